@@ -1,0 +1,69 @@
+// Counted pointers of host objects. The counts live in one pool, keyed by the object's address,
+// so every holder of an object shares one count whatever pointer type it holds.
+#pragma once
+#include <cstddef>
+#include <type_traits>
+
+#include "tovik/tv_object.h"
+
+class TV_SPMem_Pool {
+ public:
+  // Adds a holder of the object.
+  void add_reference(const void* object);
+  // Drops a holder and returns the number that remain.
+  long release_reference(const void* object);
+  // Holders of the object; 0 for an unknown one.
+  long reference_count(const void* object) const;
+  // Objects with holders.
+  std::size_t size() const;
+};
+
+TV_SPMem_Pool* SPMP();
+
+template <typename T>
+class TV_Smart_Pointer {
+ public:
+  TV_Smart_Pointer() = default;
+  TV_Smart_Pointer(std::nullptr_t) {}
+  TV_Smart_Pointer(T* object) : p_(object) { retain(); }
+  TV_Smart_Pointer(const TV_Smart_Pointer& other) : p_(other.p_) { retain(); }
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  TV_Smart_Pointer(const TV_Smart_Pointer<U>& other) : p_(other.get()) {
+    retain();
+  }
+  ~TV_Smart_Pointer() { release(); }
+
+  TV_Smart_Pointer& operator=(const TV_Smart_Pointer& other) {
+    if (other.p_ != p_) {
+      T* old = p_;
+      p_ = other.p_;
+      retain();
+      release_object(old);
+    }
+    return *this;
+  }
+  TV_Smart_Pointer& operator=(T* object) { return *this = TV_Smart_Pointer(object); }
+
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool is_null() const { return p_ == nullptr; }
+  friend bool operator==(const TV_Smart_Pointer& a, const TV_Smart_Pointer& b) { return a.p_ == b.p_; }
+  friend bool operator==(const TV_Smart_Pointer& a, std::nullptr_t) { return a.p_ == nullptr; }
+
+ private:
+  static const void* key(T* object) { return dynamic_cast<const void*>(static_cast<const TV_Object*>(object)); }
+  void retain() {
+    if (p_) SPMP()->add_reference(key(p_));
+  }
+  static void release_object(T* object) {
+    if (object && SPMP()->release_reference(key(object)) == 0) delete static_cast<TV_Object*>(object);
+  }
+  void release() {
+    release_object(p_);
+    p_ = nullptr;
+  }
+
+  T* p_ = nullptr;
+};

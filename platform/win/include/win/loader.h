@@ -1,0 +1,48 @@
+// The module loader and module resources (kernel32 and user32 calls).
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "win/types.h"
+
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+
+// Loads a library by absolute path (a bare or relative name is refused and never searched for).
+// After loading it runs the library's exported start-up entry DllMain(ATTACH); when that reports
+// failure it runs DllMain(DETACH), unloads the library and the load fails. Loading a library that
+// is already loaded only counts one more reference.
+HMODULE LoadLibraryW(LPCWSTR file_name);
+// Drops a reference; the last one runs DllMain(DETACH) and unloads the library.
+BOOL FreeLibrary(HMODULE module);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// Null gives the executable. A buffer that is too short receives the path cut to count - 1
+// characters and its terminator; the result is then count, with ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD count);
+// Null gives the executable; otherwise the loaded library with that path, or null.
+HMODULE GetModuleHandleW(LPCWSTR module_name);
+
+// Resources. Types are the integer resource types below; names are integer ids (MAKEINTRESOURCEW).
+inline LPCWSTR const RT_BITMAP = MAKEINTRESOURCEW(2);
+inline LPCWSTR const RT_DIALOG = MAKEINTRESOURCEW(5);
+inline LPCWSTR const RT_STRING = MAKEINTRESOURCEW(6);
+inline LPCWSTR const RT_VERSION = MAKEINTRESOURCEW(16);
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// Copies string id into buffer (at most count - 1 characters and a terminator) and returns its
+// length; 0 when the module has no such string (the buffer is then emptied).
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count);
+
+namespace zwin {
+// The bytes of a resource of a loaded module (or of the executable for null); empty when absent.
+std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id);
+// The resource blob carried by a library file, read from the file without loading it.
+bool read_file_resources(const std::u16string& path, std::u16string* error, std::string& blob);
+// The resource in a blob.
+std::span<const std::uint8_t> find_in_blob(std::span<const std::uint8_t> blob, WORD type, UINT id);
+}  // namespace zwin

@@ -1,0 +1,9 @@
+// The Windows platform calls available to the driver.
+#pragma once
+#include "win/file.h"
+#include "win/loader.h"
+#include "win/msgbox.h"
+#include "win/path.h"
+#include "win/types.h"
+#include "win/version.h"
+#include "win/wcrt.h"

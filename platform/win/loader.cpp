@@ -1,0 +1,342 @@
+#include "win/loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "win/control.h"
+#include "win/path.h"
+#include "win/wcrt.h"
+
+namespace {
+
+using DllMainEntry = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
+struct Module {
+  void* dl = nullptr;
+  std::u16string path;
+  int references = 0;
+  bool executable = false;
+};
+
+std::vector<std::unique_ptr<Module>>& modules() {
+  static std::vector<std::unique_ptr<Module>> list;
+  return list;
+}
+
+std::u16string executable_override;
+
+Module& executable_module() {
+  static Module exe = [] {
+    Module m;
+    m.dl = ::dlopen(nullptr, RTLD_NOW);
+    m.executable = true;
+    m.references = 1;
+    return m;
+  }();
+  return exe;
+}
+
+HMODULE handle_of(Module* m) { return reinterpret_cast<HMODULE>(m); }
+
+Module* module_of(HMODULE h) {
+  if (!h) return &executable_module();
+  if (reinterpret_cast<Module*>(h) == &executable_module()) return &executable_module();
+  for (auto& m : modules())
+    if (handle_of(m.get()) == h) return m.get();
+  return nullptr;
+}
+
+std::u16string executable_path() {
+  if (!executable_override.empty()) return executable_override;
+  char buffer[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n < 0) return {};
+  return zwin::from_utf8(std::string(buffer, static_cast<std::size_t>(n)));
+}
+
+const std::u16string& path_of(Module* m) {
+  static std::u16string exe;
+  if (m->executable) {
+    exe = executable_path();
+    return exe;
+  }
+  return m->path;
+}
+
+DllMainEntry start_up_entry(void* dl) {
+  void* symbol = ::dlsym(dl, "DllMain");
+  DllMainEntry entry = nullptr;
+  static_assert(sizeof entry == sizeof symbol);
+  std::memcpy(&entry, &symbol, sizeof entry);
+  return entry;
+}
+
+void remove_module(Module* m) {
+  auto& list = modules();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == m) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+HMODULE LoadLibraryW(LPCWSTR file_name) {
+  if (!file_name || !zwin::is_absolute_path(file_name)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  std::string native = zwin::native_path(file_name);
+  if (::access(native.c_str(), F_OK) != 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  void* dl = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!dl) {
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  for (auto& m : modules()) {
+    if (m->dl == dl) {
+      ::dlclose(dl);  // dlopen counted one more reference of its own
+      ++m->references;
+      return handle_of(m.get());
+    }
+  }
+  auto record = std::make_unique<Module>();
+  record->dl = dl;
+  record->path = file_name;
+  record->references = 1;
+  Module* m = record.get();
+  modules().push_back(std::move(record));
+  if (DllMainEntry entry = start_up_entry(dl)) {
+    if (!entry(handle_of(m), DLL_PROCESS_ATTACH, nullptr)) {
+      entry(handle_of(m), DLL_PROCESS_DETACH, nullptr);
+      remove_module(m);
+      ::dlclose(dl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
+  }
+  return handle_of(m);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  Module* m = module ? module_of(module) : nullptr;
+  if (!m || m->executable) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--m->references > 0) return TRUE;
+  void* dl = m->dl;
+  if (DllMainEntry entry = start_up_entry(dl)) entry(module, DLL_PROCESS_DETACH, nullptr);
+  remove_module(m);
+  ::dlclose(dl);
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  Module* m = module_of(module);
+  if (!m || !name) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* symbol = ::dlsym(m->dl, name);
+  if (!symbol) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  FARPROC proc;
+  std::memcpy(&proc, &symbol, sizeof proc);
+  return proc;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD count) {
+  Module* m = module_of(module);
+  if (!m) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  const std::u16string& path = path_of(m);
+  if (count == 0 || !buffer) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() < count) {
+    std::memcpy(buffer, path.data(), path.size() * sizeof(WCHAR));
+    buffer[path.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(path.size());
+  }
+  std::memcpy(buffer, path.data(), (count - 1) * sizeof(WCHAR));
+  buffer[count - 1] = 0;
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return count;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR module_name) {
+  if (!module_name) return handle_of(&executable_module());
+  std::string wanted = zwin::native_path(module_name);
+  for (auto& m : modules())
+    if (zwin::native_path(m->path) == wanted) return handle_of(m.get());
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+namespace zwin {
+
+std::span<const std::uint8_t> find_in_blob(std::span<const std::uint8_t> blob, WORD type, UINT id) {
+  auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(blob[at] | (blob[at + 1] << 8)); };
+  auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  if (blob.size() < 12 || std::memcmp(blob.data(), "ZRES", 4) != 0) return {};
+  std::uint32_t count = u32(8);
+  if (count > (blob.size() - 12) / 16) return {};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t at = 12 + 16 * static_cast<std::size_t>(i);
+    if (u16(at) != type || u32(at + 4) != id) continue;
+    std::uint64_t offset = u32(at + 8), size = u32(at + 12);
+    if (offset + size > blob.size()) return {};
+    return blob.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+  }
+  return {};
+}
+
+std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) {
+  Module* m = module_of(module);
+  if (!m) return {};
+  void* blob = ::dlsym(m->dl, "zarvo_resource_blob");
+  void* size = ::dlsym(m->dl, "zarvo_resource_blob_size");
+  if (!blob || !size) return {};
+  std::span<const std::uint8_t> all(static_cast<const std::uint8_t*>(blob), *static_cast<const std::size_t*>(size));
+  return find_in_blob(all, type, id);
+}
+
+namespace {
+
+template <typename T>
+bool read_at(const std::string& file, std::uint64_t offset, T& value) {
+  if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
+  std::memcpy(&value, file.data() + offset, sizeof(T));
+  return true;
+}
+
+// Finds the ".zres" section of a 64-bit little-endian ELF file.
+bool elf_section(const std::string& file, const char* wanted, std::string& out) {
+  if (file.size() < 64 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0 || file[4] != 2 || file[5] != 1)
+    return false;
+  std::uint64_t shoff;
+  std::uint16_t shentsize, shnum, shstrndx;
+  if (!read_at(file, 0x28, shoff) || !read_at(file, 0x3A, shentsize) || !read_at(file, 0x3C, shnum) ||
+      !read_at(file, 0x3E, shstrndx) || shentsize < 64 || shstrndx >= shnum)
+    return false;
+  auto section = [&](std::uint16_t index, std::uint32_t& name, std::uint64_t& offset, std::uint64_t& size) {
+    std::uint64_t at = shoff + static_cast<std::uint64_t>(index) * shentsize;
+    return read_at(file, at, name) && read_at(file, at + 0x18, offset) && read_at(file, at + 0x20, size);
+  };
+  std::uint32_t name;
+  std::uint64_t strings_offset, strings_size;
+  if (!section(shstrndx, name, strings_offset, strings_size) || strings_offset > file.size() ||
+      strings_size > file.size() - strings_offset)
+    return false;
+  for (std::uint16_t i = 0; i < shnum; ++i) {
+    std::uint64_t offset, size;
+    if (!section(i, name, offset, size) || name >= strings_size) continue;
+    const char* section_name = file.data() + strings_offset + name;
+    std::size_t room = static_cast<std::size_t>(strings_size - name);
+    if (::strnlen(section_name, room) == room || std::strcmp(section_name, wanted) != 0) continue;
+    if (offset > file.size() || size > file.size() - offset) return false;
+    out.assign(file.data() + offset, static_cast<std::size_t>(size));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool read_file_resources(const std::u16string& path, std::u16string* error, std::string& blob) {
+  std::ifstream in(native_path(path), std::ios::binary);
+  if (!in) {
+    if (error) *error = u"cannot open";
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!elf_section(file, ".zres", blob)) {
+    if (error) *error = u"no resources";
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zwin
+
+namespace {
+
+// A found resource: the handle points at one of these, kept for the life of the process.
+struct FoundResource {
+  std::span<const std::uint8_t> bytes;
+};
+
+}  // namespace
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+  auto kind = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(type));
+  auto bytes = zwin::find_resource(module, kind, id);
+  if (bytes.empty()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  static std::vector<std::unique_ptr<FoundResource>> found;
+  for (auto& f : found)
+    if (f->bytes.data() == bytes.data() && f->bytes.size() == bytes.size()) return reinterpret_cast<HRSRC>(f.get());
+  found.push_back(std::make_unique<FoundResource>(FoundResource{bytes}));
+  return reinterpret_cast<HRSRC>(found.back().get());
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  if (!resource) return nullptr;
+  return const_cast<std::uint8_t*>(reinterpret_cast<FoundResource*>(resource)->bytes.data());
+}
+
+LPVOID LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  return resource ? static_cast<DWORD>(reinterpret_cast<FoundResource*>(resource)->bytes.size()) : 0;
+}
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count) {
+  if (!buffer || count <= 0) return 0;
+  auto bytes = zwin::find_resource(instance, 6, id);
+  std::size_t length = bytes.size() / 2;
+  if (length == 0) {
+    buffer[0] = 0;
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  std::size_t n = std::min(length, static_cast<std::size_t>(count - 1));
+  for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+namespace zwin::control {
+
+void set_executable_path(const std::u16string& path) { executable_override = path; }
+
+std::size_t loaded_module_count() { return modules().size(); }
+
+}  // namespace zwin::control

@@ -1,0 +1,40 @@
+// Loading a driver plug-in the way the host does.
+#pragma once
+#include <string>
+
+#include "win/win32.h"
+
+namespace plothost {
+
+// The absolute Windows-form path of a file named on the command line.
+std::u16string absolute_path(const char* path);
+
+// Prints every message box the driver shows to stderr as it appears.
+void print_message_boxes();
+
+class Plugin {
+ public:
+  explicit Plugin(const std::u16string& path);
+  ~Plugin();
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  bool loaded() const { return module_ != nullptr; }
+  DWORD load_error() const { return error_; }
+  HMODULE module() const { return module_; }
+  // The driver's companion resource library, or null.
+  HMODULE resource_module() const;
+
+  template <typename F>
+  F entry(const char* name) const {
+    return reinterpret_cast<F>(GetProcAddress(module_, name));
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+  DWORD error_ = 0;
+};
+
+std::u16string module_path(HMODULE module);
+
+}  // namespace plothost
