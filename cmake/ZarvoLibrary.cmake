@@ -1,3 +1,9 @@
+# Libraries the driver variants link against: each stand-in that the driver calls adds itself with
+#   zarvo_driver_uses(<target>)
+function(zarvo_driver_uses target)
+  set_property(GLOBAL APPEND PROPERTY ZARVO_DRIVER_LIBRARIES ${target})
+endfunction()
+
 # Builds one stand-in library (a shared object, so that every loaded plug-in and the host program
 # share one copy of its process-wide state) from the sources of a folder.
 #   zarvo_stand_in_library(<target> [DEPENDS <targets...>] [OUTPUT_NAME <name>] [SUFFIX <suffix>])

@@ -1,0 +1,26 @@
+// Test main: every test starts with the stand-ins in their start state.
+#include <gtest/gtest.h>
+
+#include "afx/afxwin.h"
+#include "tovik/tv_object.h"
+#include "tvreg/tvreg.h"
+#include "win/control.h"
+
+namespace {
+
+class ResetStandIns : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    zwin::control::reset();
+    afx::control::reset();
+    tvreg::control::reset();
+    TV_Allocation_Control::reset();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetStandIns);
+  return RUN_ALL_TESTS();
+}
