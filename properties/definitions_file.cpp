@@ -215,21 +215,20 @@ void reset_definitions_state() {
 
 int FindTaggedText(const char* text, const char* open_tag, const char* close_tag, std::size_t start,
                    std::size_t& content_start, std::size_t& content_end) {
+  // The first open tag that begins at or after start, and the first close tag that begins at or
+  // after the content's start; each tag must lie whole inside the text, and both searches begin
+  // only at a position inside the text (so an empty tag is found there, never at the text's end).
   std::size_t length = std::strlen(text);
-  std::size_t open_length = std::strlen(open_tag);
-  std::size_t close_length = std::strlen(close_tag);
-  for (std::size_t i = start; i < length; ++i) {
-    if (std::strncmp(text + i, open_tag, open_length) != 0) continue;
-    std::size_t content = i + open_length;
-    for (std::size_t j = content; j < length; ++j) {
-      if (std::strncmp(text + j, close_tag, close_length) != 0) continue;
-      content_start = content;
-      content_end = j;
-      return 0;
-    }
-    return -1;
-  }
-  return -1;
+  if (start >= length) return -1;
+  const char* open = std::strstr(text + start, open_tag);
+  if (!open) return -1;
+  std::size_t content = static_cast<std::size_t>(open - text) + std::strlen(open_tag);
+  if (content >= length) return -1;
+  const char* close = std::strstr(text + content, close_tag);
+  if (!close) return -1;
+  content_start = content;
+  content_end = static_cast<std::size_t>(close - text);
+  return 0;
 }
 
 int CopyTaggedText(const char* text, const char* open_tag, const char* close_tag, std::size_t start,
