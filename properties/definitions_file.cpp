@@ -111,30 +111,32 @@ PaperConfigTuning config_of(const PaperTuning& t) {
   return {t.inkdensity, t.delaytime, t.feedoffset, t.vacuum, t.adjustmode, t.paperthick, t.gap, t.roller};
 }
 
-// Appends formatted text to a bounded buffer; what does not fit is dropped (the documents the
-// program builds always fit).
+// Appends formatted text to a bounded buffer. A piece that does not fit ends the text before it
+// (the documents and blocks the program builds always fit their buffers).
 class TextBuilder {
  public:
   TextBuilder(char* buffer, std::size_t capacity) : buffer_(buffer), capacity_(capacity) { buffer_[0] = '\0'; }
 
   void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    if (full_) return;
     std::size_t room = capacity_ - used_;
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(buffer_ + used_, room, format, args);
     va_end(args);
-    if (n < 0 || static_cast<std::size_t>(n) >= room) {
-      buffer_[used_] = '\0';
-      used_ = capacity_ - 1;
+    if (n >= 0 && static_cast<std::size_t>(n) < room) {
+      used_ += static_cast<std::size_t>(n);
       return;
     }
-    used_ += static_cast<std::size_t>(n);
+    buffer_[used_] = '\0';
+    full_ = true;
   }
 
  private:
   char* buffer_;
   std::size_t capacity_;
   std::size_t used_ = 0;
+  bool full_ = false;
 };
 
 // The document with the values tuning_of gives for (resolution slot, paper number - 1).
