@@ -3,6 +3,7 @@
 
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
+#include "plotcfg/control.h"
 #include "tvreg/tvreg.h"
 #include "win/control.h"
 
@@ -14,6 +15,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     afx::control::reset();
     tvreg::control::reset();
     TV_Allocation_Control::reset();
+    plotcfg::control::reset();
   }
 };
 
