@@ -4,6 +4,7 @@
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
 #include "plotcfg/control.h"
+#include "pm/pm.h"
 #include "tvreg/tvreg.h"
 #include "win/control.h"
 
@@ -16,6 +17,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     tvreg::control::reset();
     TV_Allocation_Control::reset();
     plotcfg::control::reset();
+    pm::control::reset();
   }
 };
 
