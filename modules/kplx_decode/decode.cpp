@@ -1,5 +1,6 @@
 #include "kplx/decode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -281,7 +282,7 @@ class Decoder {
     if (!block_number(lines, "format", job.format, out_.error)) return;
     if (job.format != stream::format_version) return fail("format " + std::to_string(job.format));
     job.header = load_job(lines, out_.error);
-    out_.jobs.push_back(std::move(job));
+    if (out_.ok()) out_.jobs.push_back(std::move(job));
   }
 
   void page_header(Lines& lines) {
@@ -291,7 +292,7 @@ class Decoder {
     Page page;
     if (!block_number(lines, "page", page.number, out_.error)) return;
     page.header = load_page(lines, out_.error);
-    job->pages.push_back(std::move(page));
+    if (out_.ok()) job->pages.push_back(std::move(page));
   }
 
   void page_trailer(Lines& lines) {
@@ -304,7 +305,7 @@ class Decoder {
       return;
     if (number != page->number) return fail("the end of page " + std::to_string(number) + " in page " + std::to_string(page->number));
     trailer.records = load_page(lines, out_.error);
-    page->trailer = std::move(trailer);
+    if (out_.ok()) page->trailer = std::move(trailer);
   }
 
   void job_trailer(Lines& lines) {
@@ -314,7 +315,7 @@ class Decoder {
     JobTrailer trailer;
     if (!block_number(lines, "pages", trailer.pages, out_.error)) return;
     trailer.records = load_job(lines, out_.error);
-    job->trailer = std::move(trailer);
+    if (out_.ok()) job->trailer = std::move(trailer);
   }
 
   void band(std::span<const std::uint8_t> payload) {
