@@ -148,6 +148,16 @@ TEST(KplxChecks, ASpoolerErrorEndsTheJob) {
   EXPECT_EQ(s.run("T"), std::make_pair(0, handle_code));
 }
 
+// The driver passes its folder in code page 1252; the module finds its files from that text.
+TEST(KplxChecks, ReadsPathsInCodePage1252) {
+  Scenario s("drv", "Caf\xC3\xA9 \xE2\x82\xAC/drv");  // "Café €" in UTF-8
+  const std::string above = s.module.folder().parent_path().parent_path().string();
+  s.records.set_folder(above + "\\Caf\xE9 \x80\\drv\\");
+  EXPECT_EQ(s.run("J"), std::make_pair(-1, 0));
+  s.records.set_folder(s.module.windows_folder());  // UTF-8 read as code page 1252 names no file
+  EXPECT_EQ(s.run("J"), std::make_pair(0, unidentified));
+}
+
 struct OrderCase {
   const char* script;
   std::pair<int, std::int32_t> result;

@@ -24,7 +24,7 @@ std::int32_t capture_write(std::uint32_t, const void* data, std::int32_t length)
   return c.answer;
 }
 
-ModuleCopy::ModuleCopy(const std::string& set) {
+ModuleCopy::ModuleCopy(const std::string& set, const std::string& place) : place_(place) {
   for (const auto& file : fs::directory_iterator(test_support::build_path(set)))
     test_support::copy_into(file.path(), folder() / file.path().filename());
   load();
@@ -42,11 +42,19 @@ void ModuleCopy::free() {
   module_ = nullptr;
 }
 
-HandBuiltJob::HandBuiltJob(const std::string& windows_folder)
-    : module_path(windows_folder + "Z_KPLX01.DLL"),
-      first_path(windows_folder + "Z_KPLX02.DLL"),
-      second_path(windows_folder + "Z_KPLX03.DLL"),
-      listed_path(windows_folder + "Z_KPLX05.DLL") {
+void HandBuiltJob::set_folder(const std::string& windows_folder) {
+  module_path = windows_folder + "Z_KPLX01.DLL";
+  first_path = windows_folder + "Z_KPLX02.DLL";
+  second_path = windows_folder + "Z_KPLX03.DLL";
+  listed_path = windows_folder + "Z_KPLX05.DLL";
+  job.module_path = module_path.c_str();
+  modules.first_path = first_path.c_str();
+  modules.second_path = second_path.c_str();
+  path_list[0] = listed_path.c_str();
+}
+
+HandBuiltJob::HandBuiltJob(const std::string& windows_folder) {
+  set_folder(windows_folder);
   job.value_00 = 8;
   job.column2 = 7;
   job.column3 = 1;
@@ -68,7 +76,6 @@ HandBuiltJob::HandBuiltJob(const std::string& windows_folder)
   job.column4 = 1;
   job.adjustments = &adjustments;
   job.ink_set = &ink;
-  job.module_path = module_path.c_str();
 
   adjustments.value_00 = 2;
   adjustments.value_04 = 959;
@@ -88,9 +95,6 @@ HandBuiltJob::HandBuiltJob(const std::string& windows_folder)
   borderless.value_00 = 1;
   borderless.value_02 = 2;
 
-  path_list[0] = listed_path.c_str();
-  modules.first_path = first_path.c_str();
-  modules.second_path = second_path.c_str();
   modules.path_list = path_list;
   modules.value_0c = 1;
   modules.write_callback = &capture_write;
@@ -114,7 +118,7 @@ Image Image::pattern(int width, int height) {
   return image;
 }
 
-Scenario::Scenario(const std::string& set) : module(set), records(module.windows_folder()) {
+Scenario::Scenario(const std::string& set, const std::string& place) : module(set, place), records(module.windows_folder()) {
   capture() = Capture{};
 }
 

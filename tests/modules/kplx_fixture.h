@@ -31,18 +31,18 @@ struct Capture {
 Capture& capture();
 std::int32_t capture_write(std::uint32_t value, const void* data, std::int32_t length);
 
-// A copy of a built module set (build/<set>/) in the "drv" folder of a temporary folder.
+// A copy of a built module set (build/<set>/) in a folder (by default "drv") of a temporary folder.
 class ModuleCopy {
  public:
-  explicit ModuleCopy(const std::string& set = "drv");
+  explicit ModuleCopy(const std::string& set = "drv", const std::string& place = "drv");
   ~ModuleCopy();
   ModuleCopy(const ModuleCopy&) = delete;
   ModuleCopy& operator=(const ModuleCopy&) = delete;
 
-  fs::path folder() const { return temp_.path() / "drv"; }
+  fs::path folder() const { return temp_.path() / place_; }
   fs::path file() const { return folder() / "Z_KPLX01.DLL"; }
-  // The folder in the form the driver passes it: "<folder>drv\".
-  std::string windows_folder() const { return temp_.path().string() + "/drv\\"; }
+  // The folder in the form the driver passes it, ending in '\\'.
+  std::string windows_folder() const { return folder().string() + "\\"; }
   void load();
   void free();
   bool loaded() const { return module_ != nullptr; }
@@ -53,6 +53,7 @@ class ModuleCopy {
 
  private:
   test_support::TempDir temp_;
+  std::string place_;
   HMODULE module_ = nullptr;
 };
 
@@ -62,6 +63,8 @@ struct HandBuiltJob {
   explicit HandBuiltJob(const std::string& windows_folder);
   HandBuiltJob(const HandBuiltJob&) = delete;
   HandBuiltJob& operator=(const HandBuiltJob&) = delete;
+  // Points the four paths at the files of a folder given in Windows form.
+  void set_folder(const std::string& windows_folder);
 
   JobParameters job;
   PaperAdjustments adjustments;
@@ -95,7 +98,7 @@ struct BandCall {
 // next two rows (one at the end of the image), T TerminatePage, D DestroyJob.
 class Scenario {
  public:
-  explicit Scenario(const std::string& set = "drv");
+  explicit Scenario(const std::string& set = "drv", const std::string& place = "drv");
 
   std::int32_t step(char call);
   // Runs the script; the index of the first step with a non-zero result and that result, or
