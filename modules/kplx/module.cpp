@@ -71,11 +71,10 @@ bool rect_valid(const BandRect& r) { return r.left == 0 && r.right > r.left && r
 
 // The band's rectangles follow on the page's earlier bands without gaps, at the same width.
 bool band_place_valid(const BandRect& source, const BandRect& destination) {
-  if (!rect_valid(source) || !rect_valid(destination) || source.top != 0) return false;
-  int width = source.right;
-  if (destination.right != width || destination.bottom - destination.top != source.bottom) return false;
-  if (current->bands > 0 && width != current->band_width) return false;
-  return destination.top == current->rows;
+  if (!rect_valid(source) || source.top != 0 || !rect_valid(destination)) return false;
+  if (destination.top != current->rows || destination.right != source.right) return false;
+  if (current->bands > 0 && source.right != current->band_width) return false;
+  return destination.bottom - destination.top == source.bottom;
 }
 
 bool band_lines_valid(const BandRect& source, const BandData& data) {
@@ -128,9 +127,9 @@ KPLX_EXPORT std::int32_t InitJob(std::uint32_t* job_handle, const JobParameters*
     current.reset();
     if (!job_handle || !job_records_valid(job, modules)) return result_unidentified;
     if (!module_files_present(*job, *modules)) return result_unidentified;
+    std::string header = numbered("format", stream::format_version) + stream::dump_job(*job, *modules);
     current = Job{next_handle(), job, modules};
-    std::int32_t result = send_text(stream::job_header_tag, numbered("format", stream::format_version) +
-                                                                stream::dump_job(*job, *modules));
+    std::int32_t result = send_text(stream::job_header_tag, header);
     if (result == result_ok) *job_handle = current->handle;
     return result;
   });
@@ -140,10 +139,11 @@ KPLX_EXPORT std::int32_t InitPage(std::uint32_t job_handle, const PageParameters
   return run(Entry::init_page, [&] {
     if (std::int32_t state = job_state(job_handle, false)) return state;
     if (!page_record_valid(page)) return result_unidentified;
+    std::string header = numbered("page", current->pages + 1) + stream::dump_page(*page);
     current->page = page;
     current->bands = current->rows = current->band_width = 0;
     ++current->pages;
-    return send_text(stream::page_header_tag, numbered("page", current->pages) + stream::dump_page(*page));
+    return send_text(stream::page_header_tag, header);
   });
 }
 
@@ -155,7 +155,8 @@ KPLX_EXPORT std::int32_t InitPage(std::uint32_t job_handle, const PageParameters
 #endif
 
 KPLX_BAND_OUT_EXPORT std::int32_t BandOut(std::uint32_t job_handle, const BandRect* source, const BandData* data,
-                                 const void* reserved, const BandRect* destination, const BandExtra* extra) {
+                                          const void* reserved, const BandRect* destination,
+                                          const BandExtra* extra) {
   return run(Entry::band_out, [&] {
     if (std::int32_t state = job_state(job_handle, true)) return state;
     if (!source || !data || reserved || !destination || !band_extra_valid(extra)) return result_unidentified;
@@ -182,8 +183,8 @@ KPLX_EXPORT std::int32_t TerminatePage(std::uint32_t job_handle) {
 KPLX_EXPORT std::int32_t DestroyJob(std::uint32_t job_handle) {
   return run(Entry::destroy_job, [&] {
     if (std::int32_t state = job_state(job_handle, false)) return state;
-    std::int32_t result = send_text(stream::job_trailer_tag, numbered("pages", current->pages) +
-                                                                 stream::dump_job(*current->parameters, *current->modules));
+    std::string text = numbered("pages", current->pages) + stream::dump_job(*current->parameters, *current->modules);
+    std::int32_t result = send_text(stream::job_trailer_tag, text);
     current.reset();
     return result;
   });
