@@ -4,6 +4,7 @@
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
 #include "tvreg/tvreg.h"
+#include "vexo/vexo.h"
 #include "win/control.h"
 
 namespace {
@@ -14,6 +15,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     afx::control::reset();
     tvreg::control::reset();
     TV_Allocation_Control::reset();
+    Vexo::control::reset();
   }
 };
 
