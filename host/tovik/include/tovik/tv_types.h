@@ -56,7 +56,8 @@ struct TV_Bitonal_Format {
 };
 
 // What the host tells the output stream about the document of a page.
-struct TV_Document_Info {
+class TV_Document_Info {
+ public:
   TV_String document_name;
   TV_String output_name;
   std::int32_t page_number = 0;
