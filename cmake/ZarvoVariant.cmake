@@ -27,17 +27,19 @@ function(zarvo_add_variant)
   file(GLOB own_scripts CONFIGURE_DEPENDS ${res_dir}/driver/*.rc)
   file(GLOB companion_scripts CONFIGURE_DEPENDS ${res_dir}/companion/*.rc)
 
-  # The driver's code, also linked directly by unit tests.
-  add_library(${V_NAME}_code OBJECT ${driver_sources})
+  # The driver's code, also linked directly by unit tests (with the framework's per-DLL module
+  # state, so the code finds its own module state there too).
+  add_library(${V_NAME}_code OBJECT ${driver_sources} ${ZARVO_AFX_DLL_SOURCES})
   target_include_directories(${V_NAME}_code PUBLIC ${CMAKE_SOURCE_DIR} ${gen_dir})
   target_link_libraries(${V_NAME}_code PUBLIC ${ZARVO_DRIVER_LIBRARIES})
   target_compile_options(${V_NAME}_code PRIVATE -fvisibility=hidden)
 
   zarvo_compile_resources(own_resources ${V_NAME} ${own_scripts})
-  add_library(${V_NAME} SHARED $<TARGET_OBJECTS:${V_NAME}_code> ${ZARVO_AFX_DLL_SOURCES} ${own_resources})
+  add_library(${V_NAME} SHARED $<TARGET_OBJECTS:${V_NAME}_code> ${own_resources})
   target_link_libraries(${V_NAME} PRIVATE ${V_NAME}_code)
   target_compile_options(${V_NAME} PRIVATE -fvisibility=hidden)
-  target_link_options(${V_NAME} PRIVATE -Wl,--no-undefined)
+  # The plug-in's own calls bind to its own exports, whatever a host program exports itself.
+  target_link_options(${V_NAME} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
   set_target_properties(${V_NAME} PROPERTIES PREFIX "" SUFFIX ".tvk" LIBRARY_OUTPUT_DIRECTORY ${out_dir})
 
   zarvo_compile_resources(companion_resources ${V_NAME}Res ${companion_scripts})
@@ -48,6 +50,16 @@ function(zarvo_add_variant)
   endif()
   set_target_properties(${V_NAME}Res PROPERTIES PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${companion_dir})
   add_dependencies(${V_NAME} ${V_NAME}Res)
+
+  # The DRC file bears the driver's name; from generation 11 on it lies in the language subfolder.
+  set(drc_source ${res_dir}/zarvo_${V_FAMILY}.DRC)
+  if(EXISTS ${drc_source})
+    set(drc_dir ${out_dir})
+    if(V_MAJOR GREATER_EQUAL 11)
+      set(drc_dir ${out_dir}/${V_LANGUAGE})
+    endif()
+    configure_file(${drc_source} ${drc_dir}/${V_NAME}.DRC COPYONLY)
+  endif()
 
   set_property(GLOBAL APPEND PROPERTY ZARVO_VARIANTS ${V_NAME})
 endfunction()

@@ -3,6 +3,8 @@
 
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
+#include "plotcfg/control.h"
+#include "pm/pm.h"
 #include "tvreg/tvreg.h"
 #include "vexo/vexo.h"
 #include "win/control.h"
@@ -15,6 +17,8 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     afx::control::reset();
     tvreg::control::reset();
     TV_Allocation_Control::reset();
+    plotcfg::control::reset();
+    pm::control::reset();
     Vexo::control::reset();
   }
 };

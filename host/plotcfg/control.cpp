@@ -1,0 +1,42 @@
+#include <algorithm>
+#include <utility>
+
+#include "control_state.h"
+
+namespace {
+std::vector<plotcfg::control::Lookup> lookup_record;
+std::vector<plotcfg::control::IoCall> io_record;
+std::string spool;
+bool open_fails = false;
+long byte_limit = -1;
+}  // namespace
+
+void plotcfg_record_lookup(const char16_t* kind, const WCHAR* key) { lookup_record.push_back({kind, key ? key : u""}); }
+void plotcfg_record_io(const char16_t* call, long value) { io_record.push_back({call, value}); }
+
+bool plotcfg_take_open_failure() { return std::exchange(open_fails, false); }
+
+long plotcfg_take_write_allowance(long length) {
+  if (byte_limit < 0) return length;
+  long allowed = std::min(length, byte_limit);
+  byte_limit -= allowed;
+  return allowed;
+}
+
+void plotcfg_spool(const void* data, long length) { spool.append(static_cast<const char*>(data), length); }
+
+namespace plotcfg::control {
+const std::vector<Lookup>& lookups() { return lookup_record; }
+void clear_lookups() { lookup_record.clear(); }
+const std::vector<IoCall>& io_calls() { return io_record; }
+const std::string& spooled() { return spool; }
+void fail_next_open() { open_fails = true; }
+void limit_written_bytes(long bytes) { byte_limit = bytes; }
+void reset() {
+  lookup_record.clear();
+  io_record.clear();
+  spool.clear();
+  open_fails = false;
+  byte_limit = -1;
+}
+}  // namespace plotcfg::control

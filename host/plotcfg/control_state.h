@@ -1,0 +1,12 @@
+// The process-wide records and injections behind plotcfg::control (internal to the library).
+#pragma once
+#include "plotcfg/control.h"
+#include "win/types.h"
+
+void plotcfg_record_lookup(const char16_t* kind, const WCHAR* key);
+void plotcfg_record_io(const char16_t* call, long value);
+// True once for each fail_next_open.
+bool plotcfg_take_open_failure();
+// How many of length bytes the stream may still write (and counts them as written).
+long plotcfg_take_write_allowance(long length);
+void plotcfg_spool(const void* data, long length);

@@ -1,0 +1,37 @@
+// Controls of the plot-configuration stand-in for the host program and the tests: the records of
+// lookups and output-stream calls, the spool, and injected output failures. Driver code never
+// includes this header.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plotcfg::control {
+
+// Lookups by key, in call order: kind is u"item" (find_custom_config_item) or u"capability"
+// (find_custom_capability).
+struct Lookup {
+  std::u16string kind;
+  std::u16string key;
+};
+const std::vector<Lookup>& lookups();
+void clear_lookups();
+
+// Output-stream calls, in call order: call is u"configure", u"open", u"close", u"write" (value: the
+// length asked) or u"set_document_info".
+struct IoCall {
+  std::u16string call;
+  long value;
+};
+const std::vector<IoCall>& io_calls();
+// Bytes written to the spool (plots without a plot file) since the last reset.
+const std::string& spooled();
+// The next open fails.
+void fail_next_open();
+// From now on a stream accepts only this many more bytes in all; a write that reaches the limit is
+// short. A negative value lifts the limit.
+void limit_written_bytes(long bytes);
+
+// Clears every record and injection.
+void reset();
+
+}  // namespace plotcfg::control

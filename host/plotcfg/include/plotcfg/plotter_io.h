@@ -1,0 +1,60 @@
+// The host's error handler and output stream.
+//
+// TV_Plotter_IO writes a plot's data: to the plot file named by the bound definition's shoebox
+// (configure), or, when there is none, to the host's spool, a memory sink that plotcfg::control
+// reads. Every call is recorded (plotcfg::control::io_calls); an open failure and a short write
+// can be injected there.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "plotcfg/object_base.h"
+#include "plotcfg/shoebox.h"
+
+class TV_Plotter_Definition;
+class TV_Document_Info;
+
+// Takes the errors a plot reports to the host; here they are kept.
+class TV_Error_Handler : public TV_Object {
+ public:
+  virtual void report(const TV_Exception& error);
+  struct Report {
+    int message_id;
+    std::u16string where;
+    std::u16string what;
+  };
+  const std::vector<Report>& get_reports() const { return reports_; }
+
+ private:
+  std::vector<Report> reports_;
+};
+
+class TV_Plotter_IO : public TV_Object {
+ public:
+  explicit TV_Plotter_IO(TV_Smart_Pointer<TV_Error_Handler> handler = nullptr) : handler_(handler) {}
+  ~TV_Plotter_IO() override;
+  // Binds the stream to a definition: the stream keeps the definition's application shoebox, whose
+  // plot file name (read when the stream opens) is the target. No reference to the definition is
+  // kept.
+  virtual void configure(TV_Plotter_Definition* definition);
+  // Opens the plot file (created without following links, mode 0600) or, without a plot file
+  // name, the spool. False when the file cannot be created or a failure was injected.
+  virtual bool open();
+  virtual void close();
+  // Writes up to length bytes; returns the number written (less on a short write, 0 when closed).
+  virtual int write(const void* data, int length);
+  // The document record of the next page; only recorded.
+  virtual void set_document_info(TV_Document_Info* info);
+
+  bool is_open() const { return open_; }
+  TV_Smart_Pointer<TV_Error_Handler> get_error_handler() const { return handler_; }
+  // The file this stream writes to; empty for the spool.
+  const std::u16string& get_target() const { return target_; }
+
+ private:
+  TV_Smart_Pointer<TV_Error_Handler> handler_;
+  TV_Smart_Pointer<TV_Draftix_Shoebox> shoebox_;
+  std::u16string target_;
+  HANDLE file_ = nullptr;
+  bool open_ = false;
+};
