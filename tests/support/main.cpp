@@ -6,6 +6,7 @@
 #include "plotcfg/control.h"
 #include "pm/pm.h"
 #include "tvreg/tvreg.h"
+#include "vexo/vexo.h"
 #include "win/control.h"
 
 namespace {
@@ -18,6 +19,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     TV_Allocation_Control::reset();
     plotcfg::control::reset();
     pm::control::reset();
+    Vexo::control::reset();
   }
 };
 

@@ -1,0 +1,62 @@
+// What the host renderer hands to a device's actions: the drawing attributes, the clip contour
+// and the images it draws.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tovik/tv_counted.h"
+#include "tovik/tv_types.h"
+
+// A set of closed contours in device space. A point is inside when a ray from it crosses the
+// contours' edges an odd number of times; a point on an edge counts as inside (docs/rendering.md).
+class TV_Contour_Set_Data : public TV_Counted {
+ public:
+  TV_Contour_Set_Data() = default;
+  // Adds one contour; fewer than three points enclose nothing but still count as a contour.
+  void add_contour(const std::vector<TV_Point>& points);
+
+  bool point_inside(float x, float y, float z) const;
+
+  int point_count() const { return static_cast<int>(points_.size()); }
+  const TV_Point* points() const { return points_.data(); }
+  int contour_count() const { return static_cast<int>(counts_.size()); }
+  // The number of points of each contour, in order.
+  const std::int32_t* contour_point_counts() const { return counts_.data(); }
+
+ private:
+  std::vector<TV_Point> points_;
+  std::vector<std::int32_t> counts_;
+};
+
+// The drawing attributes of one primitive. The clip contour is not owned: the host holds it by a
+// counted pointer for as long as the rendition is in use.
+struct TV_Rendition {
+  TV_Contour_Set_Data* clip_contour = nullptr;
+  std::uint32_t color = 0;        // host colour: byte 0 red, 1 green, 2 blue, 3 alpha
+  std::uint32_t color_index = 0;  // palette index; the low byte counts
+  float width_factor = 0.0f;
+  std::int32_t fill_code = 0;
+};
+
+// An image source of the host, which serves an image's pixels on request; the device's own
+// renderer reads it.
+struct TV_Image_Source;
+
+// Image formats of TV_Shared_Image.
+enum TV_Shared_Image_Format : std::int32_t {
+  TV_Image_Bitonal = 1,  // one bit a pixel in the layout of `bitonal`
+  TV_Image_Index8 = 2,   // one byte a pixel: palette index
+  TV_Image_RGBA32 = 4,   // four bytes a pixel: red, green, blue, alpha
+  TV_Image_Source_Served = 8,  // pixels served by `source`
+};
+
+// An image the host draws. Rows run from the top of the image down, row_bytes apart.
+struct TV_Shared_Image {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t format = 0;
+  std::int32_t row_bytes = 0;
+  const void* pixels = nullptr;
+  TV_Bitonal_Format bitonal;
+  TV_Image_Source* source = nullptr;
+};

@@ -1,0 +1,30 @@
+// The host's standard drawing routines. They rasterise and draw back through the device's own
+// standard actions (the dot, and the image actions when they are in force). docs/rendering.md
+// gives the rules they follow.
+#pragma once
+#include <cstdint>
+
+#include "tovik/tv_renderer.h"
+
+// Fills the strip of triangles (points i, i + 1, i + 2) through the dot action.
+void TD_Standard_Draw_DCI_Polytriangle(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
+                                       const TV_DCI_Point* points);
+
+// Fills a polygon through the dot action: every whole-dot point inside it or on its edges (even-odd
+// rule). step: scan lines step apart (below 1 counts as 1). band_lines: the height of the bands in
+// which the edges are sorted (work only; below 1 counts as 1). wide: scan rows, else columns (the
+// same dots either way). outline_only: only the dots on the edges.
+void TD_Fill_2DI_Polygon(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
+                         const TV_DCI_Point* points, int step, int band_lines, bool wide, bool outline_only);
+
+// Draws an image whose top-left pixel lies at the point: through the device's image action for the
+// image's format when one is in force, else dot by dot. Images served by an image source are left
+// to the device.
+void TD_Standard_Draw_DCI_Image(TV_Renderer_Data* device, const TV_Rendition& rendition, const TV_DCI_Point& point,
+                                const TV_Shared_Image& image);
+
+// Converts a bitonal image into the current options' bitonal format and draws it through the
+// device's bitonal action; without one (or with this routine bound there) dot by dot.
+void TD_Standard_Draw_DCI_Bitonal_Image(TV_Renderer_Data* device, const TV_Rendition& rendition,
+                                        const TV_DCI_Point& corner1, const TV_DCI_Point& corner2, int row_bytes,
+                                        const std::uint8_t* bits, const TV_Bitonal_Format& format);

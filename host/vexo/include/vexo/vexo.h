@@ -1,0 +1,223 @@
+// The host's imaging library. An image keeps its pixels in square tiles that are made on the first
+// write into them, so a blank page costs no pixel memory however large it is; clearing drops every
+// tile. Offsets are 64-bit, so a large-format page at a high resolution fits.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Vexo {
+
+struct Size {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+struct DataModelAttributes {
+  // Stored bits a pixel, by code.
+  enum BitsPerPixel : int { Bits1 = 0, Bits8 = 1, Bits16 = 2, Bits32 = 3 };
+  // What the pixel values mean to their user; the library stores every type alike.
+  enum DataType : int { Unspecified = 0, Mask = 1, Gray = 2, Color = 3 };
+};
+
+// How a pixel is held: the stored bits a pixel.
+enum class PixelType { Bit1, Byte8, Word32, Unsupported };
+
+// The pixel layout of an image.
+class DataModel {
+ public:
+  // Edge of the square tiles: 8 << code pixels (TileSize256 is code 5).
+  enum TileSize : int { TileSize8, TileSize16, TileSize32, TileSize64, TileSize128, TileSize256, TileSize512 };
+
+  DataModel(DataModelAttributes::DataType type, DataModelAttributes::BitsPerPixel bits, int bit_count);
+  virtual ~DataModel() = default;
+
+  DataModelAttributes::DataType dataType() const { return type_; }
+  DataModelAttributes::BitsPerPixel bitsPerPixel() const { return bits_; }
+  int bitCount() const { return bit_count_; }
+  // Bit, byte or 32-bit word; Unsupported when the code and the bit count disagree or the code is
+  // not one of 1, 8 or 32 bits.
+  PixelType pixelType() const;
+  virtual DataModel* clone() const;
+
+ private:
+  DataModelAttributes::DataType type_;
+  DataModelAttributes::BitsPerPixel bits_;
+  int bit_count_;
+};
+
+struct RgbColor {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 0;
+};
+static_assert(sizeof(RgbColor) == 4);
+
+// 8 bits a pixel that index a table of colours. The model keeps its own copy of the colours.
+class RgbPaletteModel : public DataModel {
+ public:
+  RgbPaletteModel(int count, const RgbColor* colours);
+  int colourCount() const { return static_cast<int>(colours_.size()); }
+  RgbColor colour(int index) const;
+  DataModel* clone() const override;
+
+ private:
+  std::vector<RgbColor> colours_;
+};
+
+// One pixel value of a given type.
+class ImagePixel {
+ public:
+  explicit ImagePixel(PixelType type) : type_(type) {}
+  void setToZero() { value_ = 0; }
+  void setValue(std::uint32_t value) { value_ = value; }
+  std::uint32_t value() const { return value_; }
+  PixelType type() const { return type_; }
+
+ private:
+  PixelType type_;
+  std::uint32_t value_ = 0;
+};
+
+// A growable byte buffer, used for the rows a row reader gives.
+class DataBuffer {
+ public:
+  DataBuffer() = default;
+  explicit DataBuffer(std::size_t size) : bytes_(size) {}
+  void resize(std::size_t size) { bytes_.resize(size); }
+  std::size_t size() const { return bytes_.size(); }
+  std::uint8_t* data() { return bytes_.data(); }
+  const std::uint8_t* data() const { return bytes_.data(); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+class Image;
+
+// Writes pixels into an image. (column, row) count from the image's first column and row; every
+// pixel that lies outside the image is dropped. A value is cut to the image's bits a pixel.
+class ImageContext {
+ public:
+  virtual ~ImageContext();
+  void put1(int column, int row, int bit);
+  void put8(int column, int row, std::uint8_t value);
+  void put32(int column, int row, std::uint32_t value);
+  // count pixels from first_column on, in the stored packed form: one bit a pixel with the most
+  // significant bit first (1-bit images), one byte a pixel (8-bit), four bytes little-endian (32-bit).
+  void putRow(int row, int first_column, int count, const void* data);
+  int access() const { return access_; }
+  int options() const { return options_; }
+
+ private:
+  friend class Image;
+  ImageContext(Image& image, int access, int options);
+  Image& image_;
+  int access_;
+  int options_;
+};
+
+// Reads an image row by row, from a start row down, in the stored packed form (see putRow).
+class RowReader {
+ public:
+  virtual ~RowReader();
+  // Row width in pixels and the number of rows the reader covers.
+  Size size() const { return size_; }
+  int rowsLeft() const { return rows_left_; }
+  // Bytes of one row in the packed form.
+  std::size_t rowBytes() const;
+  // Reads the next row into the buffer (which grows to a row when it is shorter) and steps on;
+  // false when no row is left.
+  bool readRow(DataBuffer& buffer);
+
+ private:
+  friend class Image;
+  RowReader(const Image& image, Size size, Point offset);
+  const Image& image_;
+  Size size_;
+  Point offset_;
+  int next_row_ = 0;
+  int rows_left_ = 0;
+};
+
+class Image {
+ public:
+  // Made by the image's own allocation, which yields null when it fails (or a failure was asked
+  // for through control); the model is copied, the fill pixel is what unwritten pixels read as.
+  Image(Size size, const DataModel& model, ImagePixel fill, DataModel::TileSize tile_size);
+  virtual ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
+  Size size() const { return size_; }
+  const DataModel& dataModel() const { return *model_; }
+  // A size of at least one pixel each way, a supported layout, and no failure injected.
+  bool isValid() const;
+
+  // The one-pixel operation: the value every pixel takes on clear and every unwritten pixel reads as.
+  void setFillPixel(ImagePixel pixel);
+  // Drops every tile: the whole image reads as the fill pixel.
+  void clear();
+
+  // A write context (access 1 writes; the options word is kept for its user); null for an invalid
+  // image or an injected failure. The caller owns it and deletes it before the image.
+  ImageContext* createContext(int access, int options);
+  // A reader over the area of the given size, starting at offset; null when the area lies outside
+  // the image. The flags are kept for their user. The caller owns it.
+  RowReader* createRowReader(Size area, Point offset, int flags) const;
+
+  // One pixel's stored value (the fill value outside the tiles); 0 outside the image.
+  std::uint32_t pixel(int column, int row) const;
+  int bitsPerPixel() const { return bits_; }
+  int tileEdge() const { return tile_edge_; }
+  std::size_t tileCount() const { return tiles_.size(); }
+  // Bytes of pixel memory held in tiles.
+  std::uint64_t tileBytes() const { return static_cast<std::uint64_t>(tiles_.size()) * tile_bytes_; }
+
+ private:
+  friend class ImageContext;
+  friend class RowReader;
+  bool inside(std::int64_t column, std::int64_t row) const;
+  std::uint64_t tileKey(std::int64_t column, std::int64_t row) const;
+  std::uint8_t* tileFor(std::int64_t column, std::int64_t row);
+  const std::uint8_t* findTile(std::int64_t column, std::int64_t row) const;
+  void store(std::int64_t column, std::int64_t row, std::uint32_t value);
+  void fillTile(std::uint8_t* tile) const;
+
+  Size size_;
+  std::unique_ptr<DataModel> model_;
+  ImagePixel fill_;
+  int bits_ = 0;
+  int tile_edge_ = 256;
+  std::size_t tile_row_bytes_ = 0;
+  std::size_t tile_bytes_ = 0;
+  std::int64_t tiles_across_ = 0;
+  bool injected_invalid_ = false;
+  std::unordered_map<std::uint64_t, std::unique_ptr<std::uint8_t[]>> tiles_;
+};
+
+// Test and host control of the library: failure injection and live counts.
+namespace control {
+// The next image allocation yields null.
+void fail_next_image();
+// The next image made reports itself invalid.
+void make_next_image_invalid();
+// The next write context asked for is not made.
+void fail_next_context();
+long live_images();
+long live_contexts();
+long live_readers();
+void reset();
+}  // namespace control
+
+}  // namespace Vexo

@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "vexo/vexo.h"
+
+namespace Vexo {
+
+namespace {
+long images = 0;
+long contexts = 0;
+long readers = 0;
+bool fail_image = false;
+bool invalid_image = false;
+bool fail_context = false;
+
+int stored_bits(PixelType type) {
+  switch (type) {
+    case PixelType::Bit1: return 1;
+    case PixelType::Byte8: return 8;
+    case PixelType::Word32: return 32;
+    default: return 0;
+  }
+}
+
+std::uint32_t cut_to(int bits, std::uint32_t value) {
+  if (bits == 1) return value & 1u;
+  if (bits == 8) return value & 0xFFu;
+  return value;
+}
+
+// Packed-row access shared by the tiles and the caller's rows.
+std::uint32_t read_packed(const std::uint8_t* row, std::int64_t index, int bits) {
+  if (bits == 1) return (row[index >> 3] >> (7 - (index & 7))) & 1u;
+  if (bits == 8) return row[index];
+  const std::uint8_t* p = row + index * 4;
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void write_packed(std::uint8_t* row, std::int64_t index, int bits, std::uint32_t value) {
+  if (bits == 1) {
+    const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (index & 7));
+    row[index >> 3] = value ? (row[index >> 3] | mask) : (row[index >> 3] & ~mask);
+  } else if (bits == 8) {
+    row[index] = static_cast<std::uint8_t>(value);
+  } else {
+    std::uint8_t* p = row + index * 4;
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+std::size_t packed_bytes(std::int64_t pixels, int bits) {
+  return static_cast<std::size_t>((pixels * bits + 7) / 8);
+}
+}  // namespace
+
+DataModel::DataModel(DataModelAttributes::DataType type, DataModelAttributes::BitsPerPixel bits, int bit_count)
+    : type_(type), bits_(bits), bit_count_(bit_count) {}
+
+PixelType DataModel::pixelType() const {
+  if (bits_ == DataModelAttributes::Bits1 && bit_count_ == 1) return PixelType::Bit1;
+  if (bits_ == DataModelAttributes::Bits8 && bit_count_ == 8) return PixelType::Byte8;
+  if (bits_ == DataModelAttributes::Bits32 && bit_count_ == 32) return PixelType::Word32;
+  return PixelType::Unsupported;
+}
+
+DataModel* DataModel::clone() const { return new DataModel(*this); }
+
+RgbPaletteModel::RgbPaletteModel(int count, const RgbColor* colours)
+    : DataModel(DataModelAttributes::Color, DataModelAttributes::Bits8, 8) {
+  if (count > 0 && colours) colours_.assign(colours, colours + count);
+}
+
+RgbColor RgbPaletteModel::colour(int index) const {
+  return (index >= 0 && index < colourCount()) ? colours_[static_cast<std::size_t>(index)] : RgbColor{};
+}
+
+DataModel* RgbPaletteModel::clone() const { return new RgbPaletteModel(*this); }
+
+// Image ---------------------------------------------------------------------------------------
+
+void* Image::operator new(std::size_t size) noexcept {
+  if (fail_image) {
+    fail_image = false;
+    return nullptr;
+  }
+  return std::malloc(size);
+}
+
+void Image::operator delete(void* p) noexcept { std::free(p); }
+
+Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::TileSize tile_size)
+    : size_(size), model_(model.clone()), fill_(fill), bits_(stored_bits(model.pixelType())) {
+  const int code = std::clamp(static_cast<int>(tile_size), 0, static_cast<int>(DataModel::TileSize512));
+  tile_edge_ = 8 << code;
+  tile_row_bytes_ = packed_bytes(tile_edge_, bits_ ? bits_ : 8);
+  tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
+  tiles_across_ = (static_cast<std::int64_t>(std::max(size_.width, 0)) + tile_edge_ - 1) / tile_edge_;
+  injected_invalid_ = invalid_image;
+  invalid_image = false;
+  ++images;
+}
+
+Image::~Image() { --images; }
+
+bool Image::isValid() const { return bits_ != 0 && size_.width > 0 && size_.height > 0 && !injected_invalid_; }
+
+void Image::setFillPixel(ImagePixel pixel) { fill_ = pixel; }
+
+void Image::clear() { tiles_.clear(); }
+
+ImageContext* Image::createContext(int access, int options) {
+  if (fail_context) {
+    fail_context = false;
+    return nullptr;
+  }
+  if (!isValid()) return nullptr;
+  return new ImageContext(*this, access, options);
+}
+
+RowReader* Image::createRowReader(Size area, Point offset, int) const {
+  const Size covered{std::min(area.width, size_.width) - offset.x, std::min(area.height, size_.height) - offset.y};
+  if (!isValid() || offset.x < 0 || offset.y < 0 || covered.width <= 0 || covered.height <= 0) return nullptr;
+  return new RowReader(*this, covered, offset);
+}
+
+bool Image::inside(std::int64_t column, std::int64_t row) const {
+  return column >= 0 && row >= 0 && column < size_.width && row < size_.height;
+}
+
+std::uint64_t Image::tileKey(std::int64_t column, std::int64_t row) const {
+  return static_cast<std::uint64_t>((row / tile_edge_) * tiles_across_ + column / tile_edge_);
+}
+
+void Image::fillTile(std::uint8_t* tile) const {
+  const std::uint32_t value = cut_to(bits_, fill_.value());
+  if (bits_ == 1) {
+    std::memset(tile, value ? 0xFF : 0, tile_bytes_);
+  } else if (bits_ == 8) {
+    std::memset(tile, static_cast<int>(value), tile_bytes_);
+  } else {
+    for (std::size_t i = 0; i < tile_bytes_ / 4; ++i) write_packed(tile, static_cast<std::int64_t>(i), 32, value);
+  }
+}
+
+std::uint8_t* Image::tileFor(std::int64_t column, std::int64_t row) {
+  auto& tile = tiles_[tileKey(column, row)];
+  if (!tile) {
+    tile = std::make_unique<std::uint8_t[]>(tile_bytes_);
+    fillTile(tile.get());
+  }
+  return tile.get();
+}
+
+const std::uint8_t* Image::findTile(std::int64_t column, std::int64_t row) const {
+  auto found = tiles_.find(tileKey(column, row));
+  return found == tiles_.end() ? nullptr : found->second.get();
+}
+
+void Image::store(std::int64_t column, std::int64_t row, std::uint32_t value) {
+  if (!inside(column, row) || bits_ == 0) return;
+  std::uint8_t* tile = tileFor(column, row);
+  write_packed(tile + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_, cut_to(bits_, value));
+}
+
+std::uint32_t Image::pixel(int column, int row) const {
+  if (!inside(column, row) || bits_ == 0) return 0;
+  const std::uint8_t* tile = findTile(column, row);
+  if (!tile) return cut_to(bits_, fill_.value());
+  return read_packed(tile + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_);
+}
+
+// Write context --------------------------------------------------------------------------------
+
+ImageContext::ImageContext(Image& image, int access, int options) : image_(image), access_(access), options_(options) {
+  ++contexts;
+}
+
+ImageContext::~ImageContext() { --contexts; }
+
+void ImageContext::put1(int column, int row, int bit) { image_.store(column, row, bit ? 1u : 0u); }
+void ImageContext::put8(int column, int row, std::uint8_t value) { image_.store(column, row, value); }
+void ImageContext::put32(int column, int row, std::uint32_t value) { image_.store(column, row, value); }
+
+void ImageContext::putRow(int row, int first_column, int count, const void* data) {
+  if (!data || count <= 0 || row < 0 || row >= image_.size_.height || image_.bits_ == 0) return;
+  const auto* source = static_cast<const std::uint8_t*>(data);
+  const int bits = image_.bits_;
+  // Only the part of the run that lies inside the image is written, one tile segment at a time.
+  std::int64_t from = std::max<std::int64_t>(first_column, 0);
+  const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(first_column) + count, image_.size_.width);
+  while (from < end) {
+    const std::int64_t edge = image_.tile_edge_;
+    const std::int64_t segment = std::min(edge - from % edge, end - from);
+    std::uint8_t* tile_row = image_.tileFor(from, row) + (row % edge) * image_.tile_row_bytes_;
+    for (std::int64_t i = 0; i < segment; ++i) {
+      const std::int64_t column = from + i;
+      write_packed(tile_row, column % edge, bits, read_packed(source, column - first_column, bits));
+    }
+    from += segment;
+  }
+}
+
+// Row reader -----------------------------------------------------------------------------------
+
+RowReader::RowReader(const Image& image, Size size, Point offset)
+    : image_(image), size_(size), offset_(offset), next_row_(offset.y), rows_left_(size.height) {
+  ++readers;
+}
+
+RowReader::~RowReader() { --readers; }
+
+std::size_t RowReader::rowBytes() const { return packed_bytes(size_.width, image_.bits_); }
+
+bool RowReader::readRow(DataBuffer& buffer) {
+  if (rows_left_ < 1) return false;
+  if (buffer.size() < rowBytes()) buffer.resize(rowBytes());
+  std::uint8_t* out = buffer.data();
+  const int bits = image_.bits_;
+  const std::int64_t edge = image_.tile_edge_;
+  const std::int64_t row = next_row_;
+  const std::int64_t first = offset_.x;
+  const std::int64_t end = first + size_.width;
+  const std::uint32_t fill = cut_to(bits, image_.fill_.value());
+  if (bits == 1) std::memset(out, 0, rowBytes());  // the bits after the last pixel read as 0
+  for (std::int64_t from = first; from < end;) {
+    const std::int64_t segment = std::min(edge - from % edge, end - from);
+    const std::uint8_t* tile = image_.findTile(from, row);
+    const std::uint8_t* tile_row = tile ? tile + (row % edge) * image_.tile_row_bytes_ : nullptr;
+    if (tile_row && bits != 1) {
+      const std::size_t unit = static_cast<std::size_t>(bits / 8);
+      std::memcpy(out + (from - first) * unit, tile_row + (from % edge) * unit, static_cast<std::size_t>(segment) * unit);
+    } else {
+      for (std::int64_t i = 0; i < segment; ++i) {
+        const std::uint32_t value = tile_row ? read_packed(tile_row, (from + i) % edge, bits) : fill;
+        write_packed(out, from + i - first, bits, value);
+      }
+    }
+    from += segment;
+  }
+  ++next_row_;
+  --rows_left_;
+  return true;
+}
+
+// Control ----------------------------------------------------------------------------------------
+
+namespace control {
+void fail_next_image() { fail_image = true; }
+void make_next_image_invalid() { invalid_image = true; }
+void fail_next_context() { fail_context = true; }
+long live_images() { return images; }
+long live_contexts() { return contexts; }
+long live_readers() { return readers; }
+void reset() {
+  fail_image = false;
+  invalid_image = false;
+  fail_context = false;
+}
+}  // namespace control
+
+}  // namespace Vexo

@@ -1,0 +1,82 @@
+// The host palette (copy-on-write, cube install), the colour cube and the clip contour.
+#include <gtest/gtest.h>
+
+#include "tovik/tv_renderer_options.h"
+#include "tovik/tv_rendition.h"
+
+namespace {
+
+TEST(TovikPalette, CopiesShareEntriesUntilOneWrites) {
+  TV_Palette original;
+  original.set_entry(3, 1, 2, 3, 4);
+  TV_Palette copy = original;
+  EXPECT_TRUE(copy.shares_entries_with(original));
+
+  copy.set_entry(3, 9, 9, 9);
+  EXPECT_FALSE(copy.shares_entries_with(original));
+  EXPECT_EQ(original.entry(3), (TV_Palette_Entry{1, 2, 3, 4}));
+  EXPECT_EQ(copy.entry(3), (TV_Palette_Entry{9, 9, 9, 255}));
+
+  TV_Renderer_Options options;
+  options.set_palette(original);
+  original.set_entry(3, 7, 7, 7);
+  EXPECT_EQ(options.palette().entry(3), (TV_Palette_Entry{1, 2, 3, 4}));
+}
+
+TEST(TovikPalette, IndexesOutsideTheTableAreRefused) {
+  TV_Palette palette;
+  EXPECT_FALSE(palette.set_entry(256, 1, 1, 1));
+  EXPECT_FALSE(palette.set_entry(-1, 1, 1, 1));
+  EXPECT_EQ(palette.entry(256), (TV_Palette_Entry{0, 0, 0, 255}));
+}
+
+TEST(TovikPalette, InstallFillsExactlyTheCubesEntries) {
+  TV_Palette palette;
+  for (int i = 0; i < 256; ++i) palette.set_entry(i, 1, 2, 3, 4);
+  TV_Color_Cube cube(TV_Int_RGB{2, 2, 2}, 1.0f, 0);
+  ASSERT_TRUE(cube.set_levels(6, 6, 6));
+  ASSERT_TRUE(cube.set_first_index(1));
+  ASSERT_TRUE(palette.install(cube));
+
+  EXPECT_EQ(palette.entry(0), (TV_Palette_Entry{1, 2, 3, 4}));
+  EXPECT_EQ(palette.entry(217), (TV_Palette_Entry{1, 2, 3, 4}));
+  EXPECT_EQ(palette.entry(1), (TV_Palette_Entry{0, 0, 0, 255}));
+  EXPECT_EQ(palette.entry(2), (TV_Palette_Entry{0, 0, 51, 255}));
+  EXPECT_EQ(palette.entry(7), (TV_Palette_Entry{0, 51, 0, 255}));
+  EXPECT_EQ(palette.entry(37), (TV_Palette_Entry{51, 0, 0, 255}));
+  EXPECT_EQ(palette.entry(216), (TV_Palette_Entry{255, 255, 255, 255}));
+}
+
+TEST(TovikPalette, InvalidCubesAreRefusedAndInstallNothing) {
+  TV_Color_Cube cube(TV_Int_RGB{2, 2, 2}, 1.0f, 0);
+  EXPECT_FALSE(cube.set_levels(7, 7, 7));  // 343 colours
+  EXPECT_FALSE(cube.set_levels(1, 6, 6));
+  EXPECT_EQ(cube.levels().red, 2);
+  EXPECT_FALSE(cube.set_first_index(256));
+
+  ASSERT_TRUE(cube.set_levels(6, 6, 6));
+  ASSERT_TRUE(cube.set_first_index(100));  // 216 colours from 100 do not fit
+  TV_Palette palette;
+  EXPECT_FALSE(palette.install(cube));
+  EXPECT_EQ(palette.entry(100), (TV_Palette_Entry{0, 0, 0, 255}));
+  EXPECT_FALSE(palette.install(TV_Color_Cube(TV_Int_RGB{1, 1, 1}, 1.0f, 0)));
+}
+
+TEST(TovikContour, PointInsideByEvenOddWithEdgesInside) {
+  TV_Contour_Set_Data contours;
+  contours.add_contour({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  contours.add_contour({{3, 3, 0}, {7, 3, 0}, {7, 7, 0}, {3, 7, 0}});  // a hole
+  struct Case {
+    float x, y;
+    bool inside;
+  } cases[] = {
+      {1, 1, true},   {5, 5, false},  {3, 5, true},  {10, 10, true}, {10, 4, true},
+      {-0.5f, 5, false}, {10.5f, 5, false}, {2.9f, 5, true}, {5, 0, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(contours.point_inside(c.x, c.y, 0), c.inside) << c.x << "," << c.y;
+  EXPECT_EQ(contours.contour_count(), 2);
+  EXPECT_EQ(contours.point_count(), 8);
+  EXPECT_EQ(contours.contour_point_counts()[1], 4);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The imaging library: layouts, the write context, the row reader, tiles and injected failures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "vexo/vexo.h"
+
+namespace {
+
+using Vexo::DataModel;
+using Vexo::DataModelAttributes;
+
+std::unique_ptr<Vexo::Image> make_image(int width, int height, DataModelAttributes::BitsPerPixel bits, int count,
+                                        std::uint32_t fill = 0) {
+  DataModel model(DataModelAttributes::Color, bits, count);
+  Vexo::ImagePixel pixel(model.pixelType());
+  pixel.setValue(fill);
+  return std::unique_ptr<Vexo::Image>(new Vexo::Image({width, height}, model, pixel, DataModel::TileSize256));
+}
+
+std::vector<std::uint8_t> read_row(const Vexo::Image& image, int row) {
+  std::unique_ptr<Vexo::RowReader> reader(image.createRowReader(image.size(), {0, row}, 0));
+  Vexo::DataBuffer buffer;
+  EXPECT_TRUE(reader->readRow(buffer));
+  return {buffer.data(), buffer.data() + reader->rowBytes()};
+}
+
+struct LayoutCase {
+  const char* name;
+  DataModelAttributes::BitsPerPixel bits;
+  int count;
+  void (*draw)(Vexo::ImageContext&);
+  std::vector<std::uint8_t> row;  // row 1 of a 12-pixel-wide image, packed
+};
+
+TEST(VexoImage, WritesAndReadsEveryLayoutInPackedForm) {
+  const LayoutCase cases[] = {
+      {"1 bit, most significant first", DataModelAttributes::Bits1, 1,
+       [](Vexo::ImageContext& c) { c.put1(0, 1, 1); c.put1(9, 1, 1); c.put1(11, 1, 7); },
+       {0x80, 0x50}},
+      {"8 bits", DataModelAttributes::Bits8, 8,
+       [](Vexo::ImageContext& c) { c.put8(0, 1, 0xAB); c.put8(11, 1, 3); },
+       {0xAB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+      {"32 bits, little-endian", DataModelAttributes::Bits32, 32,
+       [](Vexo::ImageContext& c) { c.put32(1, 1, 0x11223344); },
+       {0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = make_image(12, 3, c.bits, c.count);
+    ASSERT_TRUE(image->isValid());
+    std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+    ASSERT_TRUE(context);
+    c.draw(*context);
+    EXPECT_EQ(read_row(*image, 1), c.row);
+    EXPECT_EQ(read_row(*image, 0), std::vector<std::uint8_t>(c.row.size(), 0));
+  }
+}
+
+TEST(VexoImage, PutRowTakesThePackedFormAndDropsWhatLiesOutside) {
+  auto bits = make_image(20, 2, DataModelAttributes::Bits1, 1);
+  std::unique_ptr<Vexo::ImageContext> context(bits->createContext(1, 4));
+  const std::uint8_t pattern[] = {0xF0, 0x0F, 0xFF};
+  context->putRow(0, 14, 24, pattern);  // columns 14..19 inside, the rest beyond the right edge
+  context->putRow(1, -4, 8, pattern);   // columns -4..3: only 0..3 land
+  context->putRow(2, 0, 8, pattern);    // a row below the image
+  context->putRow(-1, 0, 8, pattern);
+  EXPECT_EQ(read_row(*bits, 0), (std::vector<std::uint8_t>{0x00, 0x03, 0xC0}));
+  EXPECT_EQ(read_row(*bits, 1), (std::vector<std::uint8_t>{0x00, 0x00, 0x00}));
+
+  auto words = make_image(3, 1, DataModelAttributes::Bits32, 32);
+  std::unique_ptr<Vexo::ImageContext> words_context(words->createContext(1, 4));
+  const std::uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  words_context->putRow(0, 2, 2, pixels);
+  EXPECT_EQ(words->pixel(2, 0), 0x04030201u);
+  EXPECT_EQ(words->pixel(1, 0), 0u);
+}
+
+TEST(VexoImage, SinglePixelsOutsideTheImageAreDroppedWithoutTiles) {
+  auto image = make_image(10, 10, DataModelAttributes::Bits8, 8);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  const int outside[][2] = {{-1, 0}, {0, -1}, {10, 0}, {0, 10}, {-100000, 5}, {5, 2147483647}};
+  for (const auto& p : outside) context->put8(p[0], p[1], 9);
+  EXPECT_EQ(image->tileCount(), 0u);
+  context->put8(9, 9, 9);
+  EXPECT_EQ(image->pixel(9, 9), 9u);
+  EXPECT_EQ(image->tileCount(), 1u);
+}
+
+TEST(VexoImage, LargePagesHoldOnlyTheTilesThatWereDrawn) {
+  // A roll page of 600 x 900 mm at 720 dots per inch in 32 bits a pixel: 1.7 GB if held whole.
+  const int width = 17018, height = 25513;
+  auto image = make_image(width, height, DataModelAttributes::Bits32, 32);
+  ASSERT_TRUE(image->isValid());
+  EXPECT_EQ(image->tileCount(), 0u);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  for (int x = 0; x < width; ++x) context->put32(x, height / 2, 0xFFFFFF);  // one line across
+  const std::size_t across = (width + 255) / 256;
+  EXPECT_EQ(image->tileCount(), across);
+  EXPECT_LT(image->tileBytes(), 20u * 1024 * 1024);
+  EXPECT_EQ(image->pixel(width - 1, height / 2), 0xFFFFFFu);
+  EXPECT_EQ(image->pixel(width - 1, height - 1), 0u);
+
+  // Reading a blank row makes no tile.
+  std::unique_ptr<Vexo::RowReader> reader(image->createRowReader(image->size(), {0, height - 1}, 0));
+  Vexo::DataBuffer row;
+  ASSERT_TRUE(reader->readRow(row));
+  EXPECT_EQ(row.size(), static_cast<std::size_t>(width) * 4);
+  EXPECT_EQ(image->tileCount(), across);
+
+  image->clear();
+  EXPECT_EQ(image->tileCount(), 0u);
+  EXPECT_EQ(image->pixel(0, height / 2), 0u);
+}
+
+TEST(VexoImage, ClearMakesEveryPixelTheFillPixel) {
+  auto image = make_image(4, 4, DataModelAttributes::Bits8, 8, 7);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  EXPECT_EQ(image->pixel(3, 3), 7u);
+  context->put8(1, 1, 200);
+  Vexo::ImagePixel zero(image->dataModel().pixelType());
+  zero.setToZero();
+  image->setFillPixel(zero);
+  image->clear();
+  EXPECT_EQ(image->pixel(1, 1), 0u);
+  EXPECT_EQ(image->pixel(3, 3), 0u);
+}
+
+TEST(VexoImage, RowReaderStartsAtItsOffsetAndRunsOut) {
+  auto image = make_image(6, 5, DataModelAttributes::Bits8, 8);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  for (int row = 0; row < 5; ++row) context->put8(2, row, static_cast<std::uint8_t>(row + 1));
+  std::unique_ptr<Vexo::RowReader> reader(image->createRowReader(image->size(), {2, 3}, 0));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->size().width, 4);
+  EXPECT_EQ(reader->rowsLeft(), 2);
+  Vexo::DataBuffer buffer(1);
+  ASSERT_TRUE(reader->readRow(buffer));
+  EXPECT_EQ(buffer.data()[0], 4);
+  ASSERT_TRUE(reader->readRow(buffer));
+  EXPECT_EQ(buffer.data()[0], 5);
+  EXPECT_EQ(reader->rowsLeft(), 0);
+  EXPECT_FALSE(reader->readRow(buffer));
+  EXPECT_EQ(image->createRowReader(image->size(), {0, 5}, 0), nullptr);
+}
+
+TEST(VexoImage, KeepsItsOwnLayoutAndPaletteColours) {
+  std::unique_ptr<Vexo::Image> image;
+  {
+    std::vector<Vexo::RgbColor> colours(256);
+    colours[5] = {10, 20, 30, 0xFF};
+    auto model = std::make_unique<Vexo::RgbPaletteModel>(256, colours.data());
+    Vexo::ImagePixel zero(model->pixelType());
+    zero.setToZero();
+    image.reset(new Vexo::Image({8, 8}, *model, zero, DataModel::TileSize256));
+    colours[5] = {};
+  }
+  auto* palette = dynamic_cast<const Vexo::RgbPaletteModel*>(&image->dataModel());
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette->colourCount(), 256);
+  EXPECT_EQ(palette->colour(5).green, 20);
+  EXPECT_EQ(image->bitsPerPixel(), 8);
+}
+
+TEST(VexoImage, FailuresCanBeInjected) {
+  Vexo::control::fail_next_image();
+  EXPECT_EQ(make_image(4, 4, DataModelAttributes::Bits8, 8), nullptr);
+  EXPECT_NE(make_image(4, 4, DataModelAttributes::Bits8, 8), nullptr);
+
+  Vexo::control::make_next_image_invalid();
+  auto invalid = make_image(4, 4, DataModelAttributes::Bits8, 8);
+  EXPECT_FALSE(invalid->isValid());
+  EXPECT_EQ(invalid->createContext(1, 4), nullptr);
+
+  auto image = make_image(4, 4, DataModelAttributes::Bits8, 8);
+  Vexo::control::fail_next_context();
+  EXPECT_EQ(image->createContext(1, 4), nullptr);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  EXPECT_NE(context, nullptr);
+  EXPECT_EQ(Vexo::control::live_contexts(), 1);
+}
+
+TEST(VexoImage, LayoutsThatCannotBeStoredGiveInvalidImages) {
+  EXPECT_FALSE(make_image(4, 4, DataModelAttributes::Bits16, 16)->isValid());
+  EXPECT_FALSE(make_image(4, 4, DataModelAttributes::Bits8, 32)->isValid());
+  EXPECT_FALSE(make_image(0, 4, DataModelAttributes::Bits8, 8)->isValid());
+  EXPECT_FALSE(make_image(4, -1, DataModelAttributes::Bits8, 8)->isValid());
+}
+
+}  // namespace
