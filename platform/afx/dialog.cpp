@@ -47,14 +47,19 @@ INT_PTR AfxDlgProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 INT_PTR CDialog::DoModal() {
   HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : GetActiveWindow();
+  // The owner is disabled before the dialog is made, so it is disabled already in OnInitDialog.
+  bool enable_parent = parent && ::IsWindowEnabled(parent) && !::EnableWindow(parent, FALSE);
   struct Tidy {
     CDialog* dialog;
+    HWND parent;
+    bool enable_parent;
     ~Tidy() {
+      if (enable_parent) ::EnableWindow(parent, TRUE);
       dialog->Detach();
       afx::detail::detach_dead_windows();
       afx::detail::drop_temporaries();
     }
-  } tidy{this};
+  } tidy{this, parent, enable_parent};
   return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), parent, AfxDlgProc,
                          reinterpret_cast<LPARAM>(this));
 }
