@@ -25,8 +25,6 @@ COLORREF text_colour(const Window& w) { return enabled(w) ? GetSysColor(COLOR_BT
 
 RECT client(const Window& w) { return RECT{0, 0, width_of(w), height_of(w)}; }
 
-int text_width(const std::u16string& text) { return static_cast<int>(text.size()) * kCharWidth; }
-
 // ---------------------------------------------------------------------------------------------
 class Button : public Control {
  public:

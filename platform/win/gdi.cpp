@@ -198,7 +198,26 @@ const std::uint8_t* glyph_of(char16_t c) {
   return c >= 0x20 && c <= 0x7E ? kGlyphs[c - 0x20] : box;
 }
 
+// The columns a glyph uses: proportional spacing keeps the dialogs' texts within their controls.
+struct Span {
+  int first, count;
+};
+Span span_of(char16_t c) {
+  if (c == u' ') return Span{0, 2};
+  const std::uint8_t* g = glyph_of(c);
+  int first = 0, last = 4;
+  while (first < 4 && g[first] == 0) ++first;
+  while (last > first && g[last] == 0) --last;
+  return Span{first, last - first + 1};
+}
+
 }  // namespace
+
+int text_width(const std::u16string& text) {
+  int width = 0;
+  for (char16_t c : text) width += span_of(c).count + 1;
+  return width;
+}
 
 Surface& surface_for(Window& top) {
   if (!top.surface) {
@@ -460,13 +479,15 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   }
   const RECT* clip = (options & ETO_CLIPPED) ? rect : nullptr;
   COLORREF ink = resolve(*d, d->text);
+  int left = x;
   for (UINT i = 0; text && i < count; ++i) {
     const std::uint8_t* g = glyph_of(text[i]);
-    int left = x + static_cast<int>(i) * kCharWidth;
-    RECT cell{left, y + kGlyphTop, left + 5, y + kGlyphTop + 8};
+    Span span = span_of(text[i]);
+    RECT cell{left, y + kGlyphTop, left + span.count, y + kGlyphTop + 8};
     for_pixels(*d, cell, clip, [&](COLORREF& p, int px, int py) {
-      if (g[px - left] & (1u << (py - y - kGlyphTop))) p = ink;
+      if (g[span.first + px - left] & (1u << (py - y - kGlyphTop))) p = ink;
     });
+    left += span.count + 1;
   }
   return TRUE;
 }
@@ -475,9 +496,9 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
   return ExtTextOutW(dc, x, y, 0, nullptr, text, count < 0 ? 0 : static_cast<UINT>(count), nullptr);
 }
 
-BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR, int count, SIZE* size) {
-  if (!dc_of(dc) || !size || count < 0) return FALSE;
-  *size = SIZE{count * kCharWidth, kLineHeight};
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+  if (!dc_of(dc) || !size || count < 0 || (!text && count > 0)) return FALSE;
+  *size = SIZE{text_width(std::u16string(text ? text : u"", static_cast<std::size_t>(count))), kLineHeight};
   return TRUE;
 }
 

@@ -82,7 +82,9 @@ Window* create_window(DWORD ex_style, const std::u16string& class_name, const st
                       RECT rect, HWND parent, int id, HINSTANCE instance);
 void destroy(Window& w);
 
-// The built-in font.
+// The built-in font: proportional glyphs 7 pixels high in lines of 13 pixels; dialog units use its
+// average character width of 6 pixels.
+int text_width(const std::u16string& text);
 constexpr int kCharWidth = 6;
 constexpr int kLineHeight = 13;
 constexpr int kOwnerDrawItemHeight = 16;

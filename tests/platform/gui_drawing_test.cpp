@@ -112,8 +112,8 @@ TEST_F(GuiDrawing, DisplaySwitchAndLiveObjects) {
   EXPECT_TRUE(DeleteObject(leaked));
   EXPECT_FALSE(DeleteObject(leaked));
   SIZE size{};
-  EXPECT_TRUE(GetTextExtentPoint32W(screen, u"Red", 3, &size));
-  EXPECT_EQ(size.cx, 18);
+  EXPECT_TRUE(GetTextExtentPoint32W(screen, u"Hi!", 3, &size));
+  EXPECT_EQ(size.cx, 12);  // proportional: each glyph's columns and one column of space
   EXPECT_EQ(size.cy, 13);
   EXPECT_TRUE(DeleteDC(screen));
   EXPECT_EQ(gdi_live_objects().total(), 0u);

@@ -1,4 +1,4 @@
-// GDI: raster device contexts with a fixed built-in font (6 pixels a character, 13 pixels a line),
+// GDI: raster device contexts with a fixed built-in font (proportional, 13 pixels a line),
 // brushes, palettes and the calls the owner-drawn controls make. Every object created is counted
 // until it is deleted (zwin::control::gdi_live_objects), so a leak shows in a test.
 #pragma once
