@@ -374,8 +374,7 @@ class ComboBox : public Control {
       case Kind::select_mouse: {
         check_index(w, a.value);
         open(w);
-        selection_ = a.value;
-        invalidate(w);
+        choose(w, a.value);
         notify_command(w, CBN_SELCHANGE);
         if (Window* still = find(handle)) close(*still);
         return "select entry " + std::to_string(a.value) + " of " + id + " with the mouse";
@@ -383,8 +382,7 @@ class ComboBox : public Control {
       case Kind::select_keyboard: {
         check_index(w, a.value);
         if (selection_ == a.value) return "select entry " + std::to_string(a.value) + " of " + id + " by key: no change";
-        selection_ = a.value;
-        invalidate(w);
+        choose(w, a.value);
         notify_command(w, CBN_SELCHANGE);
         return "select entry " + std::to_string(a.value) + " of " + id + " by key";
       }
@@ -392,6 +390,20 @@ class ComboBox : public Control {
         open(w);
         if (Window* still = find(handle)) close(*still);
         return "open and close " + id;
+      case Kind::type: {
+        // Typing into the edit of a drop-down combo box: each character updates, then changes.
+        if (drop_list()) return Control::user(w, a);
+        if (a.value == 1) w.text.clear();
+        for (char16_t c : a.text) {
+          Window* still = find(handle);
+          if (!still) break;
+          still->text += c;
+          invalidate(*still);
+          notify_command(*still, CBN_EDITUPDATE);
+          if ((still = find(handle))) notify_command(*still, CBN_EDITCHANGE);
+        }
+        return "type " + quoted(a.text) + " into " + id;
+      }
       default:
         return Control::user(w, a);
     }
@@ -408,7 +420,8 @@ class ComboBox : public Control {
     draw_frame(dc, button, 0x404040);
     draw_text(dc, button.left + (arrow - kCharWidth) / 2, (face - kLineHeight) / 2, u"v", 0x000000);
     RECT item{3, 3, button.left - 1, face - 3};
-    draw_item(w, dc, selection_, item, true);
+    if (drop_list() || owner_drawn()) draw_item(w, dc, selection_, item, true);
+    else draw_text(dc, item.left + 1, (face - kLineHeight) / 2, w.text, text_colour(w));
     if (!dropped_) return;
     for (long i = 0; i < static_cast<long>(items_.size()); ++i) {
       RECT r{1, face + static_cast<int>(i) * item_height(), width_of(w) - 1, face + static_cast<int>(i + 1) * item_height()};
@@ -484,6 +497,13 @@ class ComboBox : public Control {
     if (!valid(i))
       throw ScriptError("list " + std::to_string(w.id) + " has no entry " + std::to_string(i) + " (it holds " +
                         std::to_string(items_.size()) + ")");
+  }
+
+  // The user's choice; a combo box with an edit shows the entry's text in it.
+  void choose(Window& w, long index) {
+    selection_ = index;
+    if (!drop_list()) w.text = items_[index].text;
+    invalidate(w);
   }
 
   void open(Window& w) {

@@ -12,6 +12,8 @@ BEGIN_MESSAGE_MAP(SampleDialog, CDialog)
   ON_BN_CLICKED(23, OnRadio23)
   ON_CBN_SELCHANGE(30, OnListChange)
   ON_CBN_CLOSEUP(30, OnListClose)
+  ON_CBN_EDITUPDATE(32, OnComboEditUpdate)
+  ON_CBN_EDITCHANGE(32, OnComboEditChange)
   ON_EN_UPDATE(40, OnEditUpdate)
   ON_EN_UPDATE(41, OnLimitedUpdate)
   ON_NOTIFY(NM_CUSTOMDRAW, 50, OnSliderDraw)
@@ -46,7 +48,7 @@ TEST_F(GuiDialog, ScriptedUserFollowsTheInputRules) {
   SampleDialog dialog;
   dialog.on_init = fill_list;
   script({u::click(11), u::click(12), u::click(10), u::click(10), u::click(21), u::click(21), u::click(23),
-          u::select(30, 1), u::select_by_key(30, 2), u::select_by_key(30, 2), u::type(41, u"abcdef"),
+          u::select(30, 1), u::select_by_key(30, 2), u::select_by_key(30, 2), u::type(32, u"ab"), u::type(41, u"abcdef"),
           u::drag(50, 30), u::key_on(50, VK_RIGHT), u::key(VK_F1), u::key(VK_ESCAPE)});
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 
@@ -59,6 +61,10 @@ TEST_F(GuiDialog, ScriptedUserFollowsTheInputRules) {
       "CBN_SELCHANGE 30 selection 1",       // the mouse: change, then close-up
       "CBN_CLOSEUP 30",
       "CBN_SELCHANGE 30 selection 2",       // the keyboard on a closed list: change only
+      "CBN_EDITUPDATE 32 \"a\"",              // typing into a combo box's edit
+      "CBN_EDITCHANGE 32",
+      "CBN_EDITUPDATE 32 \"ab\"",
+      "CBN_EDITCHANGE 32",
       "EN_UPDATE 41 \"a\"",
       "EN_UPDATE 41 \"ab\"",
       "EN_UPDATE 41 \"abc\"",                // the limit of 3 refuses the rest
@@ -279,6 +285,30 @@ TEST_F(GuiDialog, MessageBoxesAndFileDialogsAnswerFromTheSameScript) {
   again.on_button = [](SampleDialog& d) { d.MessageBox(u"Sure?", u"Question", MB_YESNO); };
   script({u::click(60), u::key(VK_ESCAPE)});
   EXPECT_THROW(again.DoModal(), ScriptError);
+}
+
+TEST(GuiFramework, StringsComeFromTheModuleMadeCurrent) {
+  const std::string variant = "zarvo_qa100_en11_32_10";
+  HMODULE plugin = AfxLoadLibrary(test_support::wide(test_support::driver_plugin(variant)).c_str());
+  ASSERT_NE(plugin, nullptr);
+  CString name;
+  EXPECT_FALSE(name.LoadString(3));  // the executable has no colour names
+  {
+    AFX_MODULE_STATE state;
+    state.m_hCurrentResourceHandle = plugin;
+    AFX_MANAGE_STATE(&state);
+    struct Case {
+      UINT id;
+      const char16_t* text;
+    };
+    for (const Case& c : {Case{3, u"White"}, Case{7, u"Cyan"}, Case{10, u"Black"}, Case{11, u"Other Colors"}}) {
+      EXPECT_TRUE(name.LoadString(c.id));
+      EXPECT_EQ(name, c.text);
+    }
+    EXPECT_FALSE(name.LoadString(12));
+    EXPECT_TRUE(name.IsEmpty());
+  }
+  AfxFreeLibrary(plugin);
 }
 
 }  // namespace

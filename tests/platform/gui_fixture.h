@@ -97,6 +97,8 @@ class SampleDialog : public CDialog {
   void OnRadio23() { record_click(23); }
   void OnListChange() { events.push_back("CBN_SELCHANGE 30 selection " + std::to_string(SendDlgItemMessage(30, CB_GETCURSEL))); }
   void OnListClose() { events.push_back("CBN_CLOSEUP 30"); }
+  void OnComboEditUpdate() { events.push_back("CBN_EDITUPDATE 32 \"" + text_of(GetDlgItem(32)->m_hWnd) + "\""); }
+  void OnComboEditChange() { events.push_back("CBN_EDITCHANGE 32"); }
   void OnEditUpdate() {
     events.push_back("EN_UPDATE 40 \"" + text_of(GetDlgItem(40)->m_hWnd) + "\"");
     if (on_edit_update) on_edit_update(*this);
