@@ -353,12 +353,7 @@ class ComboBox : public Control {
         }
         std::u16string shown = valid(selection_) ? items_[selection_].text : u"";
         if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(shown.size());
-        auto* buffer = reinterpret_cast<LPWSTR>(lp);
-        if (!buffer || wp == 0) return 0;
-        std::size_t n = std::min(shown.size(), static_cast<std::size_t>(wp) - 1);
-        std::copy_n(shown.begin(), n, buffer);
-        buffer[n] = 0;
-        return static_cast<LRESULT>(n);
+        return copy_text(shown, wp, lp);
       }
       default:
         handled = false;

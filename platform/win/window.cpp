@@ -198,6 +198,15 @@ void destroy(Window& w) {
 
 std::string to_utf8_text(const std::u16string& text) { return zwin::to_utf8(text); }
 
+LRESULT copy_text(const std::u16string& text, WPARAM count, LPARAM buffer) {
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  if (!out || count == 0) return 0;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(count) - 1);
+  std::copy_n(text.begin(), n, out);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
 HWND& active() { return active_window; }
 HWND& focus() { return focus_window; }
 
@@ -446,15 +455,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
       w->text = lparam ? reinterpret_cast<LPCWSTR>(lparam) : u"";
       zwin::detail::invalidate(*w);
       return TRUE;
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
-      std::size_t count = static_cast<std::size_t>(wparam);
-      if (!buffer || count == 0) return 0;
-      std::size_t n = std::min(w->text.size(), count - 1);
-      std::copy_n(w->text.begin(), n, buffer);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+      return zwin::detail::copy_text(w->text, wparam, lparam);
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:

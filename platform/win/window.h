@@ -102,6 +102,9 @@ void destroy_all();
 std::size_t window_count();
 std::vector<Window*> all_windows();
 
+// WM_GETTEXT's copy: at most count - 1 characters and a terminator; the characters copied.
+LRESULT copy_text(const std::u16string& text, WPARAM count, LPARAM buffer);
+
 std::string to_utf8_text(const std::u16string& text);
 
 }  // namespace zwin::detail
