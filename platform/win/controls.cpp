@@ -7,10 +7,6 @@
 
 namespace zwin::detail {
 
-using zwin::control::ScriptError;
-using zwin::control::UserAction;
-using Kind = UserAction::Kind;
-
 std::string Control::user(Window& w, const UserAction&) {
   throw ScriptError("control " + std::to_string(w.id) + " (" + kind(w) + ") cannot take this step");
 }

@@ -7,6 +7,10 @@
 
 namespace zwin::detail {
 
+using zwin::control::ScriptError;
+using zwin::control::UserAction;
+using Kind = UserAction::Kind;
+
 std::string quoted(const std::u16string& text);
 COLORREF text_colour(const Window& w);
 RECT client(const Window& w);

@@ -8,10 +8,6 @@
 namespace zwin::detail {
 namespace {
 
-using zwin::control::ScriptError;
-using zwin::control::UserAction;
-using Kind = UserAction::Kind;
-
 class Trackbar : public Control {
  public:
   explicit Trackbar(DWORD style) : style_(style) {}

@@ -8,10 +8,6 @@
 namespace zwin::detail {
 namespace {
 
-using zwin::control::ScriptError;
-using zwin::control::UserAction;
-using Kind = UserAction::Kind;
-
 class Edit : public Control {
  public:
   LRESULT message(Window& w, UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
