@@ -35,9 +35,9 @@ INT_PTR AfxDlgProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   BOOL handled = target->OnWndMsg(message, wparam, lparam, &result);
   if (message == WM_DESTROY) {
-    // The controls are gone by now; their objects and the dialog's let go of them.
+    // The dialog's object lets go of it; the objects of its controls let go when the framework
+    // next finds their windows gone.
     target->Detach();
-    afx::detail::detach_dead_windows();
     return FALSE;
   }
   if (!handled) return FALSE;

@@ -55,7 +55,11 @@ CWnd::~CWnd() { Detach(); }
 
 CWnd* CWnd::FromHandlePermanent(HWND window) {
   auto it = permanent_windows().find(window);
-  return it == permanent_windows().end() ? nullptr : it->second;
+  if (it == permanent_windows().end()) return nullptr;
+  if (IsWindow(window)) return it->second;
+  it->second->m_hWnd = nullptr;  // its window is gone
+  permanent_windows().erase(it);
+  return nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND window) {

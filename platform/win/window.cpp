@@ -180,14 +180,18 @@ Window* create_window(DWORD ex_style, const std::u16string& class_name, const st
   return raw;
 }
 
+// The window hears WM_DESTROY first, then its children are destroyed, as on the original.
 void destroy(Window& w) {
+  if (w.destroying) return;  // a DestroyWindow from inside its own WM_DESTROY
+  w.destroying = true;
   HWND handle = w.handle;
-  std::vector<HWND> children = w.children;
-  for (HWND c : children)
-    if (Window* cw = find(c)) destroy(*cw);
-  if (!find(handle)) return;
   send(w, WM_DESTROY, 0, 0);
   Window* now = find(handle);
+  if (!now) return;
+  std::vector<HWND> children = now->children;
+  for (HWND c : children)
+    if (Window* cw = find(c)) destroy(*cw);
+  now = find(handle);
   if (!now) return;
   if (Window* p = find(now->parent)) std::erase(p->children, handle);
   HWND owner = now->owner;

@@ -52,6 +52,7 @@ struct Window {
   bool ended = false;
   INT_PTR end_result = 0;
   bool paint_pending = false;
+  bool destroying = false;
   std::unique_ptr<Surface> surface;  // top-level windows, made when first drawn
   std::uint64_t serial = 0;          // creation order
 };

@@ -154,6 +154,7 @@ TEST_F(GuiDrawing, PicturesOfTheDriversDialogs) {
   EXPECT_EQ(gdi_live_objects().total(), 0u);
   FreeLibrary(companion);
   FreeLibrary(plugin);
+  EXPECT_EQ(loaded_module_count(), 1u);  // the sample library of the fixture
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ class SampleResources {
     state_.m_hCurrentInstanceHandle = module_;
     state_.m_hCurrentResourceHandle = module_;
   }
+  ~SampleResources() { FreeLibrary(module_); }
+  SampleResources(const SampleResources&) = delete;
+  SampleResources& operator=(const SampleResources&) = delete;
   HMODULE module() const { return module_; }
 
  private:

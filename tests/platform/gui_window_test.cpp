@@ -137,7 +137,9 @@ INT_PTR counting_proc(HWND, UINT message, WPARAM, LPARAM lparam) {
 
 TEST_F(GuiWindows, TrackbarPaintsWhenTheLoopPumpsAndOnlyWhenMoved) {
   custom_draws = 0;
-  HWND dialog = CreateDialogParamW(sample_library(), MAKEINTRESOURCEW(1), host, counting_proc, 0);
+  HMODULE sample = sample_library();
+  HWND dialog = CreateDialogParamW(sample, MAKEINTRESOURCEW(1), host, counting_proc, 0);
+  FreeLibrary(sample);  // the dialog is made: its template is no longer needed
   ASSERT_NE(dialog, nullptr);
   ShowWindow(dialog, SW_SHOW);  // a hidden window is not painted
   HWND slider = GetDlgItem(dialog, 50);
