@@ -87,6 +87,22 @@ TEST_F(GuiDialog, ScriptedUserFollowsTheInputRules) {
   EXPECT_EQ(GetActiveWindow(), host);
 }
 
+TEST_F(GuiDialog, NotificationResultReachesTheSender) {
+  SampleDialog dialog;
+  LRESULT answered = 0, unhandled = -1;
+  dialog.on_button = [&](SampleDialog& d) {
+    NMHDR header{d.GetDlgItem(50)->m_hWnd, 50, NM_RELEASEDCAPTURE};
+    answered = d.SendMessage(WM_NOTIFY, 50, reinterpret_cast<LPARAM>(&header));
+    header.code = NM_CUSTOMDRAW;
+    header.idFrom = 41;  // no entry for this control
+    unhandled = d.SendMessage(WM_NOTIFY, 41, reinterpret_cast<LPARAM>(&header));
+  };
+  script({u::click(60), u::key(VK_ESCAPE)});
+  dialog.DoModal();
+  EXPECT_EQ(answered, SampleDialog::kReleaseResult);
+  EXPECT_EQ(unhandled, 0);
+}
+
 TEST_F(GuiDialog, DialogEndsByItsButtonsAndKeys) {
   struct Case {
     UserAction action;

@@ -47,6 +47,7 @@ class SampleResources {
 class SampleDialog : public CDialog {
  public:
   explicit SampleDialog(UINT id = 1, CWnd* parent = nullptr) : CDialog(id, parent) {}
+  static constexpr LRESULT kReleaseResult = 7;  // what the release handler answers
 
   std::vector<std::string> events;
   int m_check = 0;
@@ -113,7 +114,7 @@ class SampleDialog : public CDialog {
   }
   void OnSliderRelease(NMHDR*, LRESULT* result) {
     events.push_back("NM_RELEASEDCAPTURE 50 position " + std::to_string(m_slider.GetPos()));
-    *result = 0;
+    *result = kReleaseResult;
   }
   BOOL OnHelpInfo(HELPINFO* info) {
     events.push_back("WM_HELP control " + std::to_string(info ? info->iCtrlId : -1));
