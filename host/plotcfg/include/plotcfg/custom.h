@@ -46,31 +46,46 @@ class TV_Std_Custom_Data : public TV_Clone_Of<Derived, TV_Custom_Data> {
 class TV_Std_Long_Custom_Data : public TV_Std_Custom_Data<TV_Std_Long_Custom_Data, TV_Custom_Data_Type::Long, LONG> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(LONG value) override { return value_ = value, true; }
+  bool set_value(LONG value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Double_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Double_Custom_Data, TV_Custom_Data_Type::Double, double> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(double value) override { return value_ = value, true; }
+  bool set_value(double value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Boolean_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Boolean_Custom_Data, TV_Custom_Data_Type::Boolean, bool> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(bool value) override { return value_ = value, true; }
+  bool set_value(bool value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_String_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_String_Custom_Data, TV_Custom_Data_Type::String, TV_String> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(const WCHAR* value) override { return value_ = value, true; }
+  bool set_value(const WCHAR* value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Raw_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Raw_Custom_Data, TV_Custom_Data_Type::Raw, std::vector<BYTE>> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(const std::vector<BYTE>& value) override { return value_ = value, true; }
+  bool set_value(const std::vector<BYTE>& value) override {
+    value_ = value;
+    return true;
+  }
 };
 
 // A new default value of a type (null when memory ran out).
