@@ -86,6 +86,8 @@ const Row rows[] = {
      [](DriverUnderTest& f) { write_drc(f, "DPIA_directory { QA100 { descriptor = \"a\"; info = \"a\", \"b\" } }\n"); }},
     {"info of three parts", 103, init_meta, u"descriptor", def_revision,
      [](DriverUnderTest& f) { write_drc(f, "DPIA_directory { Q { descriptor = \"a\", \"b\"; info = \"a\", \"b\", \"c\" } }\n"); }},
+    {"empty descriptor (a buffer of the terminator only)", 103, init_meta, u"descriptor", def_revision,
+     [](DriverUnderTest& f) { write_drc(f, "DPIA_directory { Q { descriptor = \"\"; info = \"a\", \"b\" } }\n"); }},
     {"property buffer", 103, init_meta, u"descriptor", def_revision, nullptr},
     {"no capabilities", 100, u".\\rasterpldef", u"initPlotterCaps", def_revision, nullptr},
     {"no factory for the configuration", 100, u".\\rasterpldef", u"pCF", def_revision, [](DriverUnderTest&) {},

@@ -1,7 +1,8 @@
 // Custom capabilities and custom configuration: the driver's own named settings.
 //
 // A custom value (TV_Custom_Data) has one of five types. get_value and set_value exist for every
-// type on the base; the overloads of the other types do nothing and return false. A Long is 32 bits.
+// type on the base; the overloads of the other types do nothing and return false. A Long is 32 bits:
+// pass and read it as LONG (a plain long of this platform would make the call ambiguous).
 // Lookups by key (find_custom_config_item, find_custom_capability) are recorded in plotcfg::control.
 #pragma once
 #include <string>
