@@ -27,4 +27,6 @@ TV_Std_Plotter_Definition::~TV_Std_Plotter_Definition() = default;
 
 TV_Smart_Pointer<TV_Plotter_Class_Factory> TV_Std_Plotter_Definition::get_class_factory() const { return m_cf; }
 
+bool TV_Std_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Palette>) const { return false; }
+
 bool TV_Caps_Loader::Load(TV_Smart_Pointer<TV_Plotter_Definition>, Load_Policy) { return false; }

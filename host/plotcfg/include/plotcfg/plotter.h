@@ -15,6 +15,7 @@
 #include "plotcfg/shoebox.h"
 
 class TV_Plotter_Class_Factory;
+class TV_Palette;  // the graphics toolkit's palette (host/tovik)
 
 // The areas of the capabilities and of the configuration, in slot order: X(name, area type). Each
 // area has get_<name> (a counted pointer to the held area, null when absent) and set_<name>
@@ -116,6 +117,8 @@ class TV_Plotter_Definition : public TV_Object {
   virtual bool Longplot_UI_Available() = 0;
   virtual bool LongplotUI(HWND parent) = 0;
   virtual bool get_driver_hints_helpfile(TV_String& help_file, TV_String& topic) = 0;
+  // Adjusts the palette to the device's true colours; true when it changed something.
+  virtual bool get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const = 0;
 };
 
 // The host's standard definition. It offers no dialogs of its own (the UI operations answer
@@ -145,6 +148,8 @@ class TV_Std_Plotter_Definition : public TV_Plotter_Definition {
   bool Longplot_UI_Available() override { return false; }
   bool LongplotUI(HWND) override { return false; }
   bool get_driver_hints_helpfile(TV_String&, TV_String&) override { return false; }
+  // Leaves the palette as it is.
+  bool get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const override;
 
  protected:
   // The definition's class factory; null until a derived definition sets one.
