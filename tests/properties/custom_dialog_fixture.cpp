@@ -225,13 +225,14 @@ void CustomDialogTest::TearDown() {
   reset_definitions_state();
 }
 
-INT_PTR CustomDialogTest::run(HostDefinition& host, const std::vector<UserAction>& steps, ObservedDialog** seen) {
+INT_PTR CustomDialogTest::run(HostDefinition& host, const std::vector<UserAction>& steps,
+                              std::function<void(ObservedDialog&)> before_end) {
   zwin::control::script(steps);
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CWnd parent;
   parent.Attach(host_window_);
   dialog_ = std::make_unique<ObservedDialog>(host.definition(), &parent);
-  if (seen) *seen = dialog_.get();
+  dialog_->before_end = std::move(before_end);
   INT_PTR result = dialog_->DoModal();
   parent.Detach();
   return result;

@@ -108,7 +108,9 @@ class CustomDialogTest : public testing::Test {
 
   // Runs the dialog on the host definition with the given user steps, as CustomConfigure does
   // (the driver's module state, the host's window as parent); the dialog's DoModal result.
-  INT_PTR run(HostDefinition& host, const std::vector<UserAction>& steps, ObservedDialog** seen = nullptr);
+  // before_end runs when OK or Cancel arrives, before the dialog's own work.
+  INT_PTR run(HostDefinition& host, const std::vector<UserAction>& steps,
+              std::function<void(ObservedDialog&)> before_end = {});
   // The last dialog run by run().
   ObservedDialog& dialog() { return *dialog_; }
 
