@@ -59,7 +59,7 @@ Kind kind_of(const std::u16string& key) {
 }
 }  // namespace
 
-HostDefinition::HostDefinition() : definition_(new TV_Std_Plotter_Definition) {
+HostDefinition::HostDefinition(TV_Smart_Pointer<TV_Plotter_Definition> definition) : definition_(definition) {
   TV_Custom_Capabilities capabilities;
   for (const Key& key : all_keys()) {
     TV_Custom_Capability capability(key.name.c_str());

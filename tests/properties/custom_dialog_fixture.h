@@ -41,7 +41,8 @@ std::vector<std::u16string> family_keys(const std::u16string& suffix);
 class HostDefinition {
  public:
   // Every key gets its capability and an item with value 0 (false); colour count 256, 360 dpi.
-  HostDefinition();
+  // The definition is the host's standard one unless another is given.
+  explicit HostDefinition(TV_Smart_Pointer<TV_Plotter_Definition> definition = new TV_Std_Plotter_Definition);
   TV_Smart_Pointer<TV_Plotter_Definition> definition() const { return definition_; }
 
   void set(const std::u16string& key, long value);  // a Long, or a Boolean (non-zero is true)
