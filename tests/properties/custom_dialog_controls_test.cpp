@@ -192,6 +192,28 @@ TEST_F(ControlsTest, ABothwayOtherThanZeroOrOneLeavesTheBoxAlone) {
   EXPECT_EQ(at.controls[1028].checked, 1);
 }
 
+TEST_F(ControlsTest, PaperConfigWorksOnThePaperShownAndItsOKClearsTheFlag) {
+#if !__has_include("properties/dlg_detail_setting.h")
+  GTEST_SKIP() << "the Paper Config dialog is not in this build";
+#endif
+  using zwin::control::user::replace_text;
+  HostDefinition host;
+  host.set_resolution(720.0f);
+  host.set(u"PaperKindMode_mk", 2);
+  settings_confirmed = 1;
+  ASSERT_EQ(run(host, {click(1032), replace_text(1037, u"30").in(133), click(IDOK).in(133), click(IDOK)}), IDOK);
+  EXPECT_EQ(dialog().at_ok.confirmed, 0);
+  EXPECT_EQ(dialog().at_ok.row, 34);
+  EXPECT_EQ(dialog().at_ok.tuning.delaytime, 30);
+  EXPECT_EQ(host.get(u"PathDelayTime_720"), 30);
+
+  settings_confirmed = 1;
+  ASSERT_EQ(run(host, {click(1032), replace_text(1037, u"40").in(133), click(IDCANCEL).in(133), click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(dialog().at_cancel.confirmed, 1);
+  EXPECT_EQ(dialog().at_cancel.tuning.delaytime, 30);
+}
+
 TEST_F(ControlsTest, CancelWritesNothing) {
   HostDefinition host;
   auto before = host.values();

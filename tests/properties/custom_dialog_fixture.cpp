@@ -179,6 +179,7 @@ Snapshot ObservedDialog::take() {
       WCHAR item[256] = {};
       control->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
       c.items.push_back(item);
+      c.data.push_back(static_cast<long>(control->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(i))));
     }
   }
   return s;

@@ -76,6 +76,7 @@ struct Snapshot {
     bool enabled = false, visible = false;
     int checked = 0, selection = -1;
     std::vector<std::u16string> items;
+    std::vector<long> data;  // the items' data
     std::u16string text;
   };
   std::map<int, Control> controls;

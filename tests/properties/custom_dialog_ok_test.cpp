@@ -155,11 +155,26 @@ TEST_F(OkTest, AConfigurationWithoutItemsStillConfirmsAndRewritesTheFile) {
   EXPECT_EQ(read_file(definitions_file()), expected);
 }
 
+// The user's step before OK: list 1006 loses its selection.
+void clear_selection_of_1006(ObservedDialog& d) { d.SendDlgItemMessage(1006, CB_SETCURSEL, static_cast<WPARAM>(-1)); }
+
 TEST_F(OkTest, ColoursAreTheItemDataOfTheSelectedEntryAndNoSelectionIsMinusOne) {
+#if !__has_include("properties/color_combo.h")
+  GTEST_SKIP() << "the colour lists are not in this build";
+#endif
   HostDefinition host;
-  host.set(u"RASTER_RGB_Compare1_IndexColor", 0x545454);  // no name: nothing selected
-  ASSERT_EQ(run(host, {click(IDOK)}), IDOK);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), -1);
+  host.set(u"RASTER_RGB_Compare1_IndexColor", 0xFF0000);  // "Blue"
+  host.set(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);
+  host.set(u"RASTER_RGB_Compare3_IndexColor", 0x545454);  // no name: "White" is shown
+  host.set(u"RASTER_RGB_Swap1_IndexColor", 0x545454);     // "Other Colors"
+  host.set(u"RASTER_RGB_Swap2_IndexColor", 0xFFFFFF);     // "Black"
+  ASSERT_EQ(run(host, {click(IDOK)}, clear_selection_of_1006), IDOK);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0xFF0000);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare3_IndexColor"), 0);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Swap1_IndexColor"), 0x545454);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Swap2_IndexColor"), 0xFFFFFF);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Swap3_IndexColor"), 0);
 }
 
 TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {
@@ -167,7 +182,10 @@ TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {
   host.set(u"RASTER_RGB_Compare1_IndexColor", 0x545454);
   host.set(u"RASTER_RGB_Compare2_IndexColor", 0x545454);
   // The first allocation of OK is the value object of the first colour item.
-  auto fail_first = [](ObservedDialog&) { TV_Allocation_Control::fail_nth(1); };
+  auto fail_first = [](ObservedDialog& d) {
+    clear_selection_of_1006(d);
+    TV_Allocation_Control::fail_nth(1);
+  };
   ASSERT_EQ(run(host, {click(IDOK)}, fail_first), IDOK);
   EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0x545454);
   EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);

@@ -265,6 +265,49 @@ TEST_F(OpeningTest, ColourListsWithoutTheirItemStayEmptyWithTheWhiteText) {
   EXPECT_FALSE(dialog().m_item_RGB_Swap2);
 }
 
+TEST_F(OpeningTest, ColourListsShowTheirItemsColour) {
+#if !__has_include("properties/color_combo.h")
+  GTEST_SKIP() << "the colour lists are not in this build";
+#endif
+  struct Case {
+    int color;
+    // The screen list (1004) and the printed list (1008): selection, text, "Other Colors" swatch.
+    int screen_selection;
+    const char16_t* screen_text;
+    int screen_swatch;
+    int printed_selection;
+    const char16_t* printed_text;
+    int printed_swatch;
+  };
+  for (const Case& c : {Case{0x0000FF, 1, u"Red", -1, 1, u"Red", -1},
+                        Case{0xFFFFFF, 7, u"Black", -1, 7, u"Black", -1},
+                        Case{0x000000, 0, u"White", -1, 0, u"White", -1},
+                        // Row 250 of the picker's table: "White" on the screen list, whose text
+                        // was left as it was; "Other Colors" with its swatch on the printed list.
+                        Case{0x545454, 0, u"White", 0x545454, 8, u"Other Colors", 0x545454},
+                        // Neither named nor offered by the picker: no swatch of its own.
+                        Case{0x123456, 0, u"White", -1, 8, u"Other Colors", -1}}) {
+    SCOPED_TRACE(c.color);
+    HostDefinition host;
+    host.set(u"RASTER_RGB_Compare1_IndexColor", c.color);
+    host.set(u"RASTER_RGB_Swap1_IndexColor", c.color);
+    ASSERT_EQ(run(host, {click(IDCANCEL)}), IDCANCEL);
+    Snapshot& at = dialog().at_cancel;
+    EXPECT_EQ(at.controls[1004].items.size(), 8u);
+    EXPECT_EQ(at.controls[1008].items.size(), 9u);
+    EXPECT_EQ(at.controls[1004].selection, c.screen_selection);
+    EXPECT_EQ(at.slot_text[0], c.screen_text);
+    EXPECT_EQ(at.other_color[0], c.screen_swatch);
+    EXPECT_EQ(at.controls[1008].selection, c.printed_selection);
+    EXPECT_EQ(at.slot_text[3], c.printed_text);
+    EXPECT_EQ(at.other_color[3], c.printed_swatch);
+    EXPECT_EQ(at.slot_color[0], c.color);
+    EXPECT_EQ(at.slot_other_index[0], 8);
+    EXPECT_EQ(at.slot_other_index[3], 8);
+    EXPECT_EQ(at.controls[1008].data[8], c.color);
+  }
+}
+
 TEST_F(OpeningTest, TheScreenPaletteIsMadeOnceOnAPaletteDisplay) {
   HostDefinition host;
   ASSERT_EQ(run(host, {click(IDCANCEL)}), IDCANCEL);
