@@ -1,0 +1,416 @@
+#include "kplx/decode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "kplx/stream.h"
+
+namespace kplx::decode {
+
+namespace {
+
+// Little-endian numbers and byte runs from a block's payload.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool u32(std::uint32_t& value) {
+    if (left() < 4) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes_[at_ + i]) << (8 * i);
+    at_ += 4;
+    return true;
+  }
+  bool i32(std::int32_t& value) {
+    std::uint32_t raw = 0;
+    if (!u32(raw)) return false;
+    value = static_cast<std::int32_t>(raw);
+    return true;
+  }
+  bool rect(BandRect& r) { return i32(r.left) && i32(r.top) && i32(r.right) && i32(r.bottom); }
+  bool take(std::size_t n, std::span<const std::uint8_t>& out) {
+    if (left() < n) return false;
+    out = bytes_.subspan(at_, n);
+    at_ += n;
+    return true;
+  }
+  std::size_t left() const { return bytes_.size() - at_; }
+  std::size_t offset() const { return at_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+// The "label value" lines of a text block. Every line must be used by the record it belongs to.
+class Lines {
+ public:
+  bool parse(std::span<const std::uint8_t> payload, std::string& error) {
+    std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+    while (!text.empty()) {
+      std::size_t end = text.find('\n');
+      if (end == std::string_view::npos) return fail(error, "a text block ends inside a line");
+      std::string_view line = text.substr(0, end);
+      text.remove_prefix(end + 1);
+      std::size_t space = line.find(' ');
+      if (space == std::string_view::npos) return fail(error, "a line without a value: " + std::string(line));
+      Field field{std::string(line.substr(0, space)), std::string(line.substr(space + 1))};
+      if (!values_.emplace(field.label, field.value).second) return fail(error, "a label twice: " + field.label);
+      fields_.push_back(std::move(field));
+    }
+    return true;
+  }
+  const std::string* take(const std::string& label) {
+    auto found = values_.find(label);
+    if (found == values_.end()) return nullptr;
+    used_.insert(label);
+    return &found->second;
+  }
+  // The dump lines: every line but the block's own numbers.
+  std::vector<Field> dump_fields() const {
+    std::vector<Field> out;
+    for (const Field& f : fields_)
+      if (f.label.find('+') != std::string::npos) out.push_back(f);
+    return out;
+  }
+  bool all_used(std::string& error) const {
+    for (const Field& f : fields_)
+      if (!used_.count(f.label)) return fail(error, "an unexpected line: " + f.label);
+    return true;
+  }
+
+ private:
+  static bool fail(std::string& error, const std::string& text) {
+    if (error.empty()) error = text;
+    return false;
+  }
+  std::vector<Field> fields_;
+  std::map<std::string, std::string> values_;
+  std::set<std::string> used_;
+};
+
+bool parse_integer(const std::string& text, std::int64_t& value, int base = 10) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (base == 16) {
+    if (text.size() < 3 || text.compare(0, 2, "0x") != 0) return false;
+    first += 2;
+  }
+  auto [end, error] = std::from_chars(first, last, value, base);
+  return error == std::errc() && end == last;
+}
+
+// A block's own number ("page 1"), taken from its lines.
+bool block_number(Lines& lines, const char* key, int& value, std::string& error) {
+  std::int64_t n = 0;
+  const std::string* text = lines.take(key);
+  if (!text || !parse_integer(*text, n) || n < 0 || n > std::numeric_limits<int>::max()) {
+    if (error.empty()) error = std::string("a block without its ") + key;
+    return false;
+  }
+  value = static_cast<int>(n);
+  return true;
+}
+
+// Sets a record's fields from the dump lines; the visitor of stream::visit_fields.
+class Loader {
+ public:
+  Loader(Lines& lines, JobRecords* storage, const char* record, std::string& error)
+      : lines_(lines), storage_(storage), record_(record), error_(error) {}
+
+  template <class T>
+  void number(std::uint32_t offset, T& field) {
+    std::int64_t n = 0;
+    const std::string* text = value(offset);
+    if (!text) return;
+    if (!parse_integer(*text, n) || n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+      return fail(offset, "a bad number");
+    field = static_cast<T>(n);
+  }
+  void flags(std::uint32_t offset, std::int32_t& field) {
+    std::int64_t n = 0;
+    const std::string* text = value(offset);
+    if (!text) return;
+    if (!parse_integer(*text, n, 16) || n < 0 || n > std::numeric_limits<std::uint32_t>::max())
+      return fail(offset, "bad flags");
+    field = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+  }
+  void address(std::uint32_t offset, const BorderlessParameters*& p) { p = present(offset) ? &storage_->borderless : nullptr; }
+  void address(std::uint32_t offset, const PaperAdjustments*& p) { p = present(offset) ? &storage_->adjustments : nullptr; }
+  void address(std::uint32_t offset, const InkSet*& p) { p = present(offset) ? &storage_->ink_set : nullptr; }
+  void address(std::uint32_t offset, const std::uint16_t*& codes) {
+    codes = nullptr;
+    if (!present(offset)) return;
+    for (int i = 0; i < stream::ink_code_limit; ++i) {
+      std::uint16_t code = 0;
+      const std::string* text = entry(offset, i);
+      std::int64_t n = 0;
+      if (!text) break;
+      if (!parse_integer(*text, n) || n < 0 || n > 0xFFFF) return fail(offset, "a bad ink code");
+      code = static_cast<std::uint16_t>(n);
+      storage_->ink_codes.push_back(code);
+      if (code == 0) break;
+    }
+    codes = storage_->ink_codes.data();
+  }
+  void address(std::uint32_t offset, const char* const*& list) {
+    list = nullptr;
+    if (!present(offset)) return;
+    for (int i = 0; i < stream::path_list_limit; ++i) {
+      const std::string* text = entry(offset, i);
+      if (!text) break;
+      storage_->path_list.push_back(*text == "absent" ? nullptr : name(*text));
+      if (*text == "absent") break;
+    }
+    list = storage_->path_list.data();
+  }
+  void path(std::uint32_t offset, const char*& p) {
+    const std::string* text = value(offset);
+    p = text && *text != "absent" ? name(*text) : nullptr;
+  }
+  void callback(std::uint32_t offset, WritePrintData& callback) {
+    callback = present(offset) ? &placeholder_write : nullptr;
+  }
+
+ private:
+  const std::string* value(std::uint32_t offset) {
+    const std::string* text = lines_.take(stream::label(record_, offset));
+    if (!text) fail(offset, "a missing line");
+    return text;
+  }
+  const std::string* entry(std::uint32_t offset, int index) {
+    return lines_.take(stream::label(record_, offset) + '[' + std::to_string(index) + ']');
+  }
+  bool present(std::uint32_t offset) {
+    const std::string* text = value(offset);
+    if (text && *text != "present" && *text != "absent") fail(offset, "neither present nor absent");
+    return text && *text == "present";
+  }
+  const char* name(const std::string& text) { return storage_->names.emplace_back(text).c_str(); }
+  void fail(std::uint32_t offset, const char* what) {
+    if (error_.empty()) error_ = std::string(what) + " at " + stream::label(record_, offset);
+  }
+
+  Lines& lines_;
+  JobRecords* storage_;
+  const char* record_;
+  std::string& error_;
+};
+
+template <class Record>
+void load(Lines& lines, JobRecords* storage, Record& record, std::string& error) {
+  Loader loader(lines, storage, stream::record_name<Record>, error);
+  stream::visit_fields(record, loader);
+}
+
+std::unique_ptr<JobRecords> load_job(Lines& lines, std::string& error) {
+  auto r = std::make_unique<JobRecords>();
+  load(lines, r.get(), r->job, error);
+  if (r->job.borderless) load(lines, r.get(), r->borderless, error);
+  if (r->job.adjustments) load(lines, r.get(), r->adjustments, error);
+  if (r->job.ink_set) load(lines, r.get(), r->ink_set, error);
+  load(lines, r.get(), r->modules, error);
+  r->fields = lines.dump_fields();
+  return r;
+}
+
+PageRecords load_page(Lines& lines, std::string& error) {
+  PageRecords r;
+  load(lines, nullptr, r.page, error);
+  r.fields = lines.dump_fields();
+  return r;
+}
+
+bool same_size(const BandRect& a, const BandRect& b) {
+  return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
+bool rect_usable(const BandRect& r) {
+  return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top;
+}
+
+// Grows the picture to hold a band that reaches right and bottom.
+bool grow(Picture& picture, int right, int bottom) {
+  int width = std::max(picture.width, right);
+  int height = std::max(picture.height, bottom);
+  if (static_cast<std::int64_t>(width) * height > picture_limit) return false;
+  if (width == picture.width && height == picture.height) return true;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < picture.height; ++y)
+    std::memcpy(&rgba[static_cast<std::size_t>(y) * width * 4],
+                &picture.rgba[static_cast<std::size_t>(y) * picture.width * 4],
+                static_cast<std::size_t>(picture.width) * 4);
+  picture = {width, height, std::move(rgba)};
+  return true;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(Stream& out) : out_(out) {}
+
+  void run(std::span<const std::uint8_t> bytes) {
+    Reader reader(bytes);
+    while (reader.left() > 0 && out_.ok()) {
+      std::size_t start = reader.offset();
+      std::span<const std::uint8_t> tag, payload;
+      std::uint32_t length = 0;
+      if (!reader.take(4, tag) || !reader.u32(length) || !reader.take(length, payload))
+        return fail("a block cut short at byte " + std::to_string(start));
+      block(std::string(tag.begin(), tag.end()), payload);
+      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(start) + ")";
+    }
+  }
+
+ private:
+  void block(const std::string& tag, std::span<const std::uint8_t> payload) {
+    if (tag == stream::band_tag) return band(payload);
+    Lines lines;
+    if (!lines.parse(payload, out_.error)) return;
+    if (tag == stream::job_header_tag) job_header(lines);
+    else if (tag == stream::page_header_tag) page_header(lines);
+    else if (tag == stream::page_trailer_tag) page_trailer(lines);
+    else if (tag == stream::job_trailer_tag) job_trailer(lines);
+    else return fail("an unknown block " + tag);
+    lines.all_used(out_.error);
+  }
+
+  void job_header(Lines& lines) {
+    Job job;
+    if (!block_number(lines, "format", job.format, out_.error)) return;
+    if (job.format != stream::format_version) return fail("format " + std::to_string(job.format));
+    job.header = load_job(lines, out_.error);
+    if (out_.ok()) out_.jobs.push_back(std::move(job));
+  }
+
+  void page_header(Lines& lines) {
+    Job* job = open_job();
+    if (!job) return fail("a page outside a job");
+    if (open_page()) return fail("a page inside a page");
+    Page page;
+    if (!block_number(lines, "page", page.number, out_.error)) return;
+    page.header = load_page(lines, out_.error);
+    if (out_.ok()) job->pages.push_back(std::move(page));
+  }
+
+  void page_trailer(Lines& lines) {
+    Page* page = open_page();
+    if (!page) return fail("a page end outside a page");
+    PageTrailer trailer;
+    int number = 0;
+    if (!block_number(lines, "page", number, out_.error) || !block_number(lines, "bands", trailer.bands, out_.error) ||
+        !block_number(lines, "rows", trailer.rows, out_.error))
+      return;
+    if (number != page->number) return fail("the end of page " + std::to_string(number) + " in page " + std::to_string(page->number));
+    trailer.records = load_page(lines, out_.error);
+    if (out_.ok()) page->trailer = std::move(trailer);
+  }
+
+  void job_trailer(Lines& lines) {
+    Job* job = open_job();
+    if (!job) return fail("a job end outside a job");
+    if (open_page()) return fail("a job end inside a page");
+    JobTrailer trailer;
+    if (!block_number(lines, "pages", trailer.pages, out_.error)) return;
+    trailer.records = load_job(lines, out_.error);
+    if (out_.ok()) job->trailer = std::move(trailer);
+  }
+
+  void band(std::span<const std::uint8_t> payload) {
+    Page* page = open_page();
+    if (!page) return fail("a band outside a page");
+    Reader reader(payload);
+    Band band;
+    std::int32_t index = 0;
+    if (!reader.i32(index) || !reader.rect(band.source) || !reader.rect(band.destination) || !reader.i32(band.stride))
+      return fail("a band cut short");
+    band.index = index;
+    if (!rect_usable(band.source) || !rect_usable(band.destination) || !same_size(band.source, band.destination))
+      return fail("a band with unusable rectangles");
+    int width = band.source.right - band.source.left;
+    int rows = band.source.bottom - band.source.top;
+    if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
+    if (!grow(page->picture, band.destination.right, band.destination.bottom)) return fail("a picture too large");
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4);
+    std::uint32_t crc = 0;
+    for (int y = 0; y < rows; ++y) {
+      std::uint32_t length = 0;
+      std::span<const std::uint8_t> runs;
+      if (!reader.u32(length) || !reader.take(length, runs)) return fail("a band row cut short");
+      if (!stream::decode_row(runs, width, line.data())) return fail("a band row whose runs do not fill it");
+      crc = stream::crc32(crc, line);
+      place(page->picture, line, band.destination.left, band.destination.top + y);
+    }
+    if (!reader.u32(band.crc) || reader.left() != 0) return fail("a band with a bad end");
+    if (band.crc != crc) return fail("a band whose CRC-32 does not match");
+    page->bands.push_back(band);
+  }
+
+  static void place(Picture& picture, const std::vector<std::uint8_t>& line, int left, int y) {
+    std::uint8_t* target = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + left) * 4];
+    for (std::size_t i = 0; i < line.size(); i += 4) {
+      std::memcpy(target + i, &line[i], 3);
+      target[i + 3] = 255;
+    }
+  }
+
+  Job* open_job() { return !out_.jobs.empty() && !out_.jobs.back().trailer ? &out_.jobs.back() : nullptr; }
+  Page* open_page() {
+    Job* job = open_job();
+    return job && !job->pages.empty() && !job->pages.back().trailer ? &job->pages.back() : nullptr;
+  }
+  void fail(const std::string& what) {
+    if (out_.error.empty()) out_.error = what;
+  }
+
+  Stream& out_;
+};
+
+}  // namespace
+
+const std::string* JobRecords::value(std::string_view label) const {
+  for (const Field& f : fields)
+    if (f.label == label) return &f.value;
+  return nullptr;
+}
+
+std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
+  std::array<std::uint8_t, 4> pixel{};
+  if (x < 0 || y < 0 || x >= width || y >= height) return pixel;
+  std::memcpy(pixel.data(), &rgba[(static_cast<std::size_t>(y) * width + x) * 4], 4);
+  return pixel;
+}
+
+bool Job::complete_and_unchanged() const {
+  if (!trailer || trailer->pages != static_cast<int>(pages.size()) || trailer->records->fields != header->fields)
+    return false;
+  for (const Page& page : pages) {
+    if (!page.trailer || page.trailer->records.fields != page.header.fields) return false;
+    if (page.trailer->bands != static_cast<int>(page.bands.size()) || page.trailer->rows != page.picture.height)
+      return false;
+  }
+  return true;
+}
+
+std::vector<const Picture*> Stream::pictures() const {
+  std::vector<const Picture*> out;
+  for (const Job& job : jobs)
+    for (const Page& page : job.pages) out.push_back(&page.picture);
+  return out;
+}
+
+Stream decode(std::span<const std::uint8_t> bytes) {
+  Stream out;
+  Decoder(out).run(bytes);
+  return out;
+}
+
+Stream decode(std::string_view bytes) {
+  return decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::int32_t placeholder_write(std::uint32_t, const void*, std::int32_t) { return 0; }
+
+}  // namespace kplx::decode

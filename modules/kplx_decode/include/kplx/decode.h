@@ -1,0 +1,113 @@
+// Decodes the printer-data stream of the stand-in module (docs/printer-stream.md) into the records
+// the module received and one RGBA picture a page.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kplx/records.h"
+
+namespace kplx::decode {
+
+// One "label value" line of a dump, as it stands in the stream.
+struct Field {
+  std::string label;
+  std::string value;
+  bool operator==(const Field&) const = default;
+};
+
+// The job records as the module saw them. Every address points into this object, which neither
+// copies nor moves: a present record or list is rebuilt here, a path holds its base name, and a
+// present write callback is `placeholder_write`.
+struct JobRecords {
+  JobRecords() = default;
+  JobRecords(const JobRecords&) = delete;
+  JobRecords& operator=(const JobRecords&) = delete;
+
+  JobParameters job;
+  PaperAdjustments adjustments;
+  InkSet ink_set;
+  BorderlessParameters borderless;
+  ModuleSet modules;
+  std::vector<std::uint16_t> ink_codes;  // as listed, the closing 0 included
+  std::vector<const char*> path_list;    // as listed, the closing null included
+  std::deque<std::string> names;         // the base names the paths point at
+  std::vector<Field> fields;             // the dump lines, in stream order
+
+  // The value shown for a label ("JobParameters+0x1C", "InkSet+0x04[1]"), or null.
+  const std::string* value(std::string_view label) const;
+};
+
+struct PageRecords {
+  PageParameters page;
+  std::vector<Field> fields;
+};
+
+// Pixels row after row, 4 bytes each: red, green, blue and alpha. A pixel that a band carried has
+// the band's red, green and blue and alpha 255; a pixel no band reached is (0, 0, 0, 0).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::array<std::uint8_t, 4> at(int x, int y) const;
+};
+
+struct Band {
+  int index = 0;  // in its page, from 0
+  BandRect source;
+  BandRect destination;
+  std::int32_t stride = 0;
+  std::uint32_t crc = 0;
+};
+
+struct PageTrailer {
+  int bands = 0;
+  int rows = 0;
+  PageRecords records;  // read again by the module when the page ended
+};
+
+struct Page {
+  int number = 0;  // in its job, from 1
+  PageRecords header;
+  std::vector<Band> bands;
+  Picture picture;
+  std::optional<PageTrailer> trailer;  // none when the page never ended in the stream
+};
+
+struct JobTrailer {
+  int pages = 0;
+  std::unique_ptr<JobRecords> records;  // read again by the module when the job ended
+};
+
+struct Job {
+  int format = 0;
+  std::unique_ptr<JobRecords> header;
+  std::vector<Page> pages;
+  std::optional<JobTrailer> trailer;  // none when the job never ended in the stream
+  // True when the job and every page ended, and each trailer's dump equals its header's.
+  bool complete_and_unchanged() const;
+};
+
+struct Stream {
+  std::vector<Job> jobs;  // one for each job in the stream, so one for each copy replayed
+  std::string error;      // the first fault found; decoding stops there and keeps what it had
+  bool ok() const { return error.empty(); }
+  std::vector<const Picture*> pictures() const;  // every page's picture, in stream order
+};
+
+Stream decode(std::span<const std::uint8_t> bytes);
+Stream decode(std::string_view bytes);
+
+// What a decoded ModuleSet carries for a present write callback. Takes nothing; returns 0.
+std::int32_t placeholder_write(std::uint32_t value, const void* data, std::int32_t length);
+
+// The largest picture the decoder builds, in pixels.
+inline constexpr std::int64_t picture_limit = std::int64_t{1} << 28;
+
+}  // namespace kplx::decode

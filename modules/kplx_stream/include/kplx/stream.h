@@ -1,0 +1,179 @@
+// The printer-data stream that the stand-in module writes (docs/printer-stream.md): blocks, the
+// labelled record dumps, run-length rows and CRC-32.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "kplx/records.h"
+
+namespace kplx::stream {
+
+// Block tags, in the order a job writes them.
+inline constexpr char job_header_tag[] = "KJOB";
+inline constexpr char page_header_tag[] = "KPAG";
+inline constexpr char band_tag[] = "KBND";
+inline constexpr char page_trailer_tag[] = "KPGT";
+inline constexpr char job_trailer_tag[] = "KJBT";
+inline constexpr std::size_t block_header_size = 8;  // tag, then the payload length (32 bits)
+
+inline constexpr int format_version = 1;
+// The most bytes the module hands to the write callback at once.
+inline constexpr std::size_t chunk_limit = 1024;
+// How far the module reads lists and paths that the records address.
+inline constexpr int ink_code_limit = 4;
+inline constexpr int path_list_limit = 8;
+inline constexpr std::size_t path_limit = 1024;
+
+// The labels of the dump: the record's name and the field's offset in the original layout.
+template <class Record> inline constexpr const char* record_name = nullptr;
+template <> inline constexpr const char* record_name<JobParameters> = "JobParameters";
+template <> inline constexpr const char* record_name<PaperAdjustments> = "PaperAdjustments";
+template <> inline constexpr const char* record_name<InkSet> = "InkSet";
+template <> inline constexpr const char* record_name<BorderlessParameters> = "BorderlessParameters";
+template <> inline constexpr const char* record_name<ModuleSet> = "ModuleSet";
+template <> inline constexpr const char* record_name<PageParameters> = "PageParameters";
+
+std::string label(const char* record, std::uint32_t offset);
+
+template <class R, class Plain>
+concept RecordOf = std::is_same_v<std::remove_const_t<R>, Plain>;
+
+// Each visit_fields calls the visitor once for every field of a record, in field order, with the
+// field's original offset. The visitor's operations by kind of field:
+//   number(offset, field)    an integer of 16 or 32 bits, shown in decimal
+//   flags(offset, field)     a 32-bit set of flags, shown in hexadecimal
+//   address(offset, field)   the address of a record or of a list, shown as present or absent
+//   path(offset, field)      the address of a path, shown by its base name
+//   callback(offset, field)  a function address, shown as present or absent
+template <class V, class T, std::size_t N>
+void visit_array(V& v, std::uint32_t offset, T (&values)[N]) {
+  for (std::size_t i = 0; i < N; ++i) v.number(offset + 4 * static_cast<std::uint32_t>(i), values[i]);
+}
+
+template <class R, class V> requires RecordOf<R, JobParameters>
+void visit_fields(R& r, V& v) {
+  v.number(0x00, r.value_00);
+  v.number(0x02, r.reserved_02);
+  v.number(0x04, r.column2);
+  v.number(0x08, r.column3);
+  v.number(0x0C, r.column5);
+  v.number(0x10, r.column6);
+  v.number(0x14, r.column7);
+  v.number(0x18, r.column8);
+  v.number(0x1C, r.paper_width);
+  v.number(0x20, r.paper_height);
+  v.number(0x24, r.printable_width);
+  v.number(0x28, r.printable_height);
+  v.number(0x2C, r.printable_width_again);
+  v.number(0x30, r.printable_height_again);
+  v.number(0x34, r.value_34);
+  v.number(0x38, r.top_margin);
+  v.number(0x3C, r.media_code);
+  v.number(0x40, r.column10);
+  v.number(0x44, r.value_44);
+  v.number(0x48, r.column9);
+  v.flags(0x4C, r.source_flags);
+  v.number(0x50, r.value_50);
+  v.number(0x54, r.source_code);
+  v.number(0x58, r.paper_size_code);
+  v.number(0x5C, r.value_5c);
+  v.number(0x5E, r.reserved_5e);
+  v.number(0x60, r.value_60);
+  v.number(0x64, r.column4);
+  v.address(0x68, r.borderless);
+  v.number(0x6C, r.bottom_margin);
+  v.number(0x70, r.value_70);
+  v.address(0x74, r.adjustments);
+  v.address(0x78, r.ink_set);
+  visit_array(v, 0x7C, r.value_7c);
+  v.path(0x8C, r.module_path);
+}
+
+template <class R, class V> requires RecordOf<R, PaperAdjustments>
+void visit_fields(R& r, V& v) {
+  v.number(0x00, r.value_00);
+  v.number(0x02, r.reserved_02);
+  v.number(0x04, r.value_04);
+  v.number(0x08, r.ink_density_factor);
+  v.number(0x0C, r.feed_offset);
+  v.number(0x0E, r.drying_time);
+  v.number(0x10, r.paper_thickness);
+  v.number(0x12, r.suction);
+  v.number(0x14, r.cut_method);
+  v.number(0x18, r.reserved_18);
+  v.number(0x1A, r.platen_gap);
+  v.number(0x1C, r.eject_roller);
+  v.number(0x1E, r.value_1e);
+}
+
+template <class R, class V> requires RecordOf<R, InkSet>
+void visit_fields(R& r, V& v) {
+  v.number(0x00, r.value_00);
+  v.number(0x02, r.reserved_02);
+  v.address(0x04, r.ink_codes);
+  v.number(0x08, r.value_08);
+  visit_array(v, 0x0C, r.value_0c);
+}
+
+template <class R, class V> requires RecordOf<R, BorderlessParameters>
+void visit_fields(R& r, V& v) {
+  v.number(0x00, r.value_00);
+  v.number(0x02, r.value_02);
+  v.number(0x04, r.value_04);
+  v.number(0x08, r.value_08);
+}
+
+template <class R, class V> requires RecordOf<R, ModuleSet>
+void visit_fields(R& r, V& v) {
+  v.path(0x00, r.first_path);
+  v.path(0x04, r.second_path);
+  v.address(0x08, r.path_list);
+  v.number(0x0C, r.value_0c);
+  v.callback(0x10, r.write_callback);
+  v.number(0x14, r.value_14);
+}
+
+template <class R, class V> requires RecordOf<R, PageParameters>
+void visit_fields(R& r, V& v) {
+  v.number(0x00, r.value_00);
+  v.number(0x02, r.reserved_02);
+  v.number(0x04, r.colour_mode);
+  v.number(0x08, r.value_08);
+  v.number(0x0C, r.draft_code);
+  visit_array(v, 0x10, r.value_10);
+  v.number(0x28, r.gamma);
+  visit_array(v, 0x2C, r.value_2c);
+}
+
+// The dumps: one line a field, "label value". A job dump holds JobParameters, then the records it
+// addresses (BorderlessParameters when present, PaperAdjustments, InkSet with its ink codes), then
+// ModuleSet with its path list. Lists and paths are read no further than the limits above.
+std::string dump_job(const JobParameters& job, const ModuleSet& modules);
+std::string dump_page(const PageParameters& page);
+
+// The base name of a Windows-form path ('\' or '/'), read at most path_limit bytes far. Bytes
+// below 0x20 show as '?', so a dump line never breaks.
+std::string base_name(const char* path);
+
+// A block: tag, payload length, payload.
+void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<const std::uint8_t> payload);
+void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value);
+void append_i32(std::vector<std::uint8_t>& out, std::int32_t value);
+
+// Run-length rows of 4-byte pixels. Each run starts with a 16-bit little-endian control word:
+// with bit 15 set, one pixel follows that repeats (control & 0x7FFF) + 1 times; with bit 15 clear,
+// control + 1 pixels follow as they are.
+void encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width);
+// Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
+// within the bytes given.
+bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels);
+
+// CRC-32 (the polynomial 0xEDB88320, reflected, starting from and ending with all bits inverted).
+std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+inline std::uint32_t crc32(std::span<const std::uint8_t> bytes) { return crc32(0, bytes); }
+
+}  // namespace kplx::stream
