@@ -131,20 +131,32 @@ TEST_F(Device_Test, CurrentOutputDeviceIsSetClearedAndForgottenWithItsDevice) {
   EXPECT_EQ(current_output_device(), nullptr);
 }
 
-TEST_F(Device_Test, DestructionReleasesWhatTheDeviceHolds) {
+// An error handler that notes what was still alive when its last holder let it go.
+class Probe_Handler : public TV_Error_Handler {
+ public:
+  ~Probe_Handler() override {
+    images_left = Vexo::control::live_images();
+    contexts_left = Vexo::control::live_contexts();
+  }
+  static inline long images_left = -1;
+  static inline long contexts_left = -1;
+};
+
+TEST_F(Device_Test, DestructionReleasesWhatTheDeviceHoldsInOrder) {
   {
-    RASTER_Driver& device = ready_device(Plot_Setup{});
+    RASTER_Driver& device = make_device();
+    device.init_plotter_io(TV_Smart_Pointer<TV_Error_Handler>(new Probe_Handler));
+    device.set_error_handler(make_host_definition(Plot_Setup{}).get());
     device.establish_configuration();
     device.m_raster_buffer.create_image(100, 100, 3, 3, 3);
     device.m_raster_buffer.m_context->put32(1, 1, 5);
     EXPECT_EQ(Vexo::control::live_images(), 1);
-    EXPECT_GT(SPMP()->reference_count(handler_.get()), 1);
     take_device();
   }
-  EXPECT_EQ(Vexo::control::live_images(), 0);
-  EXPECT_EQ(Vexo::control::live_contexts(), 0);
-  EXPECT_EQ(SPMP()->reference_count(handler_.get()), 1);
-  handler_ = nullptr;
+  // The definition and the stream let the handler go before the device's own reference, which
+  // goes last, after the page image and its context.
+  EXPECT_EQ(Probe_Handler::images_left, 0);
+  EXPECT_EQ(Probe_Handler::contexts_left, 0);
   EXPECT_EQ(TV_Allocation_Control::live_objects(), baseline_);
 }
 
