@@ -63,9 +63,9 @@ class Index_Chooser {
     for (int i = 0; i < palette_entries(request_); ++i) {
       if (i == request_.transparent.index() && !transparent_is_colour_) continue;
       const std::uint8_t* e = request_.palette + 3 * i;
-      const long dr = e[0] - static_cast<long>(colour & 0xFF);
+      const long dr = e[0] - static_cast<long>((colour >> 16) & 0xFF);
       const long dg = e[1] - static_cast<long>((colour >> 8) & 0xFF);
-      const long db = e[2] - static_cast<long>((colour >> 16) & 0xFF);
+      const long db = e[2] - static_cast<long>(colour & 0xFF);
       const long distance = dr * dr + dg * dg + db * db;
       if (best < 0 || distance < best_distance) {
         best = i;

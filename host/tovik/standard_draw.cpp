@@ -94,9 +94,9 @@ std::uint32_t colour_for_device(TV_Renderer_Data* device, std::uint32_t colour) 
   long best_distance = -1;
   for (int i = 0; i < palette.size(); ++i) {
     const TV_Palette_Entry e = palette.entry(i);
-    const long dr = e.red - static_cast<long>(colour & 0xFF);
+    const long dr = e.red - static_cast<long>((colour >> 16) & 0xFF);
     const long dg = e.green - static_cast<long>((colour >> 8) & 0xFF);
-    const long db = e.blue - static_cast<long>((colour >> 16) & 0xFF);
+    const long db = e.blue - static_cast<long>(colour & 0xFF);
     const long distance = dr * dr + dg * dg + db * db;
     if (best_distance < 0 || distance < best_distance) {
       best = i;
@@ -110,7 +110,7 @@ std::uint32_t colour_for_device(TV_Renderer_Data* device, std::uint32_t colour) 
 std::uint32_t index_for_device(TV_Renderer_Data* device, std::uint8_t index) {
   if (device->current_options().color_system() == TV_Color_System_Palette) return index;
   const TV_Palette_Entry e = device->device_options().palette().entry(index);
-  return e.red | (e.green << 8) | (e.blue << 16) | (static_cast<std::uint32_t>(e.alpha) << 24);
+  return e.blue | (e.green << 8) | (e.red << 16) | (static_cast<std::uint32_t>(e.alpha) << 24);
 }
 
 struct Bit_Layout {

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu, red = 0xFF0000FFu, teal = 0xFF806010u;
+// Host colours: byte 0 blue, 1 green, 2 red, 3 alpha.
+constexpr std::uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu, red = 0xFFFF0000u, teal = 0xFF106080u;
 
 // A 3 x 2 picture: top row black, white, red; bottom row teal, red, white.
 std::uint32_t small_picture(int column, int row) {
@@ -74,8 +75,8 @@ TEST(TovikImageSource, ServesEveryLayout) {
     std::vector<std::vector<std::uint8_t>> rows;
   };
   const Case cases[] = {
-      {"words: blue, green, red, alpha", TV_Image_Layout_Words, 32, nullptr, {}, {{42, 78, 87, 0}}, {}, 12, 12,
-       {{0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255}, {0x80, 0x60, 0x10, 255, 0, 0, 255, 255, 255, 255, 255, 255}}},
+      {"words: red, green, blue, alpha", TV_Image_Layout_Words, 32, nullptr, {}, {{42, 78, 87, 0}}, {}, 12, 12,
+       {{0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255}, {0x10, 0x60, 0x80, 255, 255, 0, 0, 255, 255, 255, 255, 255}}},
       {"bytes: nearest entry", TV_Image_Layout_Bytes, 8, palette.data(), index_slot(0), index_slot(254), index_slot(7), 3, 4,
        {{0, 1, 2}, {3, 2, 1}}},
       {"two bits: the transparent index is no colour", TV_Image_Layout_Bytes, 2, white_black_palette, index_slot(2),
@@ -105,7 +106,7 @@ TEST(TovikImageSource, ServesTheRowsOfAChunkTopRowFirstInEitherStorage) {
   // Picture of one column and ten rows; row r from the top has red = r. Source rows 100..109.
   for (const bool bottom_up : {false, true}) {
     SCOPED_TRACE(bottom_up ? "bottom up" : "top down");
-    TV_Picture_Source source(1, 10, [](int, int row) { return 0xFF000000u | static_cast<std::uint32_t>(row); });
+    TV_Picture_Source source(1, 10, [](int, int row) { return 0xFF000000u | static_cast<std::uint32_t>(row); });  // blue = row
     source.set_origin(5, 100);
     source.serve_bottom_up(bottom_up);
     source.pad_rows(8);
@@ -135,7 +136,7 @@ TEST(TovikImageSource, MarksPixelsOutsideTheClipAndClearPixelsTransparent) {
     ask_for.request.clip_contours = 1;
     ask_for.request.clip_contour_points = contour_points;
     if (layout == TV_Image_Layout_Words) {
-      const std::vector<std::uint8_t> row = {42, 78, 87, 0, 0, 0, 255, 255, 0, 0, 255, 255, 42, 78, 87, 0};
+      const std::vector<std::uint8_t> row = {42, 78, 87, 0, 255, 0, 0, 255, 255, 0, 0, 255, 42, 78, 87, 0};
       EXPECT_EQ(ask(source, ask_for.request, 16).rows.at(0), row);
     } else {
       EXPECT_EQ(ask(source, ask_for.request, 4).rows.at(0), (std::vector<std::uint8_t>{254, 1, 1, 254}));

@@ -28,7 +28,7 @@ using TV_Image_Release = void (*)(TV_Image_Block* block, void* user, std::intptr
 enum TV_Image_Layout : std::int32_t {
   TV_Image_Layout_Bits = 0,   // one bit a pixel, most significant bit first
   TV_Image_Layout_Bytes = 1,  // one byte a pixel: a palette index
-  TV_Image_Layout_Words = 3,  // four bytes a pixel: blue, green, red, alpha
+  TV_Image_Layout_Words = 3,  // four bytes a pixel: red, green, blue, alpha
 };
 
 // The placement of a source: where its pixels lie in device space. Source pixel (x, y) lies at
@@ -117,7 +117,7 @@ static_assert(offsetof(TV_Image_Block, status) == 0x0C);
 // can ask for, and records every request, get and release.
 //
 // Serving (docs/rendering.md, "Image sources"):
-// - four bytes a pixel: blue, green, red, alpha of the picture's colour;
+// - four bytes a pixel: red, green, blue, alpha of the picture's colour;
 // - one byte or one bit a pixel: the index of the nearest colour of the request's palette (ties
 //   to the lower index); the transparent index is a candidate only when it is also the
 //   background or foreground index. One bit a pixel stores the index's low bit.
@@ -127,7 +127,7 @@ static_assert(offsetof(TV_Image_Block, status) == 0x0C);
 // Rows are padded to a multiple of four bytes (plus extra padding when asked for).
 class TV_Picture_Source {
  public:
-  // Host colour (byte 0 red, 1 green, 2 blue, 3 alpha) of the picture's pixel (column, row), rows
+  // Host colour (byte 0 blue, 1 green, 2 red, 3 alpha) of the picture's pixel (column, row), rows
   // counted from the top of the picture down.
   using Colour_At = std::function<std::uint32_t(int column, int row)>;
 
