@@ -73,3 +73,10 @@ class TV_Palette : public TV_Object {
   std::shared_ptr<Entries> entries_;
   long changes_ = 0;
 };
+
+// Failure injection of the palette, for the host program and the tests.
+namespace TV_Palette_Control {
+// The next install fails (false, nothing written).
+void fail_next_install();
+void reset();
+}  // namespace TV_Palette_Control
