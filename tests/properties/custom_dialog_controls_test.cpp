@@ -18,23 +18,6 @@ using zwin::control::user::select;
 
 using ControlsTest = CustomDialogTest;
 
-// The fields of one paper in the file's order.
-std::string fields(const PaperTuning& t) {
-  char text[formatted_block_size];
-  FormatPaperTuning(text, sizeof text, t);
-  return text;
-}
-
-std::string with_paper(std::string document, const std::string& section, int paper, const PaperTuning& t) {
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "<paper%02d>", paper);
-  std::size_t at = document.find(tag, document.find("<" + section + ">"));
-  std::size_t first = document.find("<gamma>", at);
-  std::size_t last = document.find("</roller>", first) + std::string("</roller>").size();
-  document.replace(first, last - first, fields(t));
-  return document;
-}
-
 PaperTuning block_of(int list_index, float resolution, int photo_black) {
   PaperTuning t{};
   EXPECT_EQ(ParsePaperTuning(PaperBlockBuffer(resolution, photo_black, list_index), t), 1);
@@ -54,12 +37,6 @@ TEST_F(ControlsTest, OnlyTheHelpButtonOpensTheHelpFile) {
             (std::vector<tvreg::control::HelpRequest>{{u"drv_zarvo_qa100_en.chm", u"html/menu02", 0}}));
 }
 
-// Enabled state of 1005, the three "Apply" boxes and the six colour lists, pair by pair.
-std::string enabling(Snapshot& at) {
-  std::string s;
-  for (int id : {1005, 1021, 1022, 1023, 1004, 1008, 1006, 1009, 1007, 1010}) s += at.controls[id].enabled ? '1' : '0';
-  return s;
-}
 std::string checks(Snapshot& at) {
   std::string s;
   for (int id : {1001, 1005, 1021, 1022, 1023}) s += static_cast<char>('0' + at.controls[id].checked);
@@ -90,7 +67,7 @@ TEST_F(ControlsTest, TheColourConversionBoxesEnableEachOther) {
     ASSERT_EQ(run(host, steps), IDCANCEL);
     Snapshot& at = dialog().at_cancel;
     EXPECT_EQ(checks(at), c.checks);
-    EXPECT_EQ(enabling(at), c.enabling);
+    EXPECT_EQ(color_enabling(at), c.enabling);
     EXPECT_EQ(std::to_string(at.change_color) + std::to_string(at.draw_to_black) + std::to_string(at.convert[0]) +
                   std::to_string(at.convert[1]) + std::to_string(at.convert[2]),
               c.checks);

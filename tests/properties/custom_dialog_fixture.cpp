@@ -132,6 +132,30 @@ std::map<std::u16string, long> HostDefinition::values() const {
   return values;
 }
 
+// ---- Documents and snapshots ----
+
+std::string paper_fields(const PaperTuning& t) {
+  char text[formatted_block_size];
+  FormatPaperTuning(text, sizeof text, t);
+  return text;
+}
+
+std::string with_paper(std::string document, const std::string& section, int paper, const std::string& new_fields) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "<paper%02d>", paper);
+  std::size_t at = document.find(tag, document.find("<" + section + ">"));
+  std::size_t first = document.find("<gamma>", at);
+  std::size_t last = document.find("</roller>", first) + std::string("</roller>").size();
+  document.replace(first, last - first, new_fields);
+  return document;
+}
+
+std::string color_enabling(Snapshot& at) {
+  std::string s;
+  for (int id : {1005, 1021, 1022, 1023, 1004, 1008, 1006, 1009, 1007, 1010}) s += at.controls[id].enabled ? '1' : '0';
+  return s;
+}
+
 // ---- ObservedDialog ----
 
 Snapshot ObservedDialog::take() {

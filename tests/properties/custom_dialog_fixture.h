@@ -82,6 +82,18 @@ struct Snapshot {
   std::map<int, Control> controls;
 };
 
+// The ten fields of one paper in the file's order.
+std::string paper_fields(const PaperTuning& t);
+// document with the fields of paper (1..19) of section ("dpi360", "dpi720") replaced.
+std::string with_paper(std::string document, const std::string& section, int paper, const std::string& new_fields);
+inline std::string with_paper(const std::string& document, const std::string& section, int paper,
+                              const PaperTuning& t) {
+  return with_paper(document, section, paper, paper_fields(t));
+}
+// The enabled state of 1005, the three "Apply" boxes and the six colour lists pair by pair, as
+// '1' and '0'.
+std::string color_enabling(Snapshot& at);
+
 // The dialog under test: records its state when OK or Cancel arrives, before either runs, and can
 // run a step of the test's own at that moment.
 class ObservedDialog : public CDlgCustomSettings {

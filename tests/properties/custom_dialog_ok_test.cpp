@@ -15,24 +15,6 @@ using test_support::write_file;
 using zwin::control::user::click;
 using zwin::control::user::select;
 
-// The ten fields of one paper in the file's order.
-std::string fields(const PaperTuning& t) {
-  char text[formatted_block_size];
-  FormatPaperTuning(text, sizeof text, t);
-  return text;
-}
-
-// document with the fields of paper (1..19) of section ("dpi360", "dpi720") replaced.
-std::string with_paper(std::string document, const std::string& section, int paper, const std::string& new_fields) {
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "<paper%02d>", paper);
-  std::size_t at = document.find(tag, document.find("<" + section + ">"));
-  std::size_t first = document.find("<gamma>", at);
-  std::size_t last = document.find("</roller>", first) + std::string("</roller>").size();
-  document.replace(first, last - first, new_fields);
-  return document;
-}
-
 PaperTuning default_row(int list_index, float resolution, int photo_black) {
   return DefaultTuningTable[static_cast<std::size_t>(PaperRowIndex(list_index, resolution, photo_black))];
 }
@@ -73,7 +55,7 @@ TEST_F(OkTest, BothFamiliesEndWithTheSelectedPaper) {
     reset_custom_settings_state();
     // Paper 03 of the other section holds values of its own.
     write_file(definitions_file(),
-               with_paper(definitions_test::golden_document(), c.other_section, 3, fields(stored_720)));
+               with_paper(definitions_test::golden_document(), c.other_section, 3, stored_720));
     HostDefinition host;
     host.set_resolution(c.resolution);
     host.set(u"PaperKindMode_mk", 2);
@@ -95,8 +77,8 @@ TEST_F(OkTest, BothFamiliesEndWithTheSelectedPaper) {
     EXPECT_EQ(host.get(u"CartrigeOpt"), 0);
     EXPECT_EQ(settings_confirmed, 1);
     // The file: the shown values in the current section, the other section unchanged.
-    std::string expected = with_paper(definitions_test::golden_document(), c.other_section, 3, fields(stored_720));
-    expected = with_paper(expected, c.current_section, 3, fields(expected_current));
+    std::string expected = with_paper(definitions_test::golden_document(), c.other_section, 3, stored_720);
+    expected = with_paper(expected, c.current_section, 3, expected_current);
     EXPECT_EQ(read_file(definitions_file()), expected);
     // The dialog ends holding the other resolution's values.
     EXPECT_EQ(dialog().m_gamma_mode, stored_720.gamma);
@@ -116,7 +98,7 @@ TEST_F(OkTest, ThePhotoBlackCartridgeSelectsItsOwnPaper) {
   EXPECT_EQ(host.get(u"CartrigeOpt"), 1);
   // Paper 09 (photo-black index 0) takes the shown values, all 0 from the items.
   std::string expected =
-      with_paper(definitions_test::golden_document(), "dpi360", 9, fields(PaperTuning{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+      with_paper(definitions_test::golden_document(), "dpi360", 9, PaperTuning{0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(read_file(definitions_file()), expected);
   EXPECT_EQ(family(host, u"_720"), default_row(0, 720.0f, 1));
 }
@@ -151,7 +133,7 @@ TEST_F(OkTest, AConfigurationWithoutItemsStillConfirmsAndRewritesTheFile) {
   // Paper 01 at 360 took the shown values (all 0, paper thickness 1); paper 07 of the 720
   // section is written back in the fixed order and plain decimal.
   std::string expected =
-      with_paper(definitions_test::golden_document(), "dpi360", 1, fields(PaperTuning{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+      with_paper(definitions_test::golden_document(), "dpi360", 1, PaperTuning{0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
   EXPECT_EQ(read_file(definitions_file()), expected);
 }
 
@@ -189,6 +171,20 @@ TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {
   ASSERT_EQ(run(host, {click(IDOK)}, fail_first), IDOK);
   EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0x545454);
   EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);
+}
+
+TEST_F(OkTest, TheListTextsAreExchangedButTheIndexesComeFromTheLists) {
+  HostDefinition host;
+  host.set(u"PaperKindMode_mk", 3);
+  host.set(u"ColorCorrectMode", 1);
+  host.set(u"GammaMode_360", 1);
+  ASSERT_EQ(run(host, {click(IDOK)}), IDOK);
+  EXPECT_EQ(dialog().m_paper_text.str(), u"Tracing Paper");
+  EXPECT_EQ(dialog().m_color_correct_text.str(), u"Vivid");
+  EXPECT_EQ(dialog().m_gamma_text.str(), u"1.8");
+  EXPECT_EQ(host.get(u"PaperKindMode_mk"), 3);
+  EXPECT_EQ(host.get(u"ColorCorrectMode"), 1);
+  EXPECT_EQ(host.get(u"GammaMode_360"), 1);
 }
 
 TEST_F(OkTest, TwoOpeningsWithoutAChangeWriteTheSameItemsAndFile) {

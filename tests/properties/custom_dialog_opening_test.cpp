@@ -223,13 +223,6 @@ TEST_F(OpeningTest, StoredIndexesOutsideTheirListsSelectNothing) {
   EXPECT_EQ(at.row, -1);
 }
 
-// Enabled state of 1005, the three "Apply" boxes and the six colour lists.
-std::string enabling(Snapshot& at) {
-  std::string s;
-  for (int id : {1005, 1021, 1022, 1023, 1004, 1008, 1006, 1009, 1007, 1010}) s += at.controls[id].enabled ? '1' : '0';
-  return s;
-}
-
 TEST_F(OpeningTest, TheColourControlsAreEnabledByTheCheckValues) {
   struct Case {
     long change, black, c1, c2, c3;
@@ -245,7 +238,7 @@ TEST_F(OpeningTest, TheColourControlsAreEnabledByTheCheckValues) {
     host.set(u"RASTER_ConvertColor2", c.c2);
     host.set(u"RASTER_ConvertColor3", c.c3);
     ASSERT_EQ(run(host, {click(IDCANCEL)}), IDCANCEL);
-    EXPECT_EQ(enabling(dialog().at_cancel), c.expected);
+    EXPECT_EQ(color_enabling(dialog().at_cancel), c.expected);
     EXPECT_TRUE(dialog().at_cancel.controls[1001].enabled);
   }
 }
