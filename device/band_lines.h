@@ -23,3 +23,8 @@ void convert_row_pixels(const std::uint8_t* row, int bits_per_pixel, bool grey, 
 // Reads the next row of the source and converts it with the process-wide palette RGB table; false
 // when the reader has no row left. row is not read.
 bool convert_band_line(RowSource& source, int bits_per_pixel, bool grey, int row, int width, std::uint8_t* line);
+
+// The module's write callback: the bytes go to the current output device's stream and, while the
+// first of several copies prints, to the copy file. 1 when taken; a negative length or missing
+// bytes are refused (0).
+std::int32_t write_print_data(std::uint32_t value, const void* data, std::int32_t length);
