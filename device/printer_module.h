@@ -39,3 +39,7 @@ std::int16_t suction_of_index(int index);
 
 // The text of a non-zero module result in the build's language.
 const WCHAR* printer_module_result_text(int code);
+
+class CString;
+// Sets text to the message of a non-zero module result.
+void printer_module_error_text(int code, CString& text);
