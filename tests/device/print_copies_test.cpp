@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "device/band_lines.h"
 #include "device/copy_file.h"
 #include "plotcfg/control.h"
 #include "print_fixture.h"
@@ -116,6 +117,38 @@ TEST_F(Print_Test, ACopyFileThatCannotBeMadeFailsThePageBeforeTheModuleRuns) {
   EXPECT_FALSE(device.m_plotter_io->is_open());
   EXPECT_EQ(device.m_raster_buffer.m_image, nullptr);
   EXPECT_FALSE(copy_file.has_table());
+}
+
+TEST_F(Print_Test, ACopyFileThatCannotBeReadBackIsNeverReplayed) {
+  test_support::TempDir here;
+  In_Folder in(here.path());
+  Page_Setup page;
+  page.copies = 2;
+  RASTER_Driver& device = page_device(small_page(), page);
+  status_->on_query = [&](int) { std::filesystem::remove(here / "zarvo.cpy"); };
+  TV_Document_Info info;
+  device.begin_picture(&info);
+  device.set_current_output_device(&device);
+  draw_dot(device);
+  expect_host_error<TV_Error>([&] { device.end_picture(); }, 114, u"RASTER_Driver::end_picture", u"zarvo.cpy",
+                              raster_revision);
+  EXPECT_EQ(count_of(plotcfg::control::spooled(), "KJOB"), 1u);  // the first copy only
+  EXPECT_FALSE(device.m_plotter_io->is_open());
+  EXPECT_EQ(zwin::control::find_dialog(112), nullptr);
+  EXPECT_FALSE(copy_file.has_table());
+}
+
+TEST_F(Print_Test, TheWriteCallbackRefusesANegativeLength) {
+  RASTER_Driver& device = page_device(small_page());
+  TV_Document_Info info;
+  device.begin_picture(&info);
+  device.set_current_output_device(&device);
+  device.m_plotter_io->open();
+  EXPECT_EQ(write_print_data(0, "abc", -1), 0);
+  EXPECT_EQ(write_print_data(0, nullptr, 3), 0);
+  EXPECT_EQ(write_print_data(0, "abc", 3), 1);
+  EXPECT_EQ(plotcfg::control::spooled(), "abc");
+  device.m_plotter_io->close();
 }
 
 }  // namespace
