@@ -92,7 +92,6 @@ class PagePrint {
   void run();
 
  private:
-  bool cancelled() const { return d_.m_plot_status && d_.m_plot_status->query(0) != 0; }
   void start_copies();
   void start_job();
   void open_dialog();
@@ -135,7 +134,7 @@ PagePrint::~PagePrint() {
 
 void PagePrint::run() {
   bits_ = bits_per_pixel_of(d_.m_color_system);
-  if (cancelled()) return;
+  if (d_.is_cancelled()) return;
   plot_file_ = zwin::split_path(plot_file_name_of(d_.definition()));
   if (!d_.m_plotter_io->open()) {
     d_.m_raster_buffer.release();
@@ -244,7 +243,7 @@ void PagePrint::send_rows() {
   for (int y = d_.m_margin_y; y < limit; ++y) {
     step_progress(spool_status.rows_bar);
     count_progress();
-    if (cancelled()) {
+    if (d_.is_cancelled()) {
       d_.m_copies = 1;
       reached_limit = false;
       break;
@@ -287,7 +286,7 @@ void PagePrint::replay_copies() {
     set_progress_range(spool_status.rows_bar, last);
     counter_ = 0;
     for (int chunk = 0; chunk <= last; ++chunk) {
-      if (cancelled()) {
+      if (d_.is_cancelled()) {
         // The module's closing data end the printer's page and job once more.
         if (copy_file.read_last(buffer.data())) send(buffer.data(), copy_file.chunk_size(last));
         return;  // the clean-up closes the file and the dialog
