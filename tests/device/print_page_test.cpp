@@ -71,6 +71,37 @@ TEST_F(Print_Test, AGreyRgbPagePrintsGreyLevels) {
   EXPECT_EQ(stream.jobs[0].header->job.column3, 0);  // a grey page
 }
 
+TEST_F(Print_Test, PaletteAndBitonalPagesPrintTheirColours) {
+  {
+    SCOPED_TRACE("palette");
+    Plot_Setup plot = tiny_rgb_page();
+    plot.color_system = 0;
+    RASTER_Driver& device = page_device(plot);
+    device.m_palette.set_entry(9, 12, 34, 56);
+    print_page(device, [](RASTER_Driver& d) { d.m_raster_buffer.m_context->put8(3, 2, 9); });
+    const auto stream = spooled();
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const auto& picture = stream.jobs.at(0).pages.at(0).picture;
+    EXPECT_EQ(picture.at(3, 2), (Rgba{12, 34, 56, 255}));
+    const auto background = device.m_palette.entry(0);
+    EXPECT_EQ(picture.at(0, 0), (Rgba{background.red, background.green, background.blue, 255}));
+  }
+  plotcfg::control::reset();
+  {
+    SCOPED_TRACE("bitonal");
+    Plot_Setup plot = tiny_rgb_page();
+    plot.color_system = 2;
+    RASTER_Driver& device = page_device(plot);
+    print_page(device, [](RASTER_Driver& d) { d.m_raster_buffer.m_context->put1(5, 3, 1); });
+    const auto stream = spooled();
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const auto& picture = stream.jobs.at(0).pages.at(0).picture;
+    EXPECT_EQ(picture.at(5, 3), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(picture.at(4, 3), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(stream.jobs[0].header->job.column3, 0);  // a bitonal page
+  }
+}
+
 TEST_F(Print_Test, AnOddRowCountEndsWithASingleRowBandAndABorderlessRollDropsTheLastRow) {
   Plot_Setup plot = tiny_rgb_page();
   plot.bounds[3] = 4;  // 5 rows
