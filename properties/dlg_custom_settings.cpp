@@ -7,10 +7,6 @@
 using namespace custom_settings_ids;
 
 int settings_confirmed = 0;
-#if !__has_include("properties/color_combo.h")
-// The colour lists keep it with their drawing when they are in the build.
-CPalette* screen_palette = nullptr;
-#endif
 
 void reset_custom_settings_state() {
   settings_confirmed = 0;

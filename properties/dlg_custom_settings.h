@@ -11,16 +11,7 @@
 #pragma once
 #include "afx/afxwin.h"
 #include "plotcfg/plotter.h"
-#if __has_include("properties/color_combo.h")
 #include "properties/color_combo.h"
-#else
-// The colour list's own header is not in this tree yet: the least the dialog needs of it, so the
-// dialog builds on its own. The real class draws its entries (name and swatch).
-class CColorComboBox : public CComboBox {
- public:
-  int m_other_color = -1;  // the swatch of "Other Colors", -1 for none
-};
-#endif
 
 // One colour list of the substitution pairs with its value.
 struct ColorSlot {
@@ -175,9 +166,8 @@ class CDlgCustomSettings : public CDialog {
 // Set by OK, cleared by Cancel and by the handlers that may change a per-paper value; Export is
 // allowed only while it is set.
 extern int settings_confirmed;
-// The palette the colour swatches are drawn with on a 256-colour display; made at the first
-// opening on such a display and kept for the life of the process.
-extern CPalette* screen_palette;
+// The dialog's opening also makes screen_palette (properties/color_combo.h) on a 256-colour display.
 
-// Restores the state above as it is when the driver is loaded (the screen palette is freed).
+// Restores settings_confirmed and screen_palette as they are when the driver is loaded (the
+// screen palette is freed).
 void reset_custom_settings_state();

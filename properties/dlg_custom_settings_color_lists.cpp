@@ -1,8 +1,6 @@
 // The colour lists as the dialog's opening and data exchange use them.
 #include "properties/dlg_custom_settings_parts.h"
 
-#if __has_include("properties/color_combo.h")
-
 void fill_color_list(std::size_t k, ColorSlot& slot) {
   if (is_screen_color_slot(k))
     FillScreenColorCombo(&slot.combo, slot.color, slot.text);
@@ -20,11 +18,3 @@ void adopt_picker_color(ColorSlot& slot) {
     }
   }
 }
-
-#else
-
-// Without the colour lists in the build the lists stay empty.
-void fill_color_list(std::size_t, ColorSlot&) {}
-void adopt_picker_color(ColorSlot&) {}
-
-#endif

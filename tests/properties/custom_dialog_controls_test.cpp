@@ -170,9 +170,6 @@ TEST_F(ControlsTest, ABothwayOtherThanZeroOrOneLeavesTheBoxAlone) {
 }
 
 TEST_F(ControlsTest, PaperConfigWorksOnThePaperShownAndItsOKClearsTheFlag) {
-#if !__has_include("properties/dlg_detail_setting.h")
-  GTEST_SKIP() << "the Paper Config dialog is not in this build";
-#endif
   using zwin::control::user::replace_text;
   HostDefinition host;
   host.set_resolution(720.0f);

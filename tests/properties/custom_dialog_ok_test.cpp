@@ -141,9 +141,6 @@ TEST_F(OkTest, AConfigurationWithoutItemsStillConfirmsAndRewritesTheFile) {
 void clear_selection_of_1006(ObservedDialog& d) { d.SendDlgItemMessage(1006, CB_SETCURSEL, static_cast<WPARAM>(-1)); }
 
 TEST_F(OkTest, ColoursAreTheItemDataOfTheSelectedEntryAndNoSelectionIsMinusOne) {
-#if !__has_include("properties/color_combo.h")
-  GTEST_SKIP() << "the colour lists are not in this build";
-#endif
   HostDefinition host;
   host.set(u"RASTER_RGB_Compare1_IndexColor", 0xFF0000);  // "Blue"
   host.set(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);

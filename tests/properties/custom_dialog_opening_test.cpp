@@ -259,9 +259,6 @@ TEST_F(OpeningTest, ColourListsWithoutTheirItemStayEmptyWithTheWhiteText) {
 }
 
 TEST_F(OpeningTest, ColourListsShowTheirItemsColour) {
-#if !__has_include("properties/color_combo.h")
-  GTEST_SKIP() << "the colour lists are not in this build";
-#endif
   struct Case {
     int color;
     // The screen list (1004) and the printed list (1008): selection, text, "Other Colors" swatch.
