@@ -1,5 +1,6 @@
 // The texts the plot device carries compiled in, in the build's language (the companion resource
-// library holds the rest).
+// library holds the rest). Each language has its own header (device_texts_<code>.h) and one line
+// in the table below.
 #pragma once
 #include <string_view>
 
@@ -22,22 +23,29 @@ struct DeviceTexts {
   const WCHAR* current_page;
 };
 
-inline constexpr DeviceTexts english_device_texts = {
-    .call_order = u"API Call Procedure Violation",
-    .memory = u"Failed to write to memory.",
-    .handle = u"Incorrect handle used.",
-    .unidentified = u"An error has occurred. The cause cannot be identified.",
-    .spooler = u"Spooler Error",
-    .other_error = u"Other Error",
-    .module_missing = u"Z_KPLX01.DLL has not been installed.",
-    .module_missing_caption = u"Serious Draftix error",
-    .spool_title_with_copies = u"Print Spool Status (%d Copies)",
-    .current_page = u"Current Page",
+#include "device/device_texts_en.h"
+#include "device/device_texts_fr.h"
+#include "device/device_texts_ge.h"
+#include "device/device_texts_it.h"
+#include "device/device_texts_sc.h"
+#include "device/device_texts_sp.h"
+#include "device/device_texts_tc.h"
+
+struct DeviceTextsLanguage {
+  std::u16string_view code;
+  const DeviceTexts& texts;
+};
+
+inline constexpr DeviceTextsLanguage device_text_languages[] = {
+    {u"en", english_device_texts}, {u"fr", french_device_texts},   {u"ge", german_device_texts},
+    {u"it", italian_device_texts}, {u"sp", spanish_device_texts},  {u"sc", simplified_chinese_device_texts},
+    {u"tc", traditional_chinese_device_texts},
 };
 
 // The texts of this build's language; a variant without them does not compile.
 consteval const DeviceTexts& device_texts_of(std::u16string_view language) {
-  if (language == u"en") return english_device_texts;
+  for (const DeviceTextsLanguage& entry : device_text_languages)
+    if (entry.code == language) return entry.texts;
   throw "the plot device has no texts for this language";
 }
 inline constexpr const DeviceTexts& device_texts = device_texts_of(zarvo_variant::language);

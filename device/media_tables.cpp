@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "win/win32.h"
-#include "zarvo_variant.h"
 
 namespace {
 
@@ -11,8 +10,8 @@ namespace {
 
 constexpr const WCHAR* source_texts[media_source_count] = {u"P0", u"P1", u"P2", u"P3", u"P4"};
 
-// The size names of the plot configuration, per source, in the English build. Each language
-// build has its own lists in the same order, with "UserDefined" last.
+// The size names of the plot configuration, per source. They are the size keys of the DRC file,
+// which every language build's DRC file shares, so the lists serve every language.
 constexpr const WCHAR* roll_names[] = {
     u"Letter_Roll_Paper",           u"A4_Roll_Paper_Portrait",     u"A4_Roll_Paper_Landscape",
     u"A3_Roll_Paper_Portrait",      u"A3_Roll_Paper_Landscape",    u"A2_Roll_Paper_Portrait",
@@ -36,9 +35,6 @@ constexpr const WCHAR* paper_tray_names[] = {
     u"Letter_Paper_Tray", u"A4_Paper_Tray",     u"A3_Paper_Tray",
     u"A2_Paper_Tray",     u"ANSI_B_Paper_Tray", u"ANSI_C_Paper_Tray",
     u"ARCH_A_Paper_Tray", u"ARCH_B_Paper_Tray", u"UserDefined"};
-
-static_assert(std::u16string_view(zarvo_variant::language) == u"en",
-              "the driver has no media size names for this language");
 
 constexpr std::span<const WCHAR* const> size_names[media_source_count] = {
     roll_names, save_roll_names, borderless_names, manual_feed_names, paper_tray_names};

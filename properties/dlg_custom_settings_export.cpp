@@ -4,39 +4,14 @@
 
 #include "afx/afxdlgs.h"
 #include "properties/definitions_file.h"
+#include "properties/dialog_texts.h"
 #include "properties/dlg_custom_settings_parts.h"
 
 namespace {
 
 constexpr std::size_t chosen_path_size = 1024;
 
-// The texts of the two handlers, as the English build has them.
-struct ExportImportTexts {
-  const WCHAR* caption;
-  const WCHAR* export_refused;
-  const WCHAR* folder_refused;
-  const WCHAR* own_file_refused;
-  const WCHAR* other_name_refused;
-  const WCHAR* unreadable;
-  const WCHAR* incorrect;
-  const WCHAR* export_title;
-  const WCHAR* import_title;
-  const WCHAR* filter_name;  // followed by the file name in brackets
-};
-constexpr ExportImportTexts english_texts = {
-    u"Custom Properties Error",
-    u"You cannot export until the Custom Properties settings have been set.\n\n"
-    u"Push the OK button to close Custom Properties,\nthen re-open Custom Properties to export.",
-    u"The selected folder cannot be used for export.",
-    u"You cannot import the selected file.",
-    u"You cannot import this kind of file.",
-    u"The selected file cannot be read.",
-    u"Contents of the selected file are incorrect.",
-    u"Select Folder",
-    u"Select Advanced Definitions File to Import",
-    u"Advanced Definitions",
-};
-const ExportImportTexts& texts() { return english_texts; }
+const DialogTexts& texts() { return dialog_texts; }
 
 // "Advanced Definitions (zarvo100.px_)|*.px_||": one entry that shows the files ending in ".px_".
 CString definitions_filter() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "properties/dialog_texts.h"
 #include "properties/dlg_custom_settings_parts.h"
 #include "tovik/tv_palette.h"
 
@@ -14,10 +15,10 @@ using namespace custom_settings_ids;
 
 namespace {
 
-const WCHAR* const error_caption = u"Custom Properties Error";
-const WCHAR* const invalid_file_message = u"The contents of the definition file are incorrect.\nDefaults will be used.";
-const WCHAR* const quality_fast = u"Quality Selection: Fast";
-const WCHAR* const quality_high = u"Quality Selection: High";
+const WCHAR* const error_caption = dialog_texts.caption;
+const WCHAR* const invalid_file_message = dialog_texts.invalid_file;
+const WCHAR* const quality_fast = dialog_texts.quality_fast;
+const WCHAR* const quality_high = dialog_texts.quality_high;
 
 // The definition's capabilities and plot configuration while the dialog opens. Each lookup fetches
 // the custom container anew; a missing container counts as holding nothing.

@@ -5,6 +5,12 @@
 
 #include "properties/option_names.h"
 #include "properties/option_names_en.h"
+#include "properties/option_names_fr.h"
+#include "properties/option_names_ge.h"
+#include "properties/option_names_it.h"
+#include "properties/option_names_sc.h"
+#include "properties/option_names_sp.h"
+#include "properties/option_names_tc.h"
 #include "zarvo_variant.h"
 
 namespace {
@@ -76,6 +82,12 @@ struct Language {
 // One entry per language the driver has texts for.
 constexpr Language languages[] = {
     {u"en", make_tables(english_option_names)},
+    {u"fr", make_tables(french_option_names)},
+    {u"ge", make_tables(german_option_names)},
+    {u"it", make_tables(italian_option_names)},
+    {u"sp", make_tables(spanish_option_names)},
+    {u"sc", make_tables(simplified_chinese_option_names)},
+    {u"tc", make_tables(traditional_chinese_option_names)},
 };
 
 OptionTables view_of(const LanguageTables& t) {

@@ -51,7 +51,7 @@ TEST(OptionTables, PaperListsRepeatTheMatteBlackPapersInThePhotoBlackList) {
 }
 
 TEST(OptionTables, EveryLanguageEndsEachTableWithAZeroFilledEmptyRow) {
-  for (const char16_t* language : {u"en"}) {
+  for (const char16_t* language : {u"en", u"fr", u"ge", u"it", u"sp", u"sc", u"tc"}) {
     std::optional<OptionTables> t = option_tables_for_language(language);
     ASSERT_TRUE(t.has_value());
     for (const OptionRow* table : {t->gamma, t->color_correction, t->cut_method, t->platen_gap, t->eject_roller,
