@@ -1,3 +1,66 @@
+# The driver's sources split in two: those that use the build's generation, family or language (they
+# include zarvo_variant.h, or a header that does so, directly or through other headers) are
+# compiled for each variant; the rest once, in the OBJECT library zarvo_driver_shared, for all.
+# The shared code is compiled without the variant header on its include path, so a source that
+# comes to need it and is not seen here fails to build rather than take one variant's values.
+function(zarvo_driver_shared_code)
+  if(TARGET zarvo_driver_shared)
+    return()
+  endif()
+  set(folders entry device properties)
+  set(variant_headers "zarvo_variant.h")
+  set(headers)
+  foreach(folder IN LISTS folders)
+    file(GLOB found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND headers ${found})
+  endforeach()
+  # Headers that include a variant header are variant headers too, until no more are found.
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(header IN LISTS headers)
+      if(NOT header IN_LIST variant_headers AND NOT header STREQUAL "")
+        zarvo_includes_any(${CMAKE_SOURCE_DIR}/${header} "${variant_headers}" hit)
+        if(hit)
+          list(APPEND variant_headers ${header})
+          set(grown TRUE)
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(shared_sources)
+  set(variant_sources)
+  foreach(folder IN LISTS folders)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      zarvo_includes_any(${source} "${variant_headers}" hit)
+      if(hit)
+        list(APPEND variant_sources ${source})
+      else()
+        list(APPEND shared_sources ${source})
+      endif()
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY ZARVO_DRIVER_VARIANT_SOURCES ${variant_sources})
+  add_library(zarvo_driver_shared OBJECT ${shared_sources} ${ZARVO_AFX_DLL_SOURCES})
+  target_include_directories(zarvo_driver_shared PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(zarvo_driver_shared PUBLIC ${ZARVO_DRIVER_LIBRARIES})
+  target_compile_options(zarvo_driver_shared PRIVATE -fvisibility=hidden)
+endfunction()
+
+# Sets result to TRUE when file has an #include "<h>" of one of headers.
+function(zarvo_includes_any file headers result)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+    if(included IN_LIST headers)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
 # Builds one driver variant from (host generation, printer family, language):
 #   zarvo_add_variant(GENERATION <10|11.0|11.1|12> FAMILY <qa100|qa200> LANGUAGE <en|fr|...> CODE <nn>)
 # gives the plug-in zarvo_<family>_<language><code>_32_<generation>.tvk and its companion resource
@@ -22,20 +85,26 @@ function(zarvo_add_variant)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/zarvo_variant.h.in ${gen_dir}/zarvo_variant.h @ONLY)
 
   set(res_dir ${CMAKE_SOURCE_DIR}/resources/${V_LANGUAGE})
-  file(GLOB driver_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/entry/*.cpp ${CMAKE_SOURCE_DIR}/device/*.cpp ${CMAKE_SOURCE_DIR}/properties/*.cpp)
   file(GLOB own_scripts CONFIGURE_DEPENDS ${res_dir}/driver/*.rc)
   file(GLOB companion_scripts CONFIGURE_DEPENDS ${res_dir}/companion/*.rc)
 
   # The driver's code, also linked directly by unit tests (with the framework's per-DLL module
-  # state, so the code finds its own module state there too).
-  add_library(${V_NAME}_code OBJECT ${driver_sources} ${ZARVO_AFX_DLL_SOURCES})
-  target_include_directories(${V_NAME}_code PUBLIC ${CMAKE_SOURCE_DIR} ${gen_dir})
-  target_link_libraries(${V_NAME}_code PUBLIC ${ZARVO_DRIVER_LIBRARIES})
-  target_compile_options(${V_NAME}_code PRIVATE -fvisibility=hidden)
+  # state, so the code finds its own module state there too): the code shared by every variant,
+  # compiled once, and the sources that use the variant's generation, family or language.
+  zarvo_driver_shared_code()
+  get_property(variant_sources GLOBAL PROPERTY ZARVO_DRIVER_VARIANT_SOURCES)
+  add_library(${V_NAME}_own OBJECT ${variant_sources})
+  target_include_directories(${V_NAME}_own PUBLIC ${CMAKE_SOURCE_DIR} ${gen_dir})
+  target_link_libraries(${V_NAME}_own PUBLIC ${ZARVO_DRIVER_LIBRARIES})
+  target_compile_options(${V_NAME}_own PRIVATE -fvisibility=hidden)
+  add_library(${V_NAME}_code INTERFACE)
+  target_sources(${V_NAME}_code INTERFACE $<TARGET_OBJECTS:zarvo_driver_shared> $<TARGET_OBJECTS:${V_NAME}_own>)
+  target_include_directories(${V_NAME}_code INTERFACE ${CMAKE_SOURCE_DIR} ${gen_dir})
+  target_link_libraries(${V_NAME}_code INTERFACE ${ZARVO_DRIVER_LIBRARIES})
+  add_dependencies(${V_NAME}_code zarvo_driver_shared ${V_NAME}_own)
 
   zarvo_compile_resources(own_resources ${V_NAME} ${own_scripts})
-  add_library(${V_NAME} SHARED $<TARGET_OBJECTS:${V_NAME}_code> ${own_resources})
+  add_library(${V_NAME} SHARED ${own_resources})
   target_link_libraries(${V_NAME} PRIVATE ${V_NAME}_code)
   target_compile_options(${V_NAME} PRIVATE -fvisibility=hidden)
   # The plug-in's own calls bind to its own exports, whatever a host program exports itself.
