@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "device/media_size_names.h"
 #include "win/win32.h"
 
 namespace {
@@ -10,34 +11,9 @@ namespace {
 
 constexpr const WCHAR* source_texts[media_source_count] = {u"P0", u"P1", u"P2", u"P3", u"P4"};
 
-// The size names of the plot configuration, per source. They are the size keys of the DRC file,
-// which every language build's DRC file shares, so the lists serve every language.
-constexpr const WCHAR* roll_names[] = {
-    u"Letter_Roll_Paper",           u"A4_Roll_Paper_Portrait",     u"A4_Roll_Paper_Landscape",
-    u"A3_Roll_Paper_Portrait",      u"A3_Roll_Paper_Landscape",    u"A2_Roll_Paper_Portrait",
-    u"ANSI_B_Roll_Paper_Portrait",  u"ANSI_B_Roll_Paper_Landscape", u"ANSI_C_Roll_Paper_Portrait",
-    u"ARCH_A_Roll_Paper_Portrait",  u"ARCH_A_Roll_Paper_Landscape", u"ARCH_B_Roll_Paper_Portrait",
-    u"UserDefined"};
-constexpr const WCHAR* save_roll_names[] = {
-    u"Letter_Save_Roll_Paper", u"A4_Save_Roll_Paper",     u"A3_Save_Roll_Paper",
-    u"A2_Save_Roll_Paper",     u"ANSI_B_Save_Roll_Paper", u"ANSI_C_Save_Roll_Paper",
-    u"ARCH_A_Save_Roll_Paper", u"ARCH_B_Save_Roll_Paper", u"UserDefined"};
-constexpr const WCHAR* borderless_names[] = {
-    u"Letter_Roll_Borderless_Portrait",  u"A4_Roll_Borderless_Portrait",     u"A4_Roll_Borderless_Landscape",
-    u"A3_Roll_Borderless_Portrait",      u"A3_Roll_Borderless_Landscape",    u"A2_Roll_Borderless_Portrait",
-    u"ANSI_B_Roll_Borderless_Landscape", u"ANSI_C_Roll_Borderless_Portrait", u"ARCH_A_Roll_Borderless_Landscape",
-    u"ARCH_B_Roll_Borderless_Portrait",  u"UserDefined"};
-constexpr const WCHAR* manual_feed_names[] = {
-    u"Letter_Manual_Feed", u"A4_Manual_Feed",     u"A3_Manual_Feed",
-    u"A2_Manual_Feed",     u"ANSI_B_Manual_Feed", u"ANSI_C_Manual_Feed",
-    u"ARCH_A_Manual_Feed", u"ARCH_B_Manual_Feed", u"UserDefined"};
-constexpr const WCHAR* paper_tray_names[] = {
-    u"Letter_Paper_Tray", u"A4_Paper_Tray",     u"A3_Paper_Tray",
-    u"A2_Paper_Tray",     u"ANSI_B_Paper_Tray", u"ANSI_C_Paper_Tray",
-    u"ARCH_A_Paper_Tray", u"ARCH_B_Paper_Tray", u"UserDefined"};
-
 constexpr std::span<const WCHAR* const> size_names[media_source_count] = {
-    roll_names, save_roll_names, borderless_names, manual_feed_names, paper_tray_names};
+    build_media_size_names.roll, build_media_size_names.save_roll, build_media_size_names.borderless,
+    build_media_size_names.manual_feed, build_media_size_names.paper_tray};
 
 constexpr const WCHAR user_defined[] = u"UserDefined";
 constexpr const WCHAR user_prefix[] = u"User-";

@@ -1,11 +1,19 @@
 // Media sources, size names, the geometry the job record gets and the paper-type rows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "device/media_size_names.h"
 #include "device/media_tables.h"
+#include "test_support/temp_dir.h"
+#include "win/wcrt.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(MediaTables, SourceTextsAreExactAndAnythingElseIsRoll) {
   const struct {
@@ -150,3 +158,43 @@ TEST(MediaTables, PaperTypeRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The size keys of each media source ("P0".."P4") of a DRC file, in file order.
+std::vector<std::vector<std::u16string>> drc_size_keys(const std::string& text) {
+  std::vector<std::vector<std::u16string>> keys;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    P", 0) == 0 && line.find('{') != std::string::npos) keys.emplace_back();
+    std::size_t at = line.find(" = mm,");
+    if (at != std::string::npos) keys.back().push_back(zwin::from_utf8(line.substr(8, at - 8)));
+  }
+  return keys;
+}
+
+}  // namespace
+
+// The device finds the selected size by its name, so every language's lists must name exactly the
+// sizes of that language's DRC files, in order, with "UserDefined" last.
+TEST(MediaTables, EveryLanguagesListsNameTheSizesOfItsDrcFiles) {
+  for (const MediaSizeNamesLanguage& language : media_size_name_languages) {
+    const MediaSizeNames& n = language.names;
+    std::vector<std::span<const WCHAR* const>> lists = {n.roll, n.save_roll, n.borderless, n.manual_feed, n.paper_tray};
+    fs::path folder = test_support::source_path("resources/" + zwin::to_utf8(std::u16string(language.code)));
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() != ".DRC") continue;
+      SCOPED_TRACE(entry.path().string());
+      ++files;
+      auto keys = drc_size_keys(test_support::read_file(entry.path()));
+      ASSERT_EQ(keys.size(), lists.size());
+      for (std::size_t s = 0; s < lists.size(); ++s) {
+        std::vector<std::u16string> names(lists[s].begin(), lists[s].end());
+        keys[s].push_back(u"UserDefined");
+        EXPECT_EQ(keys[s], names) << "source " << s;
+      }
+    }
+    EXPECT_GT(files, 0);
+  }
+}
