@@ -37,8 +37,12 @@ struct DeviceTextsLanguage {
 };
 
 inline constexpr DeviceTextsLanguage device_text_languages[] = {
-    {u"en", english_device_texts}, {u"fr", french_device_texts},   {u"ge", german_device_texts},
-    {u"it", italian_device_texts}, {u"sp", spanish_device_texts},  {u"sc", simplified_chinese_device_texts},
+    {u"en", english_device_texts},
+    {u"fr", french_device_texts},
+    {u"ge", german_device_texts},
+    {u"it", italian_device_texts},
+    {u"sp", spanish_device_texts},
+    {u"sc", simplified_chinese_device_texts},
     {u"tc", traditional_chinese_device_texts},
 };
 

@@ -39,8 +39,12 @@ struct DialogTextsLanguage {
 };
 
 inline constexpr DialogTextsLanguage dialog_text_languages[] = {
-    {u"en", english_dialog_texts}, {u"fr", french_dialog_texts},  {u"ge", german_dialog_texts},
-    {u"it", italian_dialog_texts}, {u"sp", spanish_dialog_texts}, {u"sc", simplified_chinese_dialog_texts},
+    {u"en", english_dialog_texts},
+    {u"fr", french_dialog_texts},
+    {u"ge", german_dialog_texts},
+    {u"it", italian_dialog_texts},
+    {u"sp", spanish_dialog_texts},
+    {u"sc", simplified_chinese_dialog_texts},
     {u"tc", traditional_chinese_dialog_texts},
 };
 
