@@ -1,4 +1,4 @@
-// The plot configuration file of the host program (docs/plothost-files.md): what the host's plot
+// The plot configuration file of the host program (docs/plothost.md): what the host's plot
 // configuration dialogs would set, as "key = value" lines.
 #pragma once
 #include <array>

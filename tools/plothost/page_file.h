@@ -1,4 +1,4 @@
-// The page description file of the host program (docs/plothost-files.md): pages of primitives in
+// The page description file of the host program (docs/plothost.md): pages of primitives in
 // device dots, y upward, with the drawing attributes the host would hand over with them.
 #pragma once
 #include <cstdint>
