@@ -1,3 +1,4 @@
+#include <map>
 #include <vector>
 
 #include "afx/afxwin.h"
@@ -138,7 +139,18 @@ BOOL AfxDllMain(AFX_MODULE_STATE* state, HINSTANCE instance, DWORD reason) {
   return TRUE;
 }
 
+namespace afx::detail {
+void drop_temporaries();
+void reset_file_dialogs();
+std::map<HWND, CWnd*>& permanent_windows();
+}  // namespace afx::detail
+
 namespace afx::control {
 int last_exit_instance_result() { return last_exit_result; }
-void reset() { last_exit_result = -1; }
+void reset() {
+  last_exit_result = -1;
+  afx::detail::drop_temporaries();
+  afx::detail::reset_file_dialogs();
+  afx::detail::permanent_windows().clear();
+}
 }  // namespace afx::control

@@ -77,6 +77,7 @@ void reset() {
   clear_message_boxes();
   clear_message_box_answers();
   set_message_box_observer(nullptr);
+  reset_gui();
 }
 
 }  // namespace zwin::control

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "win/wcrt.h"
+
 namespace {
 
 enum ResourceType : uint16_t { kString = 6, kDialog = 5, kVersion = 16, kBitmap = 2 };
@@ -26,33 +28,11 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Scripts must be valid UTF-8: a text that does not survive the round trip is refused.
 std::u16string utf8_to_utf16(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = 0;
-    int extra = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else throw ScriptError("invalid UTF-8");
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size()) throw ScriptError("truncated UTF-8");
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) throw ScriptError("invalid UTF-8");
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += 1 + extra;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
+  std::u16string wide = zwin::from_utf8(s);
+  if (zwin::to_utf8(wide) != s) throw ScriptError("invalid UTF-8");
+  return wide;
 }
 
 std::string trim(const std::string& s) {

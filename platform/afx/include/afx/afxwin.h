@@ -128,3 +128,6 @@ namespace afx::control {
 int last_exit_instance_result();
 void reset();
 }  // namespace afx::control
+
+// Windows, dialogs, controls, strings and drawing.
+#include "afx/wnd.h"

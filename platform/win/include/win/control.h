@@ -34,8 +34,10 @@ struct MessageBoxRecord {
 };
 const std::vector<MessageBoxRecord>& message_boxes();
 void clear_message_boxes();
-// Answers for the next message boxes, in order. A box with only an OK button answers IDOK when no
-// answer is queued; any other box without an answer fails (MessageBoxW returns 0).
+// Answers for the next message boxes, in order. They are steps of the scripted user's script
+// (win/gui_control.h): a box takes the next step when it is an answer. A box with only an OK button
+// answers IDOK when no answer is next; any other box without an answer fails (MessageBoxW returns 0),
+// and while a modal dialog runs that is a script error.
 void queue_message_box_answer(int answer);
 std::size_t queued_message_box_answers();
 void clear_message_box_answers();
@@ -50,3 +52,6 @@ std::size_t loaded_module_count();
 void reset();
 
 }  // namespace zwin::control
+
+// The GUI stand-in's controls (scripted user, display, GDI counts, dumps and pictures).
+#include "win/gui_control.h"

@@ -34,6 +34,7 @@ using LPCVOID = const void*;
 using LPDWORD = DWORD*;
 using PUINT = UINT*;
 using PLONG = LONG*;
+using LPINT = int*;
 using HANDLE = void*;
 
 struct HINSTANCE__;
