@@ -14,6 +14,7 @@
 #include "plot_setup.h"
 #include "plot_status.h"
 #include "plotcfg/control.h"
+#include "win/gui_control.h"
 #include "plugin.h"
 #include "run_folder.h"
 #include "sample.h"
@@ -140,7 +141,19 @@ class PlotRun {
     return inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);
   }
 
-  void watch() {}
+  // Shows the spool status dialog's bars, when one is open, on the progress line.
+  void watch() {
+    if (!progress_.due()) return;
+    for (UINT id : {112u, 116u, 117u}) {
+      HWND dialog = zwin::control::find_dialog(id);
+      std::string title;
+      ProgressLine::Bar copies, rows;
+      if (dialog && read_spool_status(zwin::control::dump_window(dialog), title, copies, rows)) {
+        progress_.show(title, copies, rows);
+        return;
+      }
+    }
+  }
 
   const PlotOptions& options_;
   PlotInputs& inputs_;

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <vector>
 
 #include "output_file.h"
 
@@ -61,13 +64,13 @@ std::string ProgressLine::format(const std::string& title, Bar copies, Bar rows)
   return text;
 }
 
+bool ProgressLine::due() const {
+  return enabled_ && (!shown_ || std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100));
+}
+
 void ProgressLine::show(const std::string& title, Bar copies, Bar rows) {
   if (!enabled_) return;
-  auto now = std::chrono::steady_clock::now();
-  bool done = rows.range > 0 && rows.position >= rows.range;
-  if (shown_ && title == last_title_ && !done && now - last_ < std::chrono::milliseconds(100)) return;
-  last_ = now;
-  last_title_ = title;
+  last_ = std::chrono::steady_clock::now();
   std::fprintf(stderr, "\r%s\033[K", format(title, copies, rows).c_str());
   std::fflush(stderr);
   shown_ = true;
@@ -77,6 +80,35 @@ void ProgressLine::finish() {
   if (!shown_) return;
   std::fputc('\n', stderr);
   shown_ = false;
+}
+
+}  // namespace plothost
+
+namespace plothost {
+
+bool read_spool_status(const std::string& dialog_dump, std::string& title, ProgressLine::Bar& copies,
+                       ProgressLine::Bar& rows) {
+  std::istringstream in(dialog_dump);
+  std::string line;
+  std::getline(in, line);  // dialog <id> "<title>" ...
+  std::size_t open = line.find('"'), close = line.rfind('"');
+  title = (open != std::string::npos && close > open) ? line.substr(open + 1, close - open - 1) : std::string();
+  std::vector<ProgressLine::Bar> bars;
+  while (std::getline(in, line)) {
+    if (line.find(" progress bar ") == std::string::npos) continue;
+    ProgressLine::Bar bar;
+    long low = 0, high = 0, position = 0;
+    std::size_t at = line.find(" range ");
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, " range %ld..%ld position %ld", &low, &high, &position) != 3)
+      continue;
+    bar.range = static_cast<int>(high - low);
+    bar.position = static_cast<int>(position - low);
+    bars.push_back(bar);
+  }
+  if (bars.empty()) return false;
+  rows = bars.back();
+  copies = bars.size() > 1 ? bars.front() : ProgressLine::Bar{};
+  return true;
 }
 
 }  // namespace plothost

@@ -28,7 +28,8 @@ class ProgressLine {
     int position = 0;
     int range = 0;
   };
-  // Redraws at most every 100 ms, and always when the text changes its first part (the title).
+  // True when the line is shown and was last drawn 100 ms ago or more: time to look again.
+  bool due() const;
   void show(const std::string& title, Bar copies, Bar rows);
   // Ends the line (a newline) when anything was shown.
   void finish();
@@ -39,9 +40,13 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
-  std::string last_title_;
   std::chrono::steady_clock::time_point last_;
 };
+
+// What the spool status dialog shows, read from the GUI's text dump of the dialog: its title and
+// its progress bars (the copies bar first when there are two). False when the dump shows no bar.
+bool read_spool_status(const std::string& dialog_dump, std::string& title, ProgressLine::Bar& copies,
+                       ProgressLine::Bar& rows);
 
 // The plot status the host hands to the driver through the shoebox. Every query is recorded by the
 // base; query(0) answers a cancel when Ctrl-C was pressed, and gives the progress watcher a turn.
