@@ -159,7 +159,20 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   return proc;
 }
 
+namespace {
+std::vector<zwin::control::ModuleFileNameCall>& module_file_name_record() {
+  static std::vector<zwin::control::ModuleFileNameCall> record;
+  return record;
+}
+}  // namespace
+
+const std::vector<zwin::control::ModuleFileNameCall>& zwin::control::module_file_name_calls() {
+  return module_file_name_record();
+}
+void zwin::control::clear_module_file_name_calls() { module_file_name_record().clear(); }
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD count) {
+  module_file_name_record().push_back({module, count});
   Module* m = module_of(module);
   if (!m) {
     SetLastError(ERROR_MOD_NOT_FOUND);

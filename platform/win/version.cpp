@@ -78,6 +78,7 @@ void reset() {
   clear_message_box_answers();
   set_message_box_observer(nullptr);
   reset_gui();
+  clear_module_file_name_calls();
 }
 
 }  // namespace zwin::control

@@ -1,10 +1,44 @@
 #include "info.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "definition.h"
 #include "plugin.h"
 
 namespace plothost {
+
+namespace {
+
+// Asks the driver's factory for a definition and runs its caps loader, as the host does when the
+// user picks the driver. Returns false when a step failed (and says why).
+bool show_definition(const Plugin& plugin) {
+  std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
+  if (!factory) {
+    std::printf("class factory: (not exported)\n");
+    return false;
+  }
+  TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
+  try {
+    TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
+    if (!definition) {
+      std::printf("definition: (out of memory)\n");
+      return false;
+    }
+    print_definition(stdout, *definition);
+    std::unique_ptr<TV_Caps_Loader> loader(factory->TD_Create_Caps_Loader(handler));
+    bool loaded = loader && loader->Load(definition, TV_Caps_Loader::Replace);
+    std::printf("caps loader: %s\n", loaded ? "ok" : "failed");
+    if (TV_Smart_Pointer<TV_Plotter_Capabilities> caps = definition->get_plotter_capabilities())
+      print_capabilities(stdout, *caps);
+    return loaded;
+  } catch (const TV_Exception& e) {
+    print_exception(stdout, e);
+    return false;
+  }
+}
+
+}  // namespace
 
 int run_info(const char* path) {
   print_message_boxes();
@@ -19,7 +53,7 @@ int run_info(const char* path) {
   std::printf("driver path: %s\n", zwin::to_utf8(module_path(plugin.module())).c_str());
   HMODULE companion = plugin.resource_module();
   std::printf("companion library: %s\n", companion ? zwin::to_utf8(module_path(companion)).c_str() : "(none)");
-  return 0;
+  return show_definition(plugin) ? 0 : 1;
 }
 
 }  // namespace plothost

@@ -1,7 +1,8 @@
 // Custom capabilities and custom configuration: the driver's own named settings.
 //
 // A custom value (TV_Custom_Data) has one of five types. get_value and set_value exist for every
-// type on the base; the overloads of the other types do nothing and return false. A Long is 32 bits.
+// type on the base; the overloads of the other types do nothing and return false. A Long is 32 bits:
+// pass and read it as LONG (a plain long of this platform would make the call ambiguous).
 // Lookups by key (find_custom_config_item, find_custom_capability) are recorded in plotcfg::control.
 #pragma once
 #include <string>
@@ -46,31 +47,46 @@ class TV_Std_Custom_Data : public TV_Clone_Of<Derived, TV_Custom_Data> {
 class TV_Std_Long_Custom_Data : public TV_Std_Custom_Data<TV_Std_Long_Custom_Data, TV_Custom_Data_Type::Long, LONG> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(LONG value) override { return value_ = value, true; }
+  bool set_value(LONG value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Double_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Double_Custom_Data, TV_Custom_Data_Type::Double, double> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(double value) override { return value_ = value, true; }
+  bool set_value(double value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Boolean_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Boolean_Custom_Data, TV_Custom_Data_Type::Boolean, bool> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(bool value) override { return value_ = value, true; }
+  bool set_value(bool value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_String_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_String_Custom_Data, TV_Custom_Data_Type::String, TV_String> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(const WCHAR* value) override { return value_ = value, true; }
+  bool set_value(const WCHAR* value) override {
+    value_ = value;
+    return true;
+  }
 };
 class TV_Std_Raw_Custom_Data
     : public TV_Std_Custom_Data<TV_Std_Raw_Custom_Data, TV_Custom_Data_Type::Raw, std::vector<BYTE>> {
  public:
   using TV_Custom_Data::set_value;
-  bool set_value(const std::vector<BYTE>& value) override { return value_ = value, true; }
+  bool set_value(const std::vector<BYTE>& value) override {
+    value_ = value;
+    return true;
+  }
 };
 
 // A new default value of a type (null when memory ran out).

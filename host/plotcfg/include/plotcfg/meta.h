@@ -28,11 +28,11 @@ class TV_Setter_Record {
 class TV_Family : public TV_Clone_Of<TV_Family, TV_Named_Object>, public TV_Setter_Record {
  public:
   long get_value_a() const { return value_a_; }
-  void set_value_a(long v) { record(u"set_value_a", v), value_a_ = v; }
+  void set_value_a(long v) { record(u"set_value_a", v); value_a_ = v; }
   const WCHAR* get_descriptor() const { return descriptor_; }
-  void set_descriptor(const WCHAR* text) { record(u"set_descriptor", text), descriptor_ = text; }
+  void set_descriptor(const WCHAR* text) { record(u"set_descriptor", text); descriptor_ = text; }
   const WCHAR* get_info() const { return info_; }
-  void set_info(const WCHAR* text) { record(u"set_info", text), info_ = text; }
+  void set_info(const WCHAR* text) { record(u"set_info", text); info_ = text; }
 
  private:
   long value_a_ = 0;
@@ -48,30 +48,30 @@ class TV_Model : public TV_Clone_Of<TV_Model, TV_Named_Object>, public TV_Setter
   long get_value_b() const { return values_[1]; }
   long get_value_c() const { return values_[2]; }
   long get_value_d() const { return values_[3]; }
-  void set_value_a(long v) { record(u"set_value_a", v), values_[0] = v; }
-  void set_value_b(long v) { record(u"set_value_b", v), values_[1] = v; }
-  void set_value_c(long v) { record(u"set_value_c", v), values_[2] = v; }
-  void set_value_d(long v) { record(u"set_value_d", v), values_[3] = v; }
+  void set_value_a(long v) { record(u"set_value_a", v); values_[0] = v; }
+  void set_value_b(long v) { record(u"set_value_b", v); values_[1] = v; }
+  void set_value_c(long v) { record(u"set_value_c", v); values_[2] = v; }
+  void set_value_d(long v) { record(u"set_value_d", v); values_[3] = v; }
   const WCHAR* get_text_a() const { return texts_[0]; }
   const WCHAR* get_text_b() const { return texts_[1]; }
   const WCHAR* get_text_c() const { return texts_[2]; }
   const WCHAR* get_text_d() const { return texts_[3]; }
   const WCHAR* get_text_e() const { return texts_[4]; }
   const WCHAR* get_text_f() const { return texts_[5]; }
-  void set_text_a(const WCHAR* t) { record(u"set_text_a", t), texts_[0] = t; }
-  void set_text_b(const WCHAR* t) { record(u"set_text_b", t), texts_[1] = t; }
-  void set_text_c(const WCHAR* t) { record(u"set_text_c", t), texts_[2] = t; }
-  void set_text_d(const WCHAR* t) { record(u"set_text_d", t), texts_[3] = t; }
-  void set_text_e(const WCHAR* t) { record(u"set_text_e", t), texts_[4] = t; }
-  void set_text_f(const WCHAR* t) { record(u"set_text_f", t), texts_[5] = t; }
+  void set_text_a(const WCHAR* t) { record(u"set_text_a", t); texts_[0] = t; }
+  void set_text_b(const WCHAR* t) { record(u"set_text_b", t); texts_[1] = t; }
+  void set_text_c(const WCHAR* t) { record(u"set_text_c", t); texts_[2] = t; }
+  void set_text_d(const WCHAR* t) { record(u"set_text_d", t); texts_[3] = t; }
+  void set_text_e(const WCHAR* t) { record(u"set_text_e", t); texts_[4] = t; }
+  void set_text_f(const WCHAR* t) { record(u"set_text_f", t); texts_[5] = t; }
   const WCHAR* get_os_version() const { return os_version_; }
-  void set_os_version(const WCHAR* t) { record(u"set_os_version", t), os_version_ = t; }
+  void set_os_version(const WCHAR* t) { record(u"set_os_version", t); os_version_ = t; }
   const WCHAR* get_locale() const { return locale_; }
-  void set_locale(const WCHAR* t) { record(u"set_locale", t), locale_ = t; }
+  void set_locale(const WCHAR* t) { record(u"set_locale", t); locale_ = t; }
   const WCHAR* get_descriptor() const { return descriptor_; }
-  void set_descriptor(const WCHAR* t) { record(u"set_descriptor", t), descriptor_ = t; }
+  void set_descriptor(const WCHAR* t) { record(u"set_descriptor", t); descriptor_ = t; }
   const WCHAR* get_info() const { return info_; }
-  void set_info(const WCHAR* t) { record(u"set_info", t), info_ = t; }
+  void set_info(const WCHAR* t) { record(u"set_info", t); info_ = t; }
   void set_capability_flag(int group, int flag) {
     record(u"set_capability_flag", group, flag);
     TV_Capability_Flags::set_capability_flag(group, flag);
@@ -90,13 +90,13 @@ class TV_Model_List : public TV_Clone_Of<TV_Model_List, TV_Named_Object_List<TV_
 class TV_Meta_Capabilities : public TV_Clone_Of<TV_Meta_Capabilities, TV_Cloneable>, public TV_Setter_Record {
  public:
   const WCHAR* get_driver_version() const { return version_; }
-  void set_driver_version(const WCHAR* t) { record(u"set_driver_version", t), version_ = t; }
+  void set_driver_version(const WCHAR* t) { record(u"set_driver_version", t); version_ = t; }
   long get_value_a() const { return value_a_; }
-  void set_value_a(long v) { record(u"set_value_a", v), value_a_ = v; }
+  void set_value_a(long v) { record(u"set_value_a", v); value_a_ = v; }
   const WCHAR* get_driver_path() const { return path_; }
-  void set_driver_path(const WCHAR* t) { record(u"set_driver_path", t), path_ = t; }
+  void set_driver_path(const WCHAR* t) { record(u"set_driver_path", t); path_ = t; }
   const WCHAR* get_driver_description() const { return description_; }
-  void set_driver_description(const WCHAR* t) { record(u"set_driver_description", t), description_ = t; }
+  void set_driver_description(const WCHAR* t) { record(u"set_driver_description", t); description_ = t; }
   // The family and model records (copies kept by the meta capabilities), or null.
   TV_Smart_Pointer<TV_Family> get_family() const { return family_.get(); }
   TV_Smart_Pointer<TV_Model> get_model() const { return model_.get(); }

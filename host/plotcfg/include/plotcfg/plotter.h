@@ -15,107 +15,80 @@
 #include "plotcfg/shoebox.h"
 
 class TV_Plotter_Class_Factory;
+class TV_Palette;  // the graphics toolkit's palette (host/tovik)
+
+// The areas of the capabilities and of the configuration, in slot order: X(name, area type). Each
+// area has get_<name> (a counted pointer to the held area, null when absent) and set_<name>
+// (keeps a copy).
+#define TV_PLOTCFG_CAPABILITY_AREAS(X)                        \
+  X(media_capabilities, TV_Media_Capabilities)                \
+  X(io_capabilities, TV_Plotter_IO_Capabilities)              \
+  X(phys_pen_capabilities, TV_Pen_Capabilities)               \
+  X(raster_capabilities, TV_Raster_Capabilities)              \
+  X(linetype_capabilities, TV_Linetype_Capabilities)          \
+  X(res_color_mem_capabilities, TV_ResColorMem_Capabilities)  \
+  X(init_term_capabilities, TV_InitTerm_Capabilities)         \
+  X(custom_capabilities, TV_Custom_Capabilities)
+#define TV_PLOTCFG_CONFIGURATION_AREAS(X)                       \
+  X(media_configuration, TV_Media_Configuration)                \
+  X(io_configuration, TV_Plotter_IO_Configuration)              \
+  X(res_color_mem_configuration, TV_ResColorMem_Configuration)  \
+  X(init_term_configuration, TV_InitTerm_Configuration)         \
+  X(phys_pen_configuration, TV_Pen_Configuration)               \
+  X(custom_configuration, TV_Custom_Configurations)
+
+#define TV_PLOTCFG_AREA_GETTER(name, Area) virtual TV_Smart_Pointer<Area> get_##name() const = 0;
+#define TV_PLOTCFG_AREA_SETTER(name, Area) virtual void set_##name(const Area* area) = 0;
+#define TV_PLOTCFG_AREA_OVERRIDES(name, Area)                                        \
+  TV_Smart_Pointer<Area> get_##name() const override { return name##_.get(); }        \
+  void set_##name(const Area* area) override { name##_.set_copy(area, where_##name); }
+#define TV_PLOTCFG_AREA_MEMBER(name, Area) \
+  TV_Deep_Pointer<Area> name##_;           \
+  static const WCHAR* const where_##name;
 
 class TV_Plotter_Capabilities : public TV_Cloneable {
  public:
-  virtual TV_Smart_Pointer<TV_Media_Capabilities> get_media_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_Plotter_IO_Capabilities> get_io_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_Pen_Capabilities> get_phys_pen_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_Raster_Capabilities> get_raster_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_Linetype_Capabilities> get_linetype_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_ResColorMem_Capabilities> get_res_color_mem_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_InitTerm_Capabilities> get_init_term_capabilities() const = 0;
-  virtual TV_Smart_Pointer<TV_Custom_Capabilities> get_custom_capabilities() const = 0;
-  virtual void set_media_capabilities(const TV_Media_Capabilities* area) = 0;
-  virtual void set_io_capabilities(const TV_Plotter_IO_Capabilities* area) = 0;
-  virtual void set_phys_pen_capabilities(const TV_Pen_Capabilities* area) = 0;
-  virtual void set_raster_capabilities(const TV_Raster_Capabilities* area) = 0;
-  virtual void set_linetype_capabilities(const TV_Linetype_Capabilities* area) = 0;
-  virtual void set_res_color_mem_capabilities(const TV_ResColorMem_Capabilities* area) = 0;
-  virtual void set_init_term_capabilities(const TV_InitTerm_Capabilities* area) = 0;
-  virtual void set_custom_capabilities(const TV_Custom_Capabilities* area) = 0;
+  TV_PLOTCFG_CAPABILITY_AREAS(TV_PLOTCFG_AREA_GETTER)
+  TV_PLOTCFG_CAPABILITY_AREAS(TV_PLOTCFG_AREA_SETTER)
   TV_Plotter_Capabilities* clone() const { return static_cast<TV_Plotter_Capabilities*>(clone_object()); }
 };
 
 class TV_Std_Plotter_Capabilities : public TV_Clone_Of<TV_Std_Plotter_Capabilities, TV_Plotter_Capabilities> {
  public:
-  TV_Smart_Pointer<TV_Media_Capabilities> get_media_capabilities() const override { return media_.get(); }
-  TV_Smart_Pointer<TV_Plotter_IO_Capabilities> get_io_capabilities() const override { return io_.get(); }
-  TV_Smart_Pointer<TV_Pen_Capabilities> get_phys_pen_capabilities() const override { return pen_.get(); }
-  TV_Smart_Pointer<TV_Raster_Capabilities> get_raster_capabilities() const override { return raster_.get(); }
-  TV_Smart_Pointer<TV_Linetype_Capabilities> get_linetype_capabilities() const override { return linetype_.get(); }
-  TV_Smart_Pointer<TV_ResColorMem_Capabilities> get_res_color_mem_capabilities() const override { return rcm_.get(); }
-  TV_Smart_Pointer<TV_InitTerm_Capabilities> get_init_term_capabilities() const override { return init_term_.get(); }
-  TV_Smart_Pointer<TV_Custom_Capabilities> get_custom_capabilities() const override { return custom_.get(); }
-  void set_media_capabilities(const TV_Media_Capabilities* area) override;
-  void set_io_capabilities(const TV_Plotter_IO_Capabilities* area) override;
-  void set_phys_pen_capabilities(const TV_Pen_Capabilities* area) override;
-  void set_raster_capabilities(const TV_Raster_Capabilities* area) override;
-  void set_linetype_capabilities(const TV_Linetype_Capabilities* area) override;
-  void set_res_color_mem_capabilities(const TV_ResColorMem_Capabilities* area) override;
-  void set_init_term_capabilities(const TV_InitTerm_Capabilities* area) override;
-  void set_custom_capabilities(const TV_Custom_Capabilities* area) override;
+  TV_PLOTCFG_CAPABILITY_AREAS(TV_PLOTCFG_AREA_OVERRIDES)
 
  private:
-  TV_Deep_Pointer<TV_Media_Capabilities> media_;
-  TV_Deep_Pointer<TV_Plotter_IO_Capabilities> io_;
-  TV_Deep_Pointer<TV_Pen_Capabilities> pen_;
-  TV_Deep_Pointer<TV_Raster_Capabilities> raster_;
-  TV_Deep_Pointer<TV_Linetype_Capabilities> linetype_;
-  TV_Deep_Pointer<TV_ResColorMem_Capabilities> rcm_;
-  TV_Deep_Pointer<TV_InitTerm_Capabilities> init_term_;
-  TV_Deep_Pointer<TV_Custom_Capabilities> custom_;
+  TV_PLOTCFG_CAPABILITY_AREAS(TV_PLOTCFG_AREA_MEMBER)
 };
 
 class TV_Plotter_Configuration : public TV_Cloneable {
  public:
-  virtual TV_Smart_Pointer<TV_Media_Configuration> get_media_configuration() const = 0;
-  virtual TV_Smart_Pointer<TV_Plotter_IO_Configuration> get_io_configuration() const = 0;
-  virtual TV_Smart_Pointer<TV_ResColorMem_Configuration> get_res_color_mem_configuration() const = 0;
-  virtual TV_Smart_Pointer<TV_InitTerm_Configuration> get_init_term_configuration() const = 0;
-  virtual TV_Smart_Pointer<TV_Pen_Configuration> get_phys_pen_configuration() const = 0;
-  virtual TV_Smart_Pointer<TV_Custom_Configurations> get_custom_configuration() const = 0;
+  TV_PLOTCFG_CONFIGURATION_AREAS(TV_PLOTCFG_AREA_GETTER)
   // Whether the host validated the configuration, and whether it is the default one.
   virtual bool get_validated() const = 0;
   virtual bool get_default() const = 0;
-  virtual void set_media_configuration(const TV_Media_Configuration* area) = 0;
-  virtual void set_io_configuration(const TV_Plotter_IO_Configuration* area) = 0;
-  virtual void set_res_color_mem_configuration(const TV_ResColorMem_Configuration* area) = 0;
-  virtual void set_init_term_configuration(const TV_InitTerm_Configuration* area) = 0;
-  virtual void set_phys_pen_configuration(const TV_Pen_Configuration* area) = 0;
-  virtual void set_custom_configuration(const TV_Custom_Configurations* area) = 0;
+  TV_PLOTCFG_CONFIGURATION_AREAS(TV_PLOTCFG_AREA_SETTER)
   TV_Plotter_Configuration* clone() const { return static_cast<TV_Plotter_Configuration*>(clone_object()); }
 };
 
 class TV_Std_Plotter_Configuration : public TV_Clone_Of<TV_Std_Plotter_Configuration, TV_Plotter_Configuration> {
  public:
-  TV_Smart_Pointer<TV_Media_Configuration> get_media_configuration() const override { return media_.get(); }
-  TV_Smart_Pointer<TV_Plotter_IO_Configuration> get_io_configuration() const override { return io_.get(); }
-  TV_Smart_Pointer<TV_ResColorMem_Configuration> get_res_color_mem_configuration() const override { return rcm_.get(); }
-  TV_Smart_Pointer<TV_InitTerm_Configuration> get_init_term_configuration() const override { return init_term_.get(); }
-  TV_Smart_Pointer<TV_Pen_Configuration> get_phys_pen_configuration() const override { return pen_.get(); }
-  TV_Smart_Pointer<TV_Custom_Configurations> get_custom_configuration() const override { return custom_.get(); }
+  TV_PLOTCFG_CONFIGURATION_AREAS(TV_PLOTCFG_AREA_OVERRIDES)
   bool get_validated() const override { return validated_; }
   bool get_default() const override { return default_; }
   void set_validated(bool on) { validated_ = on; }
   void set_default(bool on) { default_ = on; }
-  void set_media_configuration(const TV_Media_Configuration* area) override;
-  void set_io_configuration(const TV_Plotter_IO_Configuration* area) override;
-  void set_res_color_mem_configuration(const TV_ResColorMem_Configuration* area) override;
-  void set_init_term_configuration(const TV_InitTerm_Configuration* area) override;
-  void set_phys_pen_configuration(const TV_Pen_Configuration* area) override;
-  void set_custom_configuration(const TV_Custom_Configurations* area) override;
 
  private:
-  TV_Deep_Pointer<TV_Media_Configuration> media_;
-  TV_Deep_Pointer<TV_Plotter_IO_Configuration> io_;
-  TV_Deep_Pointer<TV_ResColorMem_Configuration> rcm_;
-  TV_Deep_Pointer<TV_InitTerm_Configuration> init_term_;
-  TV_Deep_Pointer<TV_Pen_Configuration> pen_;
-  TV_Deep_Pointer<TV_Custom_Configurations> custom_;
+  TV_PLOTCFG_CONFIGURATION_AREAS(TV_PLOTCFG_AREA_MEMBER)
   bool validated_ = false;
   bool default_ = true;
 };
+
+#undef TV_PLOTCFG_AREA_GETTER
+#undef TV_PLOTCFG_AREA_SETTER
+#undef TV_PLOTCFG_AREA_OVERRIDES
+#undef TV_PLOTCFG_AREA_MEMBER
 
 class TV_Plotter_Validator : public TV_Clone_Of<TV_Plotter_Validator, TV_Cloneable> {
  public:
@@ -144,6 +117,8 @@ class TV_Plotter_Definition : public TV_Object {
   virtual bool Longplot_UI_Available() = 0;
   virtual bool LongplotUI(HWND parent) = 0;
   virtual bool get_driver_hints_helpfile(TV_String& help_file, TV_String& topic) = 0;
+  // Adjusts the palette to the device's true colours; true when it changed something.
+  virtual bool get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const = 0;
 };
 
 // The host's standard definition. It offers no dialogs of its own (the UI operations answer
@@ -173,6 +148,8 @@ class TV_Std_Plotter_Definition : public TV_Plotter_Definition {
   bool Longplot_UI_Available() override { return false; }
   bool LongplotUI(HWND) override { return false; }
   bool get_driver_hints_helpfile(TV_String&, TV_String&) override { return false; }
+  // Leaves the palette as it is.
+  bool get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const override;
 
  protected:
   // The definition's class factory; null until a derived definition sets one.

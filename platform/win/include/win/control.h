@@ -45,6 +45,14 @@ void clear_message_box_answers();
 using MessageBoxObserver = void (*)(const MessageBoxRecord&);
 void set_message_box_observer(MessageBoxObserver observer);
 
+// Buffer sizes given to GetModuleFileNameW, oldest first (with the module asked about).
+struct ModuleFileNameCall {
+  HMODULE module;
+  DWORD count;
+};
+const std::vector<ModuleFileNameCall>& module_file_name_calls();
+void clear_module_file_name_calls();
+
 // Number of libraries the loader holds (for leak checks).
 std::size_t loaded_module_count();
 

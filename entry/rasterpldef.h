@@ -1,0 +1,29 @@
+// The driver's plotter definition: describes the printer to the host. Its constructor fills it
+// completely: meta capabilities (driver path, version, description, family and model from the DRC
+// file, operating-system version, locale), capabilities, configuration and shoebox. Every failure
+// throws TV_Error with the companion resource library's module handle.
+#pragma once
+#include "entry/errors.h"
+#include "plotcfg/plotter.h"
+
+class TV_RASTER_Plotter_Definition : public TV_Std_Plotter_Definition {
+ public:
+  explicit TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler> handler);
+  ~TV_RASTER_Plotter_Definition() override;
+
+  // The driver always offers its own custom-properties dialog.
+  ZARVO_EXPORT bool Custom_Config_UI_Available() override;
+  // The driver's help file and the topic the host opens.
+  ZARVO_EXPORT bool get_driver_hints_helpfile(TV_String& help_file, TV_String& topic) override;
+
+ protected:
+  // The steps of the constructor.
+  void initMetaCaps();
+  void initPlotterCaps();
+  void initPlotterConfig();
+  void initShoebox();
+  // The driver file's own full path; false (path empty) when the platform gives none.
+  bool getDriverPathName(TV_String& path);
+  // The translation list of the driver's version resource as "%X" entries joined by commas.
+  bool getDriverLocale(const WCHAR* driver_path, TV_String& locale);
+};
