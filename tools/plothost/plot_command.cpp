@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "decode_command.h"
+#include "definition.h"
 #include "draw_pages.h"
 #include "output_file.h"
 #include "plot_setup.h"
@@ -48,31 +49,6 @@ PlotInputs read_inputs(const PlotOptions& options) {
   return inputs;
 }
 
-std::string text(const WCHAR* s) { return zwin::to_utf8(s ? s : u""); }
-
-// A host exception as the host shows it: the message of its id from the module it names (the
-// driver's companion library), where and what.
-void report_host_exception(const TV_Exception& e) {
-  WCHAR message[4096] = {};
-  if (LoadStringW(e.get_module(), static_cast<UINT>(e.get_message_id()), message, 4096) <= 0) message[0] = 0;
-  const char* kind = dynamic_cast<const TV_Severe_Error*>(&e) ? "severe error" : "error";
-  std::fprintf(stderr, "plothost: driver %s %d: %s\n  where: %s\n  what: %s\n", kind, e.get_message_id(), text(message).c_str(),
-               text(e.get_where()).c_str(), text(e.get_what()).c_str());
-  for (int i = 0; i < e.get_trace_count(); ++i) std::fprintf(stderr, "  trace: %s\n", text(e.get_trace(i)).c_str());
-}
-
-// Constructs the driver's exported class factory in host memory, as the host does: the factory
-// adds no members to the host's standard one, so it takes that size.
-std::unique_ptr<TV_Plotter_Class_Factory> make_driver_factory(const Plugin& plugin) {
-  using Constructor = void (*)(void*);
-  auto construct = plugin.entry<Constructor>("_ZN31TV_RASTER_Plotter_Class_FactoryC1Ev");
-  if (!construct) return nullptr;
-  void* memory = TV_Object::operator new(sizeof(TV_Std_Plotter_Class_Factory));
-  if (!memory) throw std::bad_alloc();
-  construct(memory);
-  return std::unique_ptr<TV_Plotter_Class_Factory>(static_cast<TV_Plotter_Class_Factory*>(memory));
-}
-
 TV_Device_Data* create_device(const Plugin& plugin) {
   using Creator = TV_Device_Data* (*)();
   auto create = plugin.entry<Creator>("TD_Create_Plotter_Device");
@@ -102,7 +78,7 @@ class PlotRun {
     Plugin plugin(zwin::from_utf8(plugin_path));
     if (!plugin.loaded())
       throw std::runtime_error("the plug-in " + plugin_path + " does not load (error " + std::to_string(plugin.load_error()) + ")");
-    std::unique_ptr<TV_Plotter_Class_Factory> factory = make_driver_factory(plugin);
+    std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
     if (!factory) throw std::runtime_error("the plug-in exports no class factory");
     TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
     TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
@@ -282,7 +258,8 @@ int run_plot(const PlotOptions& options) {
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());
   } catch (const TV_Exception& e) {
-    report_host_exception(e);
+    std::fprintf(stderr, "plothost: driver ");
+    print_exception(stderr, e);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "plothost: out of memory\n");
   } catch (const std::exception& e) {
