@@ -60,6 +60,7 @@ Outcome PlotRun::run(const std::string& plugin_path) {
   std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
   if (!factory) throw std::runtime_error("the plug-in exports no class factory");
   TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
+  if (!handler) throw std::bad_alloc();
   TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
   if (!definition) throw std::bad_alloc();
   std::unique_ptr<TV_Caps_Loader> loader(factory->TD_Create_Caps_Loader(handler));
@@ -68,6 +69,7 @@ Outcome PlotRun::run(const std::string& plugin_path) {
 
   ProgressLine progress(progress_);
   TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus([&progress] { show_spool_status(progress); });
+  if (!status) throw std::bad_alloc();
   std::u16string plot_file = inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);
   ShoeboxSettings shoebox{status.get(), plot_file, zwin::from_utf8(fs::current_path().string() + "/")};
   configure_definition(*factory, *definition, inputs_.config, shoebox);
