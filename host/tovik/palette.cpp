@@ -3,6 +3,8 @@
 #include "tovik/tv_palette.h"
 
 namespace {
+bool install_fails = false;
+
 bool valid_levels(int red, int green, int blue) {
   const auto fits = [](int n) { return n >= 2 && n <= 256; };
   return fits(red) && fits(green) && fits(blue) && red * green * blue <= TV_Palette::ENTRY_COUNT;
@@ -62,8 +64,17 @@ TV_Palette_Entry TV_Palette::entry(int index) const {
 }
 
 bool TV_Palette::install(const TV_Color_Cube& cube) {
+  if (install_fails) {
+    install_fails = false;
+    return false;
+  }
   if (!cube.is_valid()) return false;
   Entries& entries = own_entries();
   for (int k = 0; k < cube.colour_count(); ++k) entries[static_cast<std::size_t>(cube.first_index() + k)] = cube.colour(k);
   return true;
 }
+
+namespace TV_Palette_Control {
+void fail_next_install() { install_fails = true; }
+void reset() { install_fails = false; }
+}  // namespace TV_Palette_Control

@@ -3,6 +3,7 @@
 
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
+#include "tovik/tv_palette.h"
 #include "plotcfg/control.h"
 #include "pm/pm.h"
 #include "tvreg/tvreg.h"
@@ -20,6 +21,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     plotcfg::control::reset();
     pm::control::reset();
     Vexo::control::reset();
+    TV_Palette_Control::reset();
   }
 };
 

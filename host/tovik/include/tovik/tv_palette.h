@@ -68,3 +68,10 @@ class TV_Palette {
   Entries& own_entries();
   std::shared_ptr<Entries> entries_;
 };
+
+// Failure injection of the palette, for the host program and the tests.
+namespace TV_Palette_Control {
+// The next install fails (false, nothing written).
+void fail_next_install();
+void reset();
+}  // namespace TV_Palette_Control

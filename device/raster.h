@@ -1,0 +1,119 @@
+// The plot device: the object through which the host's renderer draws a plot and which turns each
+// finished page into printer data.
+#pragma once
+#include <cstdint>
+
+#include "device/raster_buffer.h"
+#include "plotcfg/plotter_device.h"
+#include "tovik/tv_palette.h"
+
+class TV_RASTER_Plotter_Definition;
+
+// The ten per-paper values, in the order the device keeps them.
+enum Raster_Tuning {
+  Tuning_Gamma,
+  Tuning_Bidirectional,
+  Tuning_Vacuum,
+  Tuning_Feed_Offset,
+  Tuning_Drying_Time,
+  Tuning_Paper_Thickness,
+  Tuning_Cut_Method,
+  Tuning_Ink_Density,
+  Tuning_Platen_Gap,
+  Tuning_Eject_Roller,
+  Tuning_Count
+};
+enum Raster_Tuning_Resolution { Tuning_360, Tuning_720 };
+
+class RASTER_Driver : public TV_Plotter_Device_Data {
+ public:
+  RASTER_Driver();
+  ~RASTER_Driver() override;
+  RASTER_Driver(const RASTER_Driver&) = delete;
+  RASTER_Driver& operator=(const RASTER_Driver&) = delete;
+
+  // The host's interface.
+  int get_device_kind() override;
+  TV_Renderer_Options& get_options() override;
+  TV_Renderer_Options& get_default_options() override;
+  TV_Option_Table& get_option_table() override;
+  int establish_configuration() override;
+  void update(const TV_Int_Rectangle& area) override;
+  void reset_device() override;
+  void set_error_handler(TV_Plotter_Definition* definition) override;
+  void init_plotter_io(TV_Smart_Pointer<TV_Error_Handler> error_handler) override;
+  TV_Plotter_Definition* get_plotter_definition() override;
+
+  // The device's own operations.
+  virtual void spd_initialize_palette();
+  virtual bool is_cancelled();
+  virtual void set_current_output_device(RASTER_Driver* device);
+
+  TV_Smart_Pointer<TV_Plotter_IO> m_plotter_io;
+  TV_Plot_Status* m_plot_status = nullptr;  // not owned
+  std::int32_t m_serial = 1;
+  bool m_extents_in_mm = false;
+  std::int32_t m_dpi = 0;
+  std::uint32_t m_background = 0;
+  std::int32_t m_plane_codes[3] = {3, 3, 3};
+  std::int32_t m_color_system = 0;
+  TV_Palette m_palette;
+  float m_extents[4] = {};
+  std::int32_t m_width = 0;
+  std::int32_t m_height = 0;
+  std::int32_t m_margin_x = 0;
+  std::int32_t m_margin_y = 0;
+  std::int32_t m_band_width = 0;
+  bool m_write_failed = false;
+  std::int32_t m_quality = 0;
+  std::int32_t m_copies = 0;
+  std::int32_t m_color_correct_mode = 0;
+  std::int32_t m_paper_kind_mk = 0;
+  std::int32_t m_paper_kind_pk = 0;
+  std::int32_t m_cartridge_opt = 0;
+  std::int32_t m_color8_mode = 0;
+  std::int32_t m_media_source = 0;
+  std::int32_t m_media_index = 0;
+  std::int32_t m_paper_type_index = 0;
+  std::int32_t m_active_tuning[Tuning_Count] = {};
+  std::int32_t m_tuning_pairs[Tuning_Count][2] = {};
+  std::int32_t m_change_color = 0;
+  std::int32_t m_draw_to_black = 0;
+  std::int32_t m_convert_color[3] = {};
+  std::uint8_t m_compare_rgb[3][3] = {};
+  std::uint8_t m_swap_rgb[3][3] = {};
+  std::int32_t m_compare_index[3] = {};
+  std::int32_t m_swap_index[3] = {};
+  std::int32_t m_black_index = 0;
+  Raster_Buffer m_raster_buffer;
+
+  // The definition the device built for itself (null before set_error_handler).
+  TV_Plotter_Definition* definition() const { return m_definition; }
+  TV_Smart_Pointer<TV_Error_Handler> error_handler() const { return m_error_handler; }
+
+ private:
+  void replace_definition(const TV_Plotter_Definition& host_definition);
+  void read_custom_settings();
+  void read_colour_settings(const TV_Custom_Configurations* items);
+  void read_substitution_pair(const TV_Custom_Configurations* items, int pair);
+  void read_long_settings(const TV_Custom_Configurations* items);
+  void set_printer_module_folder();
+  void set_background_entry();
+  void build_grey_ramp();
+  void configure_renderer();
+};
+
+// The plug-in's creator of the plot device: a new device, or null when memory runs out.
+extern "C" __attribute__((visibility("default"))) TV_Plotter_Device_Data* TD_Create_Plotter_Device();
+
+// Process-wide state of the plot device, shared by every device of the process.
+// The device that drew last on the current page; null when nothing was drawn.
+RASTER_Driver* current_output_device();
+// The palette as red, green and blue a palette index, as the band lines convert it.
+extern std::int32_t palette_rgb_table[256][3];
+// The folder of the maker's printer modules, ending with a backslash.
+constexpr int printer_module_folder_size = 1024;
+extern WCHAR printer_module_folder[printer_module_folder_size];
+
+// The revision text that the device's exceptions carry.
+inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision: 37 $";

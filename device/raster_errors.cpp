@@ -1,0 +1,18 @@
+#include "device/raster_errors.h"
+
+#include "device/raster.h"
+
+#include "win/loader.h"
+
+namespace {
+constexpr int message_buffer_size = 4096;
+constexpr int device_initialization_failure = 102;
+}  // namespace
+
+void raster_null_pointer(const WCHAR* where) { throw_tv_error(101, where, u".\\raster", raster_revision); }
+
+void raster_throw_severe(const WCHAR* where, UINT text_id, const WCHAR* revision) {
+  WCHAR text[message_buffer_size] = {};
+  if (LoadStringW(get_resource_module(), text_id, text, message_buffer_size) <= 0) text[0] = 0;
+  throw TV_Severe_Error(get_resource_module(), device_initialization_failure, where, text, revision);
+}

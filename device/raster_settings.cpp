@@ -1,0 +1,187 @@
+// Taking over the plot's plotter definition and reading the driver's custom settings from it.
+#include <memory>
+#include <optional>
+
+#include "device/raster.h"
+#include "device/raster_errors.h"
+#include "entry/rasterpldef.h"
+#include "win/loader.h"
+#include "win/path.h"
+#include "win/wcrt.h"
+
+namespace {
+
+constexpr const WCHAR* where_set_error_handler = u"RASTER_Driver::set_error_handler";
+constexpr std::uint32_t black_in_colour_lists = 0xFFFFFF;
+
+[[noreturn]] void null_pointer() { raster_null_pointer(where_set_error_handler); }
+
+// An item is read in two steps: is it there, and then its value. An item without a value, or
+// with a value of another type, counts as absent.
+template <typename Value>
+std::optional<Value> read_item(const TV_Custom_Configurations* items, const WCHAR* key) {
+  if (!items || !items->find_custom_config_item(key)) return std::nullopt;
+  TV_Smart_Pointer<TV_Custom_Config_Item> item = items->find_custom_config_item(key);
+  TV_Smart_Pointer<TV_Custom_Data> data = item ? item->get_config_value() : nullptr;
+  Value value{};
+  if (!data || !data->get_value(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> read_flag(const TV_Custom_Configurations* items, const WCHAR* key) {
+  const auto value = read_item<bool>(items, key);
+  if (!value) return std::nullopt;
+  return *value ? 1 : 0;
+}
+
+std::optional<std::int32_t> read_long(const TV_Custom_Configurations* items, const WCHAR* key) {
+  return read_item<LONG>(items, key);
+}
+
+void split_colour(std::uint32_t colour, std::uint8_t rgb[3]) {
+  rgb[0] = static_cast<std::uint8_t>(colour & 0xFF);
+  rgb[1] = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
+  rgb[2] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
+}
+
+struct Pair_Keys {
+  const WCHAR* convert;
+  const WCHAR* compare;
+  const WCHAR* swap;
+};
+constexpr Pair_Keys pair_keys[3] = {
+    {u"RASTER_ConvertColor1", u"RASTER_RGB_Compare1_IndexColor", u"RASTER_RGB_Swap1_IndexColor"},
+    {u"RASTER_ConvertColor2", u"RASTER_RGB_Compare2_IndexColor", u"RASTER_RGB_Swap2_IndexColor"},
+    {u"RASTER_ConvertColor3", u"RASTER_RGB_Compare3_IndexColor", u"RASTER_RGB_Swap3_IndexColor"},
+};
+
+// The keys without a default, in reading order, with the member each one sets.
+struct Long_Key {
+  const WCHAR* key;
+  std::int32_t& (*member)(RASTER_Driver&);
+};
+template <Raster_Tuning quantity, Raster_Tuning_Resolution resolution>
+std::int32_t& tuning(RASTER_Driver& device) {
+  return device.m_tuning_pairs[quantity][resolution];
+}
+constexpr Long_Key long_keys[] = {
+    {u"PaperKindMode_mk", [](RASTER_Driver& d) -> std::int32_t& { return d.m_paper_kind_mk; }},
+    {u"PaperKindMode_pk", [](RASTER_Driver& d) -> std::int32_t& { return d.m_paper_kind_pk; }},
+    {u"ColorCorrectMode", [](RASTER_Driver& d) -> std::int32_t& { return d.m_color_correct_mode; }},
+    {u"CartrigeOpt", [](RASTER_Driver& d) -> std::int32_t& { return d.m_cartridge_opt; }},
+    {u"Color8Mode", [](RASTER_Driver& d) -> std::int32_t& { return d.m_color8_mode; }},
+    {u"GammaMode_360", tuning<Tuning_Gamma, Tuning_360>},
+    {u"GammaMode_720", tuning<Tuning_Gamma, Tuning_720>},
+    {u"BothSideProcess_360", tuning<Tuning_Bidirectional, Tuning_360>},
+    {u"BothSideProcess_720", tuning<Tuning_Bidirectional, Tuning_720>},
+    {u"CutAdjustMode_360", tuning<Tuning_Cut_Method, Tuning_360>},
+    {u"CutAdjustMode_720", tuning<Tuning_Cut_Method, Tuning_720>},
+    {u"FeedOffset_360", tuning<Tuning_Feed_Offset, Tuning_360>},
+    {u"FeedOffset_720", tuning<Tuning_Feed_Offset, Tuning_720>},
+    {u"InkDensity_360", tuning<Tuning_Ink_Density, Tuning_360>},
+    {u"InkDensity_720", tuning<Tuning_Ink_Density, Tuning_720>},
+    {u"PathDelayTime_360", tuning<Tuning_Drying_Time, Tuning_360>},
+    {u"PathDelayTime_720", tuning<Tuning_Drying_Time, Tuning_720>},
+    {u"PaperThick_360", tuning<Tuning_Paper_Thickness, Tuning_360>},
+    {u"PaperThick_720", tuning<Tuning_Paper_Thickness, Tuning_720>},
+    {u"VacuumIndex_360", tuning<Tuning_Vacuum, Tuning_360>},
+    {u"VacuumIndex_720", tuning<Tuning_Vacuum, Tuning_720>},
+    {u"PlatenGapMode_360", tuning<Tuning_Platen_Gap, Tuning_360>},
+    {u"PlatenGapMode_720", tuning<Tuning_Platen_Gap, Tuning_720>},
+    {u"EjectRollerMode_360", tuning<Tuning_Eject_Roller, Tuning_360>},
+    {u"EjectRollerMode_720", tuning<Tuning_Eject_Roller, Tuning_720>},
+};
+
+}  // namespace
+
+void RASTER_Driver::set_error_handler(TV_Plotter_Definition* definition) {
+  replace_definition(*definition);
+  read_custom_settings();
+  set_printer_module_folder();
+  // Binding the stream needs the stream that init_plotter_io makes; without it the call order was
+  // broken, which is reported rather than followed by a call through null.
+  if (!m_plotter_io) null_pointer();
+  m_plotter_io->configure(m_definition);
+  spd_initialize_palette();
+}
+
+void RASTER_Driver::replace_definition(const TV_Plotter_Definition& host_definition) {
+  delete m_definition;
+  m_definition = nullptr;
+  m_definition = new TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler>(m_error_handler));
+  if (!m_definition) null_pointer();
+
+  // Clones that are made but not handed over (a later clone is missing) are deleted.
+  const auto meta = host_definition.get_meta_capabilities();
+  std::unique_ptr<TV_Meta_Capabilities> meta_clone(meta ? meta->clone() : nullptr);
+  const auto capabilities = host_definition.get_plotter_capabilities();
+  std::unique_ptr<TV_Plotter_Capabilities> capabilities_clone(capabilities ? capabilities->clone() : nullptr);
+  const auto configuration = host_definition.get_plotter_configuration();
+  std::unique_ptr<TV_Plotter_Configuration> configuration_clone(configuration ? configuration->clone() : nullptr);
+  if (!meta_clone || !capabilities_clone || !configuration_clone) null_pointer();
+
+  m_definition->set_meta_capabilities(meta_clone.release());
+  m_definition->set_plotter_capabilities(capabilities_clone.release());
+  m_definition->set_plotter_configuration(configuration_clone.release());
+  m_definition->set_shoebox(host_definition.get_shoebox().get());
+}
+
+void RASTER_Driver::read_custom_settings() {
+  const auto configuration = m_definition->get_plotter_configuration();
+  const auto items = configuration ? configuration->get_custom_configuration() : nullptr;
+  read_colour_settings(items.get());
+  read_long_settings(items.get());
+}
+
+void RASTER_Driver::read_colour_settings(const TV_Custom_Configurations* items) {
+  m_background = static_cast<std::uint32_t>(read_long(items, u"RASTER_RGB_Back_Color").value_or(0)) | 0xFF000000u;
+  m_change_color = read_flag(items, u"RASTER_ChangeColor").value_or(0);
+  m_draw_to_black = 0;
+  for (auto& flag : m_convert_color) flag = 0;
+  if (m_change_color == 0) return;
+  m_draw_to_black = read_flag(items, u"RASTER_Draw2Black").value_or(0);
+  if (m_draw_to_black == 1) return;
+  for (int pair = 0; pair < 3; ++pair) read_substitution_pair(items, pair);
+  if (m_convert_color[0] == 0 && m_convert_color[1] == 0 && m_convert_color[2] == 0) m_change_color = 0;
+}
+
+void RASTER_Driver::read_substitution_pair(const TV_Custom_Configurations* items, int pair) {
+  const Pair_Keys& keys = pair_keys[pair];
+  const auto convert = read_flag(items, keys.convert);
+  if (!convert) {
+    m_convert_color[pair] = 0;
+    return;
+  }
+  m_convert_color[pair] = *convert;
+  if (const auto compare = read_long(items, keys.compare)) {
+    split_colour(static_cast<std::uint32_t>(*compare), m_compare_rgb[pair]);
+  } else {
+    m_convert_color[pair] = 0;
+  }
+  if (const auto swap = read_long(items, keys.swap)) {
+    // The colour lists give "Black" the value 0xFFFFFF; as a replacement it means red, green and
+    // blue 0.
+    const auto value = static_cast<std::uint32_t>(*swap);
+    split_colour(value == black_in_colour_lists ? 0u : value, m_swap_rgb[pair]);
+  } else {
+    m_convert_color[pair] = 0;
+  }
+}
+
+void RASTER_Driver::read_long_settings(const TV_Custom_Configurations* items) {
+  for (const Long_Key& key : long_keys) {
+    if (const auto value = read_long(items, key.key)) key.member(*this) = *value;
+  }
+}
+
+void RASTER_Driver::set_printer_module_folder() {
+  WCHAR executable[2048] = {};
+  WCHAR drive[_MAX_DRIVE] = {};
+  WCHAR folder[_MAX_DIR] = {};
+  GetModuleFileNameW(nullptr, executable, 2048);
+  // A path whose parts do not fit leaves both parts empty (and the modules are not found).
+  _wsplitpath_s(executable, drive, _MAX_DRIVE, folder, _MAX_DIR, nullptr, 0, nullptr, 0);
+  wcscpy_s(printer_module_folder, printer_module_folder_size, drive);
+  wcscat_s(printer_module_folder, printer_module_folder_size, folder);
+  wcscat_s(printer_module_folder, printer_module_folder_size, u"drv\\");
+}
