@@ -48,7 +48,7 @@ std::string default_modules() { return (fs::path(executable_folder()) / ".." / "
 void write_pictures(const std::string& output, bool sample) {
   kplx::decode::Stream stream = kplx::decode::decode(std::string_view(read_text(output)));
   if (!stream.ok()) throw std::runtime_error(output + ": " + stream.error);
-  int job = 0;
+  int job = 0, pictures = 0;
   for (const auto& j : stream.jobs) {
     ++job;
     for (const auto& page : j.pages) {
@@ -56,8 +56,10 @@ void write_pictures(const std::string& output, bool sample) {
       write_page_picture(path, page.picture);
       std::printf("picture %s\n", path.c_str());
       if (sample) return;
+      ++pictures;
     }
   }
+  if (pictures == 0) throw std::runtime_error(output + ": the printer data hold no page");
 }
 
 }  // namespace
