@@ -32,6 +32,8 @@ RASTER_Driver::RASTER_Driver() {
   set_standard_actions(false);
   set_standard_action<TV_Action_DCI_Dot>(this, &raster_plotter_draw_dci_dot);
   set_standard_action<TV_Action_DCI_Polytriangle>(this, &raster_plotter_draw_dci_polytriangle);
+  set_standard_action<TV_Action_Image>(this, &raster_plotter_draw_image);
+  set_standard_action<TV_Action_DCI_Image>(this, &raster_plotter_draw_dci_image);
   set_standard_action<TV_Action_Clear_Drawing_Buffer>(this, &raster_plotter_clear_drawing_buffer);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "device/raster_buffer.h"
+#include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
 #include "tovik/tv_palette.h"
 
@@ -43,11 +44,24 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
   void set_error_handler(TV_Plotter_Definition* definition) override;
   void init_plotter_io(TV_Smart_Pointer<TV_Error_Handler> error_handler) override;
   TV_Plotter_Definition* get_plotter_definition() override;
+  void begin_picture(TV_Document_Info* info) override;
+  void end_picture() override;
 
   // The device's own operations.
   virtual void spd_initialize_palette();
   virtual bool is_cancelled();
   virtual void set_current_output_device(RASTER_Driver* device);
+  virtual int write_output(const void* data, int length);
+  virtual void establish_quality_mode();
+  virtual void establish_media_source();
+  virtual void establish_media_index();
+  virtual void establish_copies();
+  virtual void fill_job_parameters(JobParameters& job);
+  virtual void fill_media_geometry(int resolution_row, float width, float height, bool media_flag, JobParameters& job);
+  virtual void fill_paper_adjustments(PaperAdjustments& adjustments);
+  virtual void fill_ink_set(InkSet& ink);
+  virtual void fill_module_set(ModuleSet& modules);
+  virtual void fill_page_parameters(PageParameters& page);
 
   TV_Smart_Pointer<TV_Plotter_IO> m_plotter_io;
   TV_Plot_Status* m_plot_status = nullptr;  // not owned
@@ -114,6 +128,10 @@ extern std::int32_t palette_rgb_table[256][3];
 // The folder of the maker's printer modules, ending with a backslash.
 constexpr int printer_module_folder_size = 1024;
 extern WCHAR printer_module_folder[printer_module_folder_size];
+// Set by the page start when the page prints in grey: the RGB page's band lines turn grey, or the
+// palette RGB table has been turned grey.
+extern std::int32_t rgb_grey_flag;
+extern std::int32_t palette_grey_flag;
 
 // The revision text that the device's exceptions carry.
 inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision: 37 $";

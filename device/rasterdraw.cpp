@@ -1,32 +1,28 @@
+// The draw actions the device places in the host renderer's standard-action table. Each one writes
+// pixels straight into the page image through its write context, which drops every pixel that
+// falls outside the page; the loops only visit the part of a rectangle that lies on the page.
 #include "device/rasterdraw.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "device/raster.h"
 #include "device/raster_errors.h"
+#include "device/rasterdraw_support.h"
 #include "tovik/tv_standard_draw.h"
 
 namespace {
 
 constexpr UINT memory_allocation_text = 100;
 constexpr UINT invalid_color_system_text = 116;
-constexpr std::int32_t dci_fill_code_to_host = 64;
+constexpr std::int32_t host_fill_code = 64;  // fills the host draws itself
+constexpr float edge_width_per_dpi = 0.1f;
 
-// The page pixel of a colour system for a host colour (or a palette index).
+// The page pixel of a colour system.
 struct Page_Value {
   int color_system;
   std::uint32_t value;
 };
-
-// Black and white are stored exchanged in the 32-bit page, so that a zeroed page reads as white.
-std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
-  if ((bytes & 0xFFFFFF) == 0) return bytes | 0xFFFFFF;
-  if ((bytes & 0xFFFFFF) == 0xFFFFFF) return bytes & 0xFF000000u;
-  return bytes;
-}
 
 // Host colour (byte 0 red) to page form (byte 0 blue), black and white exchanged.
 std::uint32_t rgb_page_pixel(std::uint32_t colour) {
@@ -53,12 +49,10 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
   }
 }
 
-void put_value(RASTER_Driver& device, int column, int row, const Page_Value& value) {
-  Vexo::ImageContext* context = device.m_raster_buffer.m_context;
-  if (!context) return;
-  if (value.color_system == 0) context->put8(column, row, static_cast<std::uint8_t>(value.value));
-  if (value.color_system == 1) context->put32(column, row, value.value);
-  if (value.color_system == 2) context->put1(column, row, static_cast<int>(value.value));
+void put_value(Vexo::ImageContext& context, int column, int row, const Page_Value& value) {
+  if (value.color_system == 0) context.put8(column, row, static_cast<std::uint8_t>(value.value));
+  if (value.color_system == 1) context.put32(column, row, value.value);
+  if (value.color_system == 2) context.put1(column, row, static_cast<int>(value.value));
 }
 
 bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
@@ -67,8 +61,8 @@ bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
   return clip->point_inside(x, y, z);
 }
 
-// Every action starts the same way: it becomes the current output device and, when the plot was
-// cancelled, gives up the page image and draws nothing.
+// Every action that asks starts the same way: it becomes the current output device and, when the
+// plot was cancelled, gives up the page image and draws nothing.
 bool start_drawing(RASTER_Driver& device) {
   device.set_current_output_device(&device);
   if (!device.is_cancelled()) return true;
@@ -76,35 +70,39 @@ bool start_drawing(RASTER_Driver& device) {
   return false;
 }
 
-// The page rectangle of two corners; false when the first corner lies outside the page.
+// The page rectangle of two corners, and the part of it that lies on the page image.
 struct Page_Rectangle {
-  int x1, x2, r1, r2;
-  int width() const { return x2 - x1 + 1; }
-  int rows() const { return r2 - r1 + 1; }
+  std::int64_t x1, x2, r1, r2;
+  std::int64_t width() const { return x2 - x1 + 1; }
+  std::int64_t rows() const { return r2 - r1 + 1; }
 };
+struct Visible {
+  std::int64_t first_row, end_row;        // source rows k
+  std::int64_t first_column, end_column;  // source columns c
+};
+
+// False when the first corner lies outside the page; only the first corner is tested.
 bool page_rectangle(const RASTER_Driver& device, const TV_DCI_Point& a, const TV_DCI_Point& b, Page_Rectangle& out) {
   if (a.y < 0 || a.y > device.m_height || a.x < 0 || a.x > device.m_width) return false;
-  out.x1 = a.x + device.m_margin_x;
-  out.x2 = b.x + device.m_margin_x;
-  out.r1 = device.m_height - (a.y + device.m_margin_y);
-  out.r2 = device.m_height - (b.y + device.m_margin_y);
+  out.x1 = static_cast<std::int64_t>(a.x) + device.m_margin_x;
+  out.x2 = static_cast<std::int64_t>(b.x) + device.m_margin_x;
+  out.r1 = device.m_height - (static_cast<std::int64_t>(a.y) + device.m_margin_y);
+  out.r2 = device.m_height - (static_cast<std::int64_t>(b.y) + device.m_margin_y);
   if (out.x1 > out.x2) std::swap(out.x1, out.x2);
   if (out.r1 > out.r2) std::swap(out.r1, out.r2);
   return true;
 }
 
-// The write context for a rectangle on the page; null when the first corner lies outside the page
-// or there is no page image.
-Vexo::ImageContext* page_target(RASTER_Driver& device, const TV_DCI_Point& a, const TV_DCI_Point& b, Page_Rectangle& out) {
-  if (!page_rectangle(device, a, b, out)) return nullptr;
-  return device.m_raster_buffer.m_context;
+// The rows of the rectangle and the columns of a row of `width` pixels from x1 that land inside
+// the image.
+Visible visible_part(const Vexo::Image& image, const Page_Rectangle& page, std::int64_t width) {
+  const Vexo::Size size = image.size();
+  return {std::max<std::int64_t>(0, -page.r1), std::min<std::int64_t>(page.rows(), size.height - page.r1),
+          std::max<std::int64_t>(0, -page.x1), std::min<std::int64_t>(width, size.width - page.x1)};
 }
 
-template <typename T>
-std::unique_ptr<T[]> working_row(std::size_t count, const WCHAR* action) {
-  std::unique_ptr<T[]> row(new (std::nothrow) T[count]);
-  if (!row) raster_throw_severe(action, memory_allocation_text, rasterdraw_revision);
-  return row;
+Vexo::ImageContext* page_context(const RASTER_Driver& device) {
+  return device.m_raster_buffer.m_image ? device.m_raster_buffer.m_context : nullptr;
 }
 
 std::uint8_t substitute_index(const RASTER_Driver& device, std::uint8_t index) {
@@ -121,19 +119,44 @@ bool any_conversion(const RASTER_Driver& device) {
   return device.m_convert_color[0] || device.m_convert_color[1] || device.m_convert_color[2];
 }
 
-std::uint32_t from_bytes(const std::uint8_t b[3], std::uint32_t top) { return b[0] | (b[1] << 8) | (b[2] << 16) | top; }
+std::uint32_t from_bytes(const std::uint8_t b[3]) { return b[0] | (b[1] << 8) | (b[2] << 16); }
 
+// A page pixel after colour substitution: all black, or the replacement of the first pair whose
+// compare colour (in page form) it matches.
 std::uint32_t substitute_rgb(const RASTER_Driver& device, std::uint32_t pixel) {
   const std::uint32_t top = pixel & 0xFF000000u;
   if (device.m_draw_to_black) return top | 0xFFFFFF;
   for (int k = 0; k < 3; ++k) {
     if (!device.m_convert_color[k]) continue;
-    const std::uint32_t compare = exchange_black_and_white(from_bytes(device.m_compare_rgb[k], 0)) & 0xFFFFFF;
+    const std::uint32_t compare = exchange_black_and_white(from_bytes(device.m_compare_rgb[k])) & 0xFFFFFF;
     if ((pixel & 0xFFFFFF) != compare) continue;
-    const std::uint32_t swap = from_bytes(device.m_swap_rgb[k], 0);
+    const std::uint32_t swap = from_bytes(device.m_swap_rgb[k]);
     return top | (swap == 0 ? 0xFFFFFFu : swap);
   }
   return pixel;
+}
+
+// The 32-bit source pixel (red, green, blue, alpha) in page form.
+std::uint32_t rgb_source_pixel(const std::uint8_t* s) {
+  return exchange_black_and_white(s[2] | (s[1] << 8) | (s[0] << 16) | (static_cast<std::uint32_t>(s[3]) << 24));
+}
+
+// The image's edge width for the host's polygon fill: dpi x 0.1 x width factor, at least 1.
+int edge_width(const RASTER_Driver& device, const TV_Rendition& rendition) {
+  const double factor = rendition.width_factor > 0.0f ? rendition.width_factor : 1.0;
+  return std::max(1, whole_coordinate(device.m_dpi * static_cast<double>(edge_width_per_dpi) * factor, false));
+}
+
+void draw_image_at(RASTER_Driver& device, const TV_Rendition& rendition, const TV_DCI_Point& point,
+                   const TV_Shared_Image& image) {
+  device.set_current_output_device(&device);
+  if (image.format != TV_Image_Source_Served) {
+    TD_Standard_Draw_DCI_Image(&device, rendition, point, image);
+    return;
+  }
+  // The renderer takes the image's lowest row in device terms.
+  const TV_DCI_Point corner{point.x, clamp_to_int32(static_cast<std::int64_t>(point.y) - (image.height - 1)), point.z};
+  raster_plotter_draw_dci_ism_image(&device, rendition, corner, image.source);
 }
 
 }  // namespace
@@ -143,32 +166,37 @@ void raster_plotter_draw_dci_dot(RASTER_Driver* device, const TV_Rendition& rend
   if (!start_drawing(*device)) return;
   if (point.y < 0 || point.y > device->m_height || point.x < 0 || point.x > device->m_width) return;
   if (!inside_clip(rendition, static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z))) return;
-  const int column = point.x + device->m_margin_x;
-  const int row = device->m_height - (point.y + device->m_margin_y);
-  put_value(*device, column, row, dot_value(*device, rendition, colour, u"raster_plotter_draw_dci_dot"));
+  const Page_Value value = dot_value(*device, rendition, colour, u"raster_plotter_draw_dci_dot");
+  Vexo::ImageContext* context = page_context(*device);
+  if (!context) return;
+  put_value(*context, point.x + device->m_margin_x, device->m_height - (point.y + device->m_margin_y), value);
 }
 
 void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rendition& rendition,
                                             const TV_DCI_Point& point, const std::uint32_t* colour) {
   if (!start_drawing(*device)) return;
-  int x = point.x + device->m_margin_x;
+  std::int64_t x = static_cast<std::int64_t>(point.x) + device->m_margin_x;
   if (x > device->m_width - 3) {
     x = device->m_width - 3;
   } else if (x > 0) {
     x = x - 1;
   }
-  int r = device->m_height - (point.y + device->m_margin_y + 2);
+  std::int64_t r = device->m_height - (static_cast<std::int64_t>(point.y) + device->m_margin_y + 2);
   if (r < 0) {
     r = 0;
   } else if (r > device->m_height - 3) {
     r = device->m_height - 3;
   }
   const Page_Value value = dot_value(*device, rendition, colour, u"raster_plotter_draw_over400dpi_dci_dot");
+  Vexo::ImageContext* context = page_context(*device);
+  if (!context) return;
   for (int i = 0; i < 4; ++i) {
+    const std::int64_t column = x + i;
+    if (column < 0) continue;  // the block may start left of the page; those pixels are dropped
     for (int j = 0; j < 4; ++j) {
       const auto clip_y = static_cast<float>(device->m_height - (r + j));
-      if (!inside_clip(rendition, static_cast<float>(x + i), clip_y, static_cast<float>(point.z))) continue;
-      put_value(*device, x + i, r + j, value);
+      if (!inside_clip(rendition, static_cast<float>(column), clip_y, static_cast<float>(point.z))) continue;
+      put_value(*context, static_cast<int>(column), static_cast<int>(r + j), value);
     }
   }
 }
@@ -176,38 +204,53 @@ void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rend
 void raster_plotter_draw_dci_polytriangle(RASTER_Driver* device, const TV_Rendition& rendition, int count,
                                           const TV_DCI_Point* points) {
   if (!start_drawing(*device)) return;
-  if (rendition.clip_contour || rendition.fill_code == dci_fill_code_to_host) {
+  if (rendition.clip_contour || rendition.fill_code == host_fill_code) {
     TD_Standard_Draw_DCI_Polytriangle(device, rendition, count, points);
     return;
   }
-  const double factor = rendition.width_factor > 0.0f ? rendition.width_factor : 1.0;
-  const int edge_width = std::max(1, static_cast<int>(device->m_dpi * static_cast<double>(0.1f) * factor));
+  const int edge = edge_width(*device, rendition);
   for (int i = 0; i + 2 < count; ++i) {
     const TV_DCI_Point* t = points + i;
-    const int width = std::max({t[0].x, t[1].x, t[2].x}) - std::min({t[0].x, t[1].x, t[2].x});
-    const int height = std::max({t[0].y, t[1].y, t[2].y}) - std::min({t[0].y, t[1].y, t[2].y});
-    TD_Fill_2DI_Polygon(device, rendition, 3, t, 1, edge_width, width > height, false);
+    const std::int64_t width = std::int64_t{std::max({t[0].x, t[1].x, t[2].x})} - std::min({t[0].x, t[1].x, t[2].x});
+    const std::int64_t height = std::int64_t{std::max({t[0].y, t[1].y, t[2].y})} - std::min({t[0].y, t[1].y, t[2].y});
+    TD_Fill_2DI_Polygon(device, rendition, 3, t, 1, edge, width > height, false);
   }
+}
+
+void raster_plotter_draw_image(RASTER_Driver* device, const TV_Rendition& rendition, const TV_Point& position,
+                               const TV_Shared_Image& image) {
+  const TV_DCI_Point point{whole_coordinate(position.x, false), whole_coordinate(position.y, false),
+                           whole_coordinate(position.z, false)};
+  draw_image_at(*device, rendition, point, image);
+}
+
+void raster_plotter_draw_dci_image(RASTER_Driver* device, const TV_Rendition& rendition, const TV_DCI_Point& point,
+                                   const TV_Shared_Image& image) {
+  draw_image_at(*device, rendition, point, image);
 }
 
 void raster_plotter_draw_index8_image(RASTER_Driver* device, const TV_Rendition&, const TV_DCI_Point& corner1,
                                       const TV_DCI_Point& corner2, int row_bytes, const std::uint8_t* pixels) {
   if (!start_drawing(*device)) return;
   Page_Rectangle page;
-  Vexo::ImageContext* context = page_target(*device, corner1, corner2, page);
-  if (!context) return;
-  const int n = page.width();
-  if (!device->m_change_color) {
-    for (int k = 0; k < page.rows(); ++k) {
-      for (int c = 0; c < n; ++c) context->put8(page.x1 + c, page.r1 + k, pixels[static_cast<std::size_t>(k) * row_bytes + c]);
-    }
-    return;
+  if (!page_rectangle(*device, corner1, corner2, page)) return;
+  const auto source = [&](std::int64_t k, std::int64_t c) { return pixels[k * row_bytes + c]; };
+  Working_Memory<std::uint8_t> row;
+  if (device->m_change_color) {
+    row = working_memory<std::uint8_t>(static_cast<std::size_t>(page.width()));
+    if (!row) raster_throw_severe(u"raster_plotter_draw_index8_image", memory_allocation_text, rasterdraw_revision);
+    if (!device->m_draw_to_black && !any_conversion(*device)) return;
   }
-  auto row = working_row<std::uint8_t>(static_cast<std::size_t>(n), u"raster_plotter_draw_index8_image");
-  if (!device->m_draw_to_black && !any_conversion(*device)) return;
-  for (int k = 0; k < page.rows(); ++k) {
-    for (int c = 0; c < n; ++c) row[c] = substitute_index(*device, pixels[static_cast<std::size_t>(k) * row_bytes + c]);
-    for (int c = 0; c < n; ++c) context->put8(page.x1 + c, page.r1 + k, row[c]);
+  Vexo::ImageContext* context = page_context(*device);
+  if (!context) return;
+  const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, page.width());
+  for (std::int64_t k = seen.first_row; k < seen.end_row; ++k) {
+    const auto r = static_cast<int>(page.r1 + k);
+    for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) {
+      std::uint8_t value = source(k, c);
+      if (row) value = row[static_cast<std::size_t>(c)] = substitute_index(*device, value);
+      context->put8(static_cast<int>(page.x1 + c), r, value);
+    }
   }
 }
 
@@ -215,18 +258,23 @@ void raster_plotter_draw_rgb32_image(RASTER_Driver* device, const TV_Rendition&,
                                      const TV_DCI_Point& corner2, int row_bytes, const std::uint8_t* pixels) {
   if (!start_drawing(*device)) return;
   Page_Rectangle page;
-  Vexo::ImageContext* context = page_target(*device, corner1, corner2, page);
+  if (!page_rectangle(*device, corner1, corner2, page)) return;
+  // Rows of w pixels: the row bytes when given, else the rectangle's width.
+  const std::int64_t w = row_bytes > 0 ? row_bytes / 4 : page.width();
+  const Working_Memory<std::uint32_t> row = working_memory<std::uint32_t>(static_cast<std::size_t>(std::max<std::int64_t>(w, 1)));
+  if (!row) raster_throw_severe(u"raster_plotter_draw_rgb32_image", memory_allocation_text, rasterdraw_revision);
+  Vexo::ImageContext* context = page_context(*device);
   if (!context) return;
-  const int w = row_bytes > 0 ? row_bytes / 4 : page.width();
-  auto row = working_row<std::uint32_t>(static_cast<std::size_t>(std::max(w, 1)), u"raster_plotter_draw_rgb32_image");
-  for (int k = 0; k < page.rows(); ++k) {
-    for (int c = 0; c < w; ++c) {
-      const std::uint8_t* s = pixels + (static_cast<std::size_t>(k) * w + c) * 4;
-      std::uint32_t pixel = exchange_black_and_white(s[2] | (s[1] << 8) | (s[0] << 16) | (static_cast<std::uint32_t>(s[3]) << 24));
+  const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, w);
+  for (std::int64_t k = seen.first_row; k < seen.end_row; ++k) {
+    for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) {
+      std::uint32_t pixel = rgb_source_pixel(pixels + (k * w + c) * 4);
       if (device->m_change_color) pixel = substitute_rgb(*device, pixel);
-      row[c] = pixel;
+      row[static_cast<std::size_t>(c)] = pixel;
     }
-    for (int c = 0; c < w; ++c) context->put32(page.x1 + c, page.r1 + k, row[c]);
+    for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) {
+      context->put32(static_cast<int>(page.x1 + c), static_cast<int>(page.r1 + k), row[static_cast<std::size_t>(c)]);
+    }
   }
 }
 
@@ -239,9 +287,16 @@ void raster_plotter_draw_dci_bitonal_image(RASTER_Driver* device, const TV_Rendi
     return;
   }
   Page_Rectangle page;
-  Vexo::ImageContext* context = page_target(*device, corner1, corner2, page);
+  if (!page_rectangle(*device, corner1, corner2, page)) return;
+  Vexo::ImageContext* context = page_context(*device);
   if (!context) return;
-  for (int k = 0; k < page.rows(); ++k) context->putRow(page.r1 + k, page.x1, page.width(), bits + static_cast<std::size_t>(k) * row_bytes);
+  // The write context takes the part of each whole row that lies on the page.
+  const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, page.width());
+  if (seen.first_column >= seen.end_column) return;
+  const int count = static_cast<int>(std::min<std::int64_t>(page.width(), seen.end_column));
+  for (std::int64_t k = seen.first_row; k < seen.end_row; ++k) {
+    context->putRow(static_cast<int>(page.r1 + k), static_cast<int>(page.x1), count, bits + k * row_bytes);
+  }
 }
 
 void raster_plotter_clear_drawing_buffer(RASTER_Driver* device) {

@@ -6,6 +6,8 @@
 #include "entry/rasterplcaps.h"
 #include "entry/rasterplcf.h"
 #include "pm/pm.h"
+#include "properties/dlg_custom_settings.h"
+#include "tovik/tv_palette.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
 #include "zarvo_variant.h"
@@ -202,9 +204,66 @@ void TV_RASTER_Plotter_Definition::initShoebox() {
 
 bool TV_RASTER_Plotter_Definition::Custom_Config_UI_Available() { return true; }
 
+// The family is lower case in the build's name already ("qa100").
+std::u16string driver_help_file() {
+  return u"drv_zarvo_" + std::u16string(zarvo_variant::family) + u"_" + zarvo_variant::language + u".chm";
+}
+
 bool TV_RASTER_Plotter_Definition::get_driver_hints_helpfile(TV_String& help_file, TV_String& topic) {
-  // The family is lower case in the build's name already ("qa100").
-  help_file = (u"drv_zarvo_" + std::u16string(zarvo_variant::family) + u"_" + zarvo_variant::language + u".chm").c_str();
+  help_file = driver_help_file().c_str();
   topic = u"html/menu01";
+  return true;
+}
+
+namespace {
+
+// A counted reference to the definition that is dropped without ever deleting it: the caller's
+// own reference keeps the definition alive.
+class HeldReference {
+ public:
+  // Keyed like the counted pointers: by the whole object's address.
+  explicit HeldReference(const TV_Object* object) : object_(dynamic_cast<const void*>(object)) {
+    SPMP()->add_reference(object_);
+  }
+  ~HeldReference() { drop(); }
+  HeldReference(const HeldReference&) = delete;
+  HeldReference& operator=(const HeldReference&) = delete;
+  void drop() {
+    if (object_) SPMP()->release_reference(object_);
+    object_ = nullptr;
+  }
+
+ private:
+  const void* object_;
+};
+
+}  // namespace
+
+bool TV_RASTER_Plotter_Definition::CustomConfigure(HWND parent) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CWnd parent_window;  // the host's window is detached again on every way out
+  parent_window.Attach(parent);
+  HeldReference held(this);
+  CDlgCustomSettings dialog(TV_Smart_Pointer<TV_Plotter_Definition>(this), &parent_window);
+  bool confirmed = dialog.DoModal() == IDOK;
+  held.drop();
+  parent_window.Detach();
+  return confirmed;
+}
+
+bool TV_RASTER_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const {
+  constexpr int bitonal = 2;
+  if (!palette) return false;
+  TV_Smart_Pointer<TV_Plotter_Capabilities> capabilities = get_plotter_capabilities();
+  TV_Smart_Pointer<TV_ResColorMem_Capabilities> entries =
+      capabilities ? capabilities->get_res_color_mem_capabilities() : nullptr;
+  if (!entries) return false;
+  TV_Smart_Pointer<TV_Plotter_Configuration> configuration = get_plotter_configuration();
+  TV_Smart_Pointer<TV_ResColorMem_Configuration> selection =
+      configuration ? configuration->get_res_color_mem_configuration() : nullptr;
+  if (!selection) return false;
+  TV_Smart_Pointer<TV_ResColorMem> entry = entries->get_res_color_mem(selection->get_res_color_mem_index());
+  if (!entry || entry->get_color_system() != bitonal) return false;
+  palette->set_entry(0, 0, 0, 0, 255);
   return true;
 }

@@ -6,6 +6,9 @@
 #include "entry/errors.h"
 #include "plotcfg/plotter.h"
 
+// The build's help file: "drv_zarvo_", the printer family, "_", the language code and ".chm".
+std::u16string driver_help_file();
+
 class TV_RASTER_Plotter_Definition : public TV_Std_Plotter_Definition {
  public:
   explicit TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler> handler);
@@ -15,6 +18,10 @@ class TV_RASTER_Plotter_Definition : public TV_Std_Plotter_Definition {
   ZARVO_EXPORT bool Custom_Config_UI_Available() override;
   // The driver's help file and the topic the host opens.
   ZARVO_EXPORT bool get_driver_hints_helpfile(TV_String& help_file, TV_String& topic) override;
+  // Runs the Custom Properties dialog; true only when it ended with OK.
+  ZARVO_EXPORT bool CustomConfigure(HWND parent) override;
+  // Opaque black for palette entry 0 of a bitonal device; true when it set it.
+  ZARVO_EXPORT bool get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const override;
 
  protected:
   // The steps of the constructor.

@@ -55,6 +55,7 @@ TV_Palette::Entries& TV_Palette::own_entries() {
 bool TV_Palette::set_entry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
   if (index < 0 || index >= ENTRY_COUNT) return false;
   own_entries()[static_cast<std::size_t>(index)] = {red, green, blue, alpha};
+  ++changes_;
   return true;
 }
 

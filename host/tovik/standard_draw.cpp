@@ -7,6 +7,14 @@
 
 namespace {
 
+std::vector<TV_Standard_Draw_Call> recorded_calls;
+
+void record(TV_Standard_Draw_Call::Routine routine, const TV_DCI_Point* points, int count, TV_Standard_Draw_Call extra = {}) {
+  extra.routine = routine;
+  if (points && count > 0) extra.points.assign(points, points + count);
+  recorded_calls.push_back(std::move(extra));
+}
+
 using Wide = __int128;  // exact edge arithmetic for any 32-bit coordinates
 
 struct Scan_Point {
@@ -94,9 +102,9 @@ std::uint32_t colour_for_device(TV_Renderer_Data* device, std::uint32_t colour) 
   long best_distance = -1;
   for (int i = 0; i < palette.size(); ++i) {
     const TV_Palette_Entry e = palette.entry(i);
-    const long dr = e.red - static_cast<long>(colour & 0xFF);
+    const long dr = e.red - static_cast<long>((colour >> 16) & 0xFF);
     const long dg = e.green - static_cast<long>((colour >> 8) & 0xFF);
-    const long db = e.blue - static_cast<long>((colour >> 16) & 0xFF);
+    const long db = e.blue - static_cast<long>(colour & 0xFF);
     const long distance = dr * dr + dg * dg + db * db;
     if (best_distance < 0 || distance < best_distance) {
       best = i;
@@ -110,7 +118,7 @@ std::uint32_t colour_for_device(TV_Renderer_Data* device, std::uint32_t colour) 
 std::uint32_t index_for_device(TV_Renderer_Data* device, std::uint8_t index) {
   if (device->current_options().color_system() == TV_Color_System_Palette) return index;
   const TV_Palette_Entry e = device->device_options().palette().entry(index);
-  return e.red | (e.green << 8) | (e.blue << 16) | (static_cast<std::uint32_t>(e.alpha) << 24);
+  return e.blue | (e.green << 8) | (e.red << 16) | (static_cast<std::uint32_t>(e.alpha) << 24);
 }
 
 struct Bit_Layout {
@@ -152,6 +160,7 @@ void draw_dots(TV_Renderer_Data* device, const TV_Rendition& rendition, int left
 
 void TD_Fill_2DI_Polygon(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
                          const TV_DCI_Point* points, int step, int band_lines, bool wide, bool outline_only) {
+  record(TV_Standard_Draw_Call::Fill_Polygon, points, count, {{}, {}, step, band_lines, wide, outline_only, 0});
   if (!device || !points || count < 1) return;
   const auto dot = device->action<TV_Action_DCI_Dot>();
   if (!dot) return;
@@ -188,6 +197,7 @@ void TD_Fill_2DI_Polygon(TV_Renderer_Data* device, const TV_Rendition& rendition
 
 void TD_Standard_Draw_DCI_Polytriangle(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
                                        const TV_DCI_Point* points) {
+  record(TV_Standard_Draw_Call::Polytriangle, points, count);
   for (int i = 0; i + 2 < count; ++i) {
     const TV_DCI_Point* t = points + i;
     const int width = std::max({t[0].x, t[1].x, t[2].x}) - std::min({t[0].x, t[1].x, t[2].x});
@@ -198,6 +208,7 @@ void TD_Standard_Draw_DCI_Polytriangle(TV_Renderer_Data* device, const TV_Rendit
 
 void TD_Standard_Draw_DCI_Image(TV_Renderer_Data* device, const TV_Rendition& rendition, const TV_DCI_Point& point,
                                 const TV_Shared_Image& image) {
+  record(TV_Standard_Draw_Call::Image, &point, 1, {{}, {}, 0, 0, false, false, image.format});
   if (!device || image.width <= 0 || image.height <= 0 || !image.pixels) return;
   const TV_DCI_Point corner{point.x + image.width - 1, point.y - (image.height - 1), point.z};
   const auto* bytes = static_cast<const std::uint8_t*>(image.pixels);
@@ -234,6 +245,8 @@ void TD_Standard_Draw_DCI_Image(TV_Renderer_Data* device, const TV_Rendition& re
 void TD_Standard_Draw_DCI_Bitonal_Image(TV_Renderer_Data* device, const TV_Rendition& rendition,
                                         const TV_DCI_Point& corner1, const TV_DCI_Point& corner2, int row_bytes,
                                         const std::uint8_t* bits, const TV_Bitonal_Format& format) {
+  const TV_DCI_Point corners[] = {corner1, corner2};
+  record(TV_Standard_Draw_Call::Bitonal_Image, corners, 2, {{}, {}, 0, 0, false, false, row_bytes});
   const auto source = bit_layout(format);
   if (!device || !bits || !source) return;
   const int width = std::abs(corner2.x - corner1.x) + 1, height = std::abs(corner2.y - corner1.y) + 1;
@@ -265,3 +278,8 @@ void TD_Standard_Draw_DCI_Bitonal_Image(TV_Renderer_Data* device, const TV_Rendi
                                                             TV_DCI_Point{left + width - 1, top - (height - 1), corner1.z},
                                                             target_row_bytes, converted.data(), target_format);
 }
+
+namespace TV_Standard_Draw_Control {
+const std::vector<TV_Standard_Draw_Call>& calls() { return recorded_calls; }
+void reset() { recorded_calls.clear(); }
+}  // namespace TV_Standard_Draw_Control

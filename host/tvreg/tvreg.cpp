@@ -8,10 +8,9 @@ std::vector<tvreg::control::HelpRequest> requests;
 
 const WCHAR* GetLanguage() { return language.c_str(); }
 
-HWND _DoHtmlHelp(HWND caller, const WCHAR* file, UINT command, DWORD_PTR data) {
-  requests.push_back({caller, file ? file : u"", command, data});
-  // The viewer is not a window of ours; a non-null value tells the caller it was shown.
-  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(requests.size()));
+int _DoHtmlHelp(const WCHAR* help_file, const WCHAR* topic, int command) {
+  requests.push_back({help_file ? help_file : u"", topic ? topic : u"", command});
+  return 1;
 }
 
 namespace tvreg::control {

@@ -34,6 +34,8 @@ TEST_F(Device_Test, StartsWithItsOptionsActionsAndMembers) {
   } bound[] = {
       {TV_Action_DCI_Dot, [](const TV_Standard_Action& a) { return a.calls(&raster_plotter_draw_dci_dot); }},
       {TV_Action_DCI_Polytriangle, [](const TV_Standard_Action& a) { return a.calls(&raster_plotter_draw_dci_polytriangle); }},
+      {TV_Action_Image, [](const TV_Standard_Action& a) { return a.calls(&raster_plotter_draw_image); }},
+      {TV_Action_DCI_Image, [](const TV_Standard_Action& a) { return a.calls(&raster_plotter_draw_dci_image); }},
       {TV_Action_Clear_Drawing_Buffer, [](const TV_Standard_Action& a) { return a.calls(&raster_plotter_clear_drawing_buffer); }},
   };
   for (const auto& b : bound) {
@@ -44,7 +46,7 @@ TEST_F(Device_Test, StartsWithItsOptionsActionsAndMembers) {
     EXPECT_EQ(entry.enabled, 1);
   }
   // None of the host's own actions stays in force, and the image actions come with the palette.
-  for (int n : {TV_Action_DCI_Image, TV_Action_RGB32_Image, TV_Action_Index8_Image, TV_Action_DCI_Bitonal_Image}) {
+  for (int n : {TV_Action_RGB32_Image, TV_Action_Index8_Image, TV_Action_DCI_Bitonal_Image}) {
     EXPECT_FALSE(device.standard_action(n).function) << n;
   }
 }

@@ -164,6 +164,25 @@ TEST(TovikStandardDraw, PolytriangleFillsEachTriangleOfTheStrip) {
   auto expected = lattice_points(0, 6, 0, 2, [](int x, int y) { return !(x > 3 && y > 2 - (x - 3) * 2 / 3.0); });
   EXPECT_EQ(device.points(), expected);
   EXPECT_EQ(device.dots.at({1, 1}), 0xABCDEFu);
+
+  // The host records each routine's call: the strips, then each triangle's fill of step 1 in bands
+  // of 64 lines, rows scanned when the triangle is wider than high.
+  const auto& calls = TV_Standard_Draw_Control::calls();
+  ASSERT_EQ(calls.size(), 1u + 1u + 3u);
+  EXPECT_EQ(calls[1].routine, TV_Standard_Draw_Call::Polytriangle);
+  EXPECT_EQ(calls[1].points.size(), 5u);
+  const bool wide[] = {true, true, true};
+  for (int i = 0; i < 3; ++i) {
+    const TV_Standard_Draw_Call& fill = calls[2 + i];
+    EXPECT_EQ(fill.routine, TV_Standard_Draw_Call::Fill_Polygon);
+    ASSERT_EQ(fill.points.size(), 3u);
+    EXPECT_EQ(fill.points[0].x, strip[i].x);
+    EXPECT_EQ(fill.points[2].y, strip[i + 2].y);
+    EXPECT_EQ(fill.step, 1);
+    EXPECT_EQ(fill.band_lines, 64);
+    EXPECT_EQ(fill.wide, wide[i]);
+    EXPECT_FALSE(fill.outline_only);
+  }
 }
 
 TEST(TovikStandardDraw, ImagesGoToTheImageActionOfTheirFormatOrDotByDot) {

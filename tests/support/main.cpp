@@ -4,6 +4,7 @@
 #include "afx/afxwin.h"
 #include "tovik/tv_object.h"
 #include "tovik/tv_palette.h"
+#include "tovik/tv_standard_draw.h"
 #include "plotcfg/control.h"
 #include "pm/pm.h"
 #include "tvreg/tvreg.h"
@@ -18,6 +19,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     afx::control::reset();
     tvreg::control::reset();
     TV_Allocation_Control::reset();
+    TV_Standard_Draw_Control::reset();
     plotcfg::control::reset();
     pm::control::reset();
     Vexo::control::reset();

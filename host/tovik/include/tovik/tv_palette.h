@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "tovik/tv_object.h"
 #include "tovik/tv_types.h"
 
 struct TV_Palette_Entry {
@@ -39,8 +40,9 @@ class TV_Color_Cube {
 };
 
 // 256 entries. Copies share their entries until one of them writes: the writer first takes a
-// copy of its own, so a palette handed to somebody else never changes under them.
-class TV_Palette {
+// copy of its own, so a palette handed to somebody else never changes under them. A host object:
+// the host hands it to drivers through counted pointers.
+class TV_Palette : public TV_Object {
  public:
   static constexpr int ENTRY_COUNT = 256;
 
@@ -48,7 +50,7 @@ class TV_Palette {
   TV_Palette();
 
   int size() const { return ENTRY_COUNT; }
-  // false (and nothing written) for an index outside 0..255.
+  // false (and nothing written) for an index outside 0..255. Every entry written is counted.
   bool set_entry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255);
   // Black for an index outside 0..255.
   TV_Palette_Entry entry(int index) const;
@@ -62,11 +64,14 @@ class TV_Palette {
   bool install(const TV_Color_Cube& cube);
 
   bool shares_entries_with(const TV_Palette& other) const { return entries_ == other.entries_; }
+  // The entries written through set_entry since the palette was made (copies take the count).
+  long change_count() const { return changes_; }
 
  private:
   using Entries = std::array<TV_Palette_Entry, ENTRY_COUNT>;
   Entries& own_entries();
   std::shared_ptr<Entries> entries_;
+  long changes_ = 0;
 };
 
 // Failure injection of the palette, for the host program and the tests.

@@ -32,7 +32,7 @@ class TV_Contour_Set_Data : public TV_Counted {
 // counted pointer for as long as the rendition is in use.
 struct TV_Rendition {
   TV_Contour_Set_Data* clip_contour = nullptr;
-  std::uint32_t color = 0;        // host colour: byte 0 red, 1 green, 2 blue, 3 alpha
+  std::uint32_t color = 0;        // host colour: byte 0 blue, 1 green, 2 red, 3 alpha
   std::uint32_t color_index = 0;  // palette index; the low byte counts
   float width_factor = 0.0f;
   std::int32_t fill_code = 0;
@@ -46,7 +46,7 @@ struct TV_Image_Source;
 enum TV_Shared_Image_Format : std::int32_t {
   TV_Image_Bitonal = 1,  // one bit a pixel in the layout of `bitonal`
   TV_Image_Index8 = 2,   // one byte a pixel: palette index
-  TV_Image_RGBA32 = 4,   // four bytes a pixel: red, green, blue, alpha
+  TV_Image_RGBA32 = 4,   // four bytes a pixel: blue, green, red, alpha
   TV_Image_Source_Served = 8,  // pixels served by `source`
 };
 

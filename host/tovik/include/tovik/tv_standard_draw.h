@@ -3,6 +3,7 @@
 // gives the rules they follow.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "tovik/tv_renderer.h"
 
@@ -28,3 +29,21 @@ void TD_Standard_Draw_DCI_Image(TV_Renderer_Data* device, const TV_Rendition& re
 void TD_Standard_Draw_DCI_Bitonal_Image(TV_Renderer_Data* device, const TV_Rendition& rendition,
                                         const TV_DCI_Point& corner1, const TV_DCI_Point& corner2, int row_bytes,
                                         const std::uint8_t* bits, const TV_Bitonal_Format& format);
+
+// One call of a standard routine, as the host records it.
+struct TV_Standard_Draw_Call {
+  enum Routine { Polytriangle, Fill_Polygon, Image, Bitonal_Image } routine;
+  // The polygon's or strip's points; the image's point; the bitonal image's two corners.
+  std::vector<TV_DCI_Point> points;
+  int step = 0;        // the fill's arguments
+  int band_lines = 0;
+  bool wide = false;
+  bool outline_only = false;
+  int format = 0;      // the image's format; the bitonal image's row bytes
+};
+
+// Test and host control: the calls of the standard routines since the last reset, in order.
+namespace TV_Standard_Draw_Control {
+const std::vector<TV_Standard_Draw_Call>& calls();
+void reset();
+}  // namespace TV_Standard_Draw_Control

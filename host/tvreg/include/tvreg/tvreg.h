@@ -8,18 +8,17 @@
 // The name of the language subfolder of the host's installation (a host setting).
 const WCHAR* GetLanguage();
 
-constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
-constexpr UINT HH_HELP_CONTEXT = 0x000F;
-// Opens the help viewer; here the request is recorded. Returns a non-null window when shown.
-HWND _DoHtmlHelp(HWND caller, const WCHAR* file, UINT command, DWORD_PTR data);
+// Opens the help viewer at a topic of a help file (the library finds the file); here the request is
+// recorded. Returns non-zero when the help was shown.
+int _DoHtmlHelp(const WCHAR* help_file, const WCHAR* topic, int command);
 
 namespace tvreg::control {
 void set_language(const std::u16string& language);
 struct HelpRequest {
-  HWND caller;
   std::u16string file;
-  UINT command;
-  DWORD_PTR data;
+  std::u16string topic;
+  int command;
+  bool operator==(const HelpRequest&) const = default;
 };
 const std::vector<HelpRequest>& help_requests();
 void reset();

@@ -1,5 +1,6 @@
 // The Windows platform calls available to the driver.
 #pragma once
+#include "win/codepage.h"
 #include "win/file.h"
 #include "win/gdi.h"
 #include "win/loader.h"

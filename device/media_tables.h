@@ -1,0 +1,59 @@
+// The media and paper tables of the plot device: which source and size the plot configuration
+// selects, and the sizes, margins and codes they give the printer-output module's job record.
+#pragma once
+#include <array>
+#include <span>
+
+#include "kplx/records.h"
+#include "win/types.h"
+
+// The media source of the selected media, by its source text "P0" to "P4".
+enum MediaSource { Roll, SaveRoll, RollBorderless, ManualFeed, PaperTray };
+constexpr int media_source_count = 5;
+
+// The source of a source text (exact, case-sensitive); any other text gives Roll.
+MediaSource media_source_of(const WCHAR* source_text);
+
+// The canonical size names of a source in the build's language, in table order, "UserDefined"
+// last. A source outside 0..4 gives Roll's.
+std::span<const WCHAR* const> media_size_names(int source);
+
+// The row of the source's names that a configured size name selects: "User-..." stands for
+// "UserDefined"; an entry matches when the name begins with it, and the last match in list order
+// wins. False (index untouched) when nothing matches.
+bool find_media_index(int source, const WCHAR* size_name, int& index);
+
+// One row of a media geometry table: sizes in dots at 360 dpi.
+constexpr int media_name_size = 60;
+struct MediaGeometryRow {
+  WCHAR name[media_name_size];
+  int code;  // paper-size code
+  int paper_width;
+  int paper_height;
+  int printable_width;
+  int printable_height;
+};
+std::span<const MediaGeometryRow> media_geometry_table(int source);
+// The row; a source or index outside the tables gives the first row (indexes come from settings
+// and may be left from another source).
+const MediaGeometryRow& media_geometry_row(int source, int index);
+
+// What the geometry of the job record depends on.
+struct MediaGeometry {
+  int source;      // MediaSource
+  int index;       // row of the source's table
+  int dpi;         // sizes and margins are written only at 360 and 720
+  float width_mm;  // printable size, for a user-defined size
+  float height_mm;
+  bool media_flag;
+};
+// Writes paper and printable sizes, margins, paper-size code, source flags and source code.
+void write_media_geometry(const MediaGeometry& media, JobParameters& job);
+
+// The paper-type tables: rows of 17 columns, two a paper (360 dpi, then 720 dpi). The table is
+// chosen by Color8Mode (8 or 11 papers) and the colour-mode flag.
+constexpr int paper_type_columns = 17;
+using PaperTypeRow = std::array<int, paper_type_columns>;
+int paper_type_row_count(bool color8_mode);
+// The row; an index outside the table gives the first row.
+const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row);

@@ -1,0 +1,52 @@
+// What the draw actions and the shared-image renderer share: the page form of 32-bit pixels,
+// working memory from the host's allocator, and device coordinates that stay within range.
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "entry/errors.h"
+
+// Pure black and pure white are stored exchanged in the 32-bit page, so that a zeroed page reads
+// as white; byte 3 stays.
+inline std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
+  if ((bytes & 0xFFFFFF) == 0) return bytes | 0xFFFFFF;
+  if ((bytes & 0xFFFFFF) == 0xFFFFFF) return bytes & 0xFF000000u;
+  return bytes;
+}
+
+// The image serial counter steps on and never takes the value 0.
+inline void advance_serial(std::int32_t& serial) {
+  serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) + 1u);
+  if (serial == 0) serial = 1;
+}
+
+// A 64-bit result as a 32-bit device value, held at the ends of the range.
+inline std::int32_t clamp_to_int32(std::int64_t value) {
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+// A floating coordinate made whole (truncated, or floor(v + 0.5) when rounded); a value that is not
+// a number gives 0 and one beyond the 32-bit range its end.
+inline std::int32_t whole_coordinate(double value, bool rounded) {
+  if (std::isnan(value)) return 0;
+  const double whole = rounded ? std::floor(value + 0.5) : std::trunc(value);
+  if (whole <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (whole >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(whole);
+}
+
+// Working memory of an action, taken from the host's allocator (which yields null when memory is
+// exhausted) and given back on every path. A count of 0 takes nothing.
+template <typename T>
+using Working_Memory = std::unique_ptr<T[], HostMemory>;
+
+template <typename T>
+Working_Memory<T> working_memory(std::size_t count) {
+  if (count == 0 || count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return Working_Memory<T>();
+  return Working_Memory<T>(static_cast<T*>(TV_Object::operator new(count * sizeof(T))));
+}
