@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "definition.h"
 #include "plot_run.h"
 #include "run_folder.h"
 #include "sample.h"
@@ -77,7 +76,7 @@ Figures plot_once(const Settings& settings, const Case& c) {
     inputs.config.plot_file_name = "bench.prn";
     inputs.make_pages = c.blank ? blank_page : sample_pages;
     PlotRun run(inputs, folder.path() + "/bench.prn", false);
-    if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("cancelled");
+    if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("the plot failed (above)");
     f.width = run.page_dots().first;
     f.height = run.page_dots().second;
     for (const PageTiming& t : run.timings()) {
@@ -85,8 +84,6 @@ Figures plot_once(const Settings& settings, const Case& c) {
       f.end_picture += t.end_picture_seconds;
     }
     f.ok = 1;
-  } catch (const TV_Exception& e) {
-    std::snprintf(f.error, sizeof f.error, "driver error %d", e.get_message_id());
   } catch (const std::exception& e) {
     std::snprintf(f.error, sizeof f.error, "%s", e.what());
   }

@@ -1,10 +1,13 @@
 #include "draw_pages.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "geometry.h"
 #include "plotcfg/smart_pointer.h"
+#include "tovik/tv_image_source.h"
 #include "tovik/tv_standard_draw.h"
 
 namespace plothost {
@@ -37,14 +40,21 @@ class Rendition {
   TV_Rendition rendition_;
 };
 
-TV_Shared_Image shared_image(const RasterImage& image) {
+// The image as the host hands it over. The host's four-byte pixels are its colours in memory
+// (blue, green, red, alpha), so the picture's red and blue change places in a copy.
+TV_Shared_Image shared_image(const RasterImage& image, std::vector<std::uint8_t>& host_pixels) {
   TV_Shared_Image shared;
   shared.width = image.width;
   shared.height = image.height;
   shared.row_bytes = image.row_bytes;
   shared.pixels = image.pixels.data();
   switch (image.kind) {
-    case RasterImage::Kind::rgba: shared.format = TV_Image_RGBA32; break;
+    case RasterImage::Kind::rgba:
+      shared.format = TV_Image_RGBA32;
+      host_pixels = image.pixels;
+      for (std::size_t i = 0; i + 3 < host_pixels.size(); i += 4) std::swap(host_pixels[i], host_pixels[i + 2]);
+      shared.pixels = host_pixels.data();
+      break;
     case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
     case RasterImage::Kind::bitonal:
       shared.format = TV_Image_Bitonal;
@@ -52,6 +62,25 @@ TV_Shared_Image shared_image(const RasterImage& image) {
       break;
   }
   return shared;
+}
+
+// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level, a
+// bitonal image's set bit as black.
+std::uint32_t host_colour(const RasterImage& image, int column, int row) {
+  const std::uint8_t* line = image.pixels.data() + static_cast<std::size_t>(row) * image.row_bytes;
+  switch (image.kind) {
+    case RasterImage::Kind::rgba: {
+      const std::uint8_t* p = line + static_cast<std::size_t>(column) * 4;
+      return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    case RasterImage::Kind::index: {
+      std::uint32_t v = line[column];
+      return 0xFF000000u | v << 16 | v << 8 | v;
+    }
+    case RasterImage::Kind::bitonal:
+      return (line[column / 8] & (0x80 >> (column % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
+  }
+  return 0;
 }
 
 class PageDrawer {
@@ -77,13 +106,14 @@ class PageDrawer {
         }
         break;
       case Primitive::Kind::image: {
-        TV_Shared_Image image = shared_image(*p.image);
+        std::vector<std::uint8_t> host_pixels;
+        TV_Shared_Image image = shared_image(*p.image, host_pixels);
         if (!device_.call_standard_action<TV_Action_DCI_Image>(r, dci(p.points[0]), image))
           TD_Standard_Draw_DCI_Image(&device_, r, dci(p.points[0]), image);
         break;
       }
       case Primitive::Kind::shared_image:
-        note(false, "shared image (no image source in this build)");
+        draw_shared(r, p);
         break;
       case Primitive::Kind::clear:
         note(device_.call_standard_action<TV_Action_Clear_Drawing_Buffer>(), "clear");
@@ -92,6 +122,21 @@ class PageDrawer {
   }
 
  private:
+  // A shared image: the host's image source serves the picture; the device asks it for chunks.
+  void draw_shared(const TV_Rendition& r, const Primitive& p) {
+    const RasterImage& image = *p.image;
+    TV_Picture_Source source(image.width, image.height, [&image](int column, int row) { return host_colour(image, column, row); });
+    TV_DCI_Point top_left = dci(p.points[0]);
+    source.place_at({top_left.x, top_left.y - (image.height - 1), 0});
+    TV_Shared_Image shared;
+    shared.width = image.width;
+    shared.height = image.height;
+    shared.format = TV_Image_Source_Served;
+    shared.source = &source.record();
+    note(device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared), "image");
+    for (const std::string& fault : source.faults()) std::fprintf(stderr, "plothost: the image source: %s\n", fault.c_str());
+  }
+
   void polytriangle(const TV_Rendition& r, const std::vector<TV_DCI_Point>& points) {
     note(device_.call_standard_action<TV_Action_DCI_Polytriangle>(r, static_cast<int>(points.size()), points.data()),
          "polytriangle");

@@ -27,7 +27,7 @@ std::vector<DevicePoint> read_points(WordReader& in, std::size_t least, const ch
 }
 
 std::uint32_t read_color(WordReader& in) {
-  return static_cast<std::uint32_t>(in.integer("a colour (0xAABBGGRR)", 0, 0xFFFFFFFFll));
+  return static_cast<std::uint32_t>(in.integer("a colour (0xAARRGGBB)", 0, 0xFFFFFFFFll));
 }
 
 class PageReader {

@@ -22,7 +22,7 @@ using Contour = std::vector<DevicePoint>;
 
 // The attributes in force for a primitive; the host's rendition carries them.
 struct Style {
-  std::uint32_t color = 0xFF000000;  // host colour: byte 0 red, 1 green, 2 blue, 3 alpha
+  std::uint32_t color = 0xFF000000;  // host colour 0xAARRGGBB: byte 0 blue, 1 green, 2 red, 3 alpha
   std::uint32_t color_index = 0;
   float width_factor = 0.0f;
   std::shared_ptr<const std::vector<Contour>> clip;  // null: nothing clipped

@@ -10,7 +10,6 @@
 #include "plot_run.h"
 #include "plugin.h"
 #include "sample.h"
-#include "definition.h"
 #include "plot_status.h"
 #include "plotcfg/control.h"
 #include "run_folder.h"
@@ -148,6 +147,7 @@ int run_plot(const PlotOptions& options) {
       PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
       outcome = run.run(plugin);
     }
+    if (outcome == Outcome::failed) return 1;
     if (outcome == Outcome::cancelled) {
       std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
       return 130;
@@ -159,9 +159,6 @@ int run_plot(const PlotOptions& options) {
     return 0;
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());
-  } catch (const TV_Exception& e) {
-    std::fprintf(stderr, "plothost: driver ");
-    print_exception(stderr, e);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "plothost: out of memory\n");
   } catch (const std::exception& e) {

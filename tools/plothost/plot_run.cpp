@@ -57,6 +57,18 @@ Outcome PlotRun::run(const std::string& plugin_path) {
   Plugin plugin(zwin::from_utf8(plugin_path));
   if (!plugin.loaded())
     throw std::runtime_error("the plug-in " + plugin_path + " does not load (error " + std::to_string(plugin.load_error()) + ")");
+  // The exception and the texts it names live in the plug-in and its companion library: it is
+  // handled before they are unloaded.
+  try {
+    return run_loaded(plugin);
+  } catch (const TV_Exception& e) {
+    std::fprintf(stderr, "plothost: driver ");
+    print_exception(stderr, e);
+    return Outcome::failed;
+  }
+}
+
+Outcome PlotRun::run_loaded(const Plugin& plugin) {
   std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
   if (!factory) throw std::runtime_error("the plug-in exports no class factory");
   TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;

@@ -10,6 +10,8 @@
 
 namespace plothost {
 
+class Plugin;
+
 struct PlotInputs {
   PlotConfig config;
   std::vector<Page> pages;
@@ -23,15 +25,18 @@ struct PageTiming {
   double end_picture_seconds = 0;  // printing the page: the band-out through the module
 };
 
-enum class Outcome { plotted, cancelled };
+// failed: the driver threw a host exception, which was printed while its module was loaded.
+enum class Outcome { plotted, cancelled, failed };
 
 class PlotRun {
  public:
   // output: the file a plot to a named file writes (the plot file name the driver sees).
   PlotRun(PlotInputs& inputs, const std::string& output, bool progress) : inputs_(inputs), output_(output), progress_(progress) {}
 
-  // Runs the road in the current folder; throws the driver's host exceptions, InputError for a
-  // name the driver does not offer, and std::runtime_error for a plug-in that does not fit.
+  // Runs the road in the current folder. A host exception of the driver is printed on stderr
+  // (with its message from the driver's companion library, which is still loaded then) and gives
+  // failed. Throws InputError for a name the driver does not offer and std::runtime_error for a
+  // plug-in that does not fit.
   Outcome run(const std::string& plugin_path);
 
   const std::vector<PageTiming>& timings() const { return timings_; }
@@ -39,6 +44,8 @@ class PlotRun {
   std::pair<int, int> page_dots() const { return page_dots_; }
 
  private:
+  Outcome run_loaded(const Plugin& plugin);
+
   PlotInputs& inputs_;
   std::string output_;
   bool progress_;

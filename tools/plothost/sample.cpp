@@ -9,8 +9,8 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-// Host colours: byte 0 red, 1 green, 2 blue, 3 alpha.
-constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
+// Host colours: byte 0 blue, 1 green, 2 red, 3 alpha (0xAARRGGBB).
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
 // The colour the sample's configuration replaces, and its replacement.
 constexpr std::uint32_t replaced = 0xFF00FF;  // magenta, as a colour value 0x00BBGGRR
@@ -131,9 +131,9 @@ std::vector<Page> sample_pages(int width, int height) {
   const double widths[] = {1, 3, 0.5 * u, 1.5 * u, 3.0 * u};
   for (int i = 0; i < 5; ++i)
     c.add(Primitive::Kind::line, rgb(0, 0, 0), {c.at(0.05, 0.72 - 0.04 * i), c.at(0.95, 0.70 - 0.06 * i)}, std::max(1.0, widths[i]));
-  // A ring of dots.
-  for (int i = 0; i < 72; ++i) {
-    double a = 2 * pi * i / 72;
+  // A ring of dots, one dot each, close enough to read as a circle.
+  for (int i = 0; i < 2000; ++i) {
+    double a = 2 * pi * i / 2000;
     c.add(Primitive::Kind::dot, rgb(200, 0, 200), {c.at(0.5 + 0.08 * std::cos(a) * height / width, 0.47 + 0.08 * std::sin(a))});
   }
   // Lines clipped by a diamond.
