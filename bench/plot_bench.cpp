@@ -1,6 +1,7 @@
 // Plots a large-format page through the whole road, once for each colour system, and reports the
 // drawing time, the end_picture time, the total, the band-out throughput against a memcpy of the
-// page bytes measured in the same run, and the peak resident memory against the full page image.
+// page bytes measured in the same run (the band lines' bytes: four a pixel), and the peak resident
+// memory against the full page image.
 //
 // Each plot runs in a child process of its own, so that its peak resident memory is its own.
 //
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
   }
   std::printf("UserDefined roll page %g x %g mm at %g dpi, the sample chart scaled to the page\n\n", settings.width_mm,
               settings.height_mm, settings.dpi);
-  std::printf("%-10s %12s %9s %12s %9s %14s %15s %10s %11s\n", "system", "page dots", "draw s", "end_pict s", "total s",
-              "page image MiB", "band-out/memcpy", "peak MiB", "peak/image");
+  std::printf("%-10s %12s %9s %12s %9s %10s %16s %10s %11s\n", "system", "page dots", "draw s", "end_pict s", "total s",
+              "image MiB", "band-out/memcpy", "peak MiB", "peak/image");
   int failures = 0;
   for (const Case& c : cases) {
     long peak = 0;
@@ -167,12 +168,14 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    // The page image: (width + 10) x (height + 1) pixels at the colour system's depth.
+    // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
+    // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
     double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
-    double floor = memcpy_seconds(image_bytes);
+    double band_bytes = static_cast<double>(f.width) * f.height * 4;
+    double floor = memcpy_seconds(band_bytes);
     char dots[32];
     std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
-    std::printf("%-10s %12s %9.2f %12.2f %9.2f %14.1f %15.2f %10.1f %11.3f\n", c.name, dots, f.draw, f.end_picture, f.total,
+    std::printf("%-10s %12s %9.2f %12.2f %9.2f %10.1f %16.2f %10.1f %11.3f\n", c.name, dots, f.draw, f.end_picture, f.total,
                 image_bytes / (1 << 20), f.end_picture / floor, peak / double(1 << 20), peak / image_bytes);
   }
   return failures ? 1 : 0;
