@@ -192,3 +192,27 @@ TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shipped example plots and its printer data decode into complete jobs.
+TEST(PlothostExamples, EveryExamplePlots) {
+  const std::pair<const char*, std::size_t> examples[] = {
+      {"rgb-roll.conf", 1}, {"palette-save-roll.conf", 1}, {"bitonal-manual-feed.conf", 1},
+      {"gray-paper-tray.conf", 2}, {"borderless-roll.conf", 1},
+  };
+  TempDir dir;
+  std::string pages = test_support::source_path("examples/chart.pages").string();
+  for (const auto& [name, jobs] : examples) {
+    SCOPED_TRACE(name);
+    std::string config = test_support::source_path(std::string("examples/") + name).string();
+    ProcessResult result = run_plothost({"plot", config, pages, "-o", "out.prn"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out.prn")));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.jobs.size(), jobs);
+    for (const auto& job : stream.jobs) EXPECT_TRUE(job.complete_and_unchanged());
+  }
+}
+
+}  // namespace
