@@ -157,9 +157,14 @@ TEST_F(OkTest, AConfigurationWithoutItemsStillConfirmsAndRewritesTheFile) {
 
 TEST_F(OkTest, ColoursAreTheItemDataOfTheSelectedEntryAndNoSelectionIsMinusOne) {
   HostDefinition host;
-  host.set(u"RASTER_RGB_Compare1_IndexColor", 0x545454);  // no name: nothing selected
-  ASSERT_EQ(run(host, {click(IDOK)}), IDOK);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), -1);
+  host.set(u"RASTER_RGB_Compare1_IndexColor", 0x545454);  // no name: the list shows "White"
+  host.set(u"RASTER_RGB_Swap1_IndexColor", 0x545454);     // "Other Colors" with that colour
+  host.set(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);  // "Red", its selection then taken away
+  auto clear_selection = [](ObservedDialog& d) { d.SendDlgItemMessage(1006, CB_SETCURSEL, static_cast<WPARAM>(-1)); };
+  ASSERT_EQ(run(host, {click(IDOK)}, clear_selection), IDOK);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0x000000);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Swap1_IndexColor"), 0x545454);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);
 }
 
 TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {
@@ -170,7 +175,7 @@ TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {
   auto fail_first = [](ObservedDialog&) { TV_Allocation_Control::fail_nth(1); };
   ASSERT_EQ(run(host, {click(IDOK)}, fail_first), IDOK);
   EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0x545454);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);
+  EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), 0x000000);  // its list shows "White"
 }
 
 TEST_F(OkTest, TwoOpeningsWithoutAChangeWriteTheSameItemsAndFile) {
