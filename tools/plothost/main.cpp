@@ -16,6 +16,7 @@ void usage() {
                "       plothost decode FILE [--png]\n"
                "       plothost check CONFIG PAGES\n"
                "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--modules FOLDER] [--png]\n"
+               "                     [--progress] [--interrupt-at-query N]\n"
                "  info    load the plug-in as the host does and print what it reports\n"
                "  decode  print the printer data's records; --png writes a picture of each page\n"
                "  check   read a configuration and a page file and report their first fault\n"

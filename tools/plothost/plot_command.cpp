@@ -8,11 +8,11 @@
 #include "decode_command.h"
 #include "output_file.h"
 #include "plot_run.h"
-#include "plugin.h"
-#include "sample.h"
 #include "plot_status.h"
 #include "plotcfg/control.h"
+#include "plugin.h"
 #include "run_folder.h"
+#include "sample.h"
 
 namespace plothost {
 
@@ -44,6 +44,8 @@ std::string default_plugin() {
 
 std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").lexically_normal().string(); }
 
+// The pictures of the pages: the sample's one page beside its output with the extension .png, every
+// other page as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
   kplx::decode::Stream stream = kplx::decode::decode(std::string_view(read_text(output)));
   if (!stream.ok()) throw std::runtime_error(output + ": " + stream.error);
@@ -51,7 +53,7 @@ void write_pictures(const std::string& output, bool sample) {
   for (const auto& j : stream.jobs) {
     ++job;
     for (const auto& page : j.pages) {
-      std::string path = sample ? absolute(sample_picture) : picture_path(output, job, page.number);
+      std::string path = sample ? fs::path(output).replace_extension(".png").string() : picture_path(output, job, page.number);
       write_page_picture(path, page.picture);
       std::printf("picture %s\n", path.c_str());
       if (sample) return;
@@ -127,7 +129,8 @@ int run_plot(const PlotOptions& options) {
     return 1;
   }
   std::string output = options.output;
-  if (output.empty()) output = (inputs.make_pages != nullptr) ? sample_output : inputs.config.plot_file_name;
+  const bool sample = inputs.make_pages != nullptr;
+  if (output.empty()) output = sample ? sample_output : inputs.config.plot_file_name;
   if (output.empty()) {
     std::fprintf(stderr, "plothost: no output file: give -o FILE or plot_file_name in the configuration\n");
     return 1;
@@ -155,7 +158,7 @@ int run_plot(const PlotOptions& options) {
     if (inputs.config.plot_file_name.empty()) file.write(plotcfg::control::spooled());
     file.commit();
     std::printf("output %s\n", output.c_str());
-    if (options.pictures || (inputs.make_pages != nullptr)) write_pictures(output, (inputs.make_pages != nullptr));
+    if (options.pictures || sample) write_pictures(output, sample);
     return 0;
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());

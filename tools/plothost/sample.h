@@ -13,7 +13,7 @@ PlotConfig sample_config();
 // The chart for a page of the given size in dots; its images are made here, not read from files.
 std::vector<Page> sample_pages(int width, int height);
 
+// Where the sample goes by default; its picture lies beside it (out/sample.png).
 inline constexpr const char* sample_output = "out/sample.prn";
-inline constexpr const char* sample_picture = "out/sample.png";
 
 }  // namespace plothost
