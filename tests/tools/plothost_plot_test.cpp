@@ -186,9 +186,19 @@ TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
   plothost::RasterImage png = plothost::read_png((dir / "out/sample.png").string());
   EXPECT_EQ(png.width, picture.width);
   EXPECT_EQ(png.height, picture.height);
+  auto rgb = [&](double fx, double fy_from_top) {
+    auto p = picture.at(static_cast<int>(fx * picture.width), static_cast<int>(fy_from_top * picture.height));
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
   // The chart's red rectangle is in the top left quarter.
-  auto red = picture.at(picture.width / 5, picture.height / 10);
-  EXPECT_EQ((std::array<int, 3>{red[0], red[1], red[2]}), (std::array<int, 3>{220, 30, 30}));
+  EXPECT_EQ(rgb(0.2, 0.1), (std::array<int, 3>{220, 30, 30}));
+  // The middle of each image along the bottom (each a square of a quarter of the page's width, its
+  // top at 70 % of the height): the RGB image's magenta patch is printed orange, as the
+  // configuration substitutes it; the shared image applies no substitution and stays magenta.
+  double side = 0.25 * std::min(picture.width, picture.height) / picture.height;
+  double middle = 0.70 + side / 2;
+  EXPECT_EQ(rgb(0.05 + 0.125, middle), (std::array<int, 3>{255, 128, 0}));
+  EXPECT_EQ(rgb(0.69 + 0.125, middle), (std::array<int, 3>{255, 0, 255}));
 }
 
 }  // namespace
