@@ -32,6 +32,13 @@ constexpr int current_page_text = 1042;
   throw_tv_error(message_id, end_picture_where, what, raster_revision);
 }
 
+// A failure the module reported: its result's text is the what text.
+[[noreturn]] void fail_with_module_result(std::int32_t result) {
+  CString text;
+  printer_module_error_text(result, text);
+  fail(module_failure, text);
+}
+
 int bits_per_pixel_of(int color_system) {
   switch (color_system) {
     case 0: return 8;
@@ -136,11 +143,7 @@ void PagePrint::run() {
   bits_ = bits_per_pixel_of(d_.m_color_system);
   if (d_.is_cancelled()) return;
   plot_file_ = zwin::split_path(plot_file_name_of(d_.definition()));
-  if (!d_.m_plotter_io->open()) {
-    d_.m_raster_buffer.release();
-    d_.m_plot_status = nullptr;
-    fail(module_failure, u"m_plotter_io");
-  }
+  if (!d_.m_plotter_io->open()) fail(module_failure, u"m_plotter_io");
   stream_open_ = true;
   reader_.reset(d_.m_raster_buffer.open_row_reader(0, d_.m_margin_y));
   if (!reader_) return;
@@ -181,16 +184,9 @@ void PagePrint::start_job() {
   d_.fill_module_set(modules_);
   if (rgb_grey_flag || palette_grey_flag || d_.m_color_system == 2) job_parameters_.column3 = 0;
 
-  CString text;
-  if (std::int32_t result = module_.init_job(&job_, &job_parameters_, &modules_)) {
-    printer_module_error_text(result, text);
-    fail(module_failure, text);
-  }
+  if (std::int32_t result = module_.init_job(&job_, &job_parameters_, &modules_)) fail_with_module_result(result);
   d_.fill_page_parameters(page_);
-  if (std::int32_t result = module_.init_page(job_, &page_)) {
-    printer_module_error_text(result, text);
-    fail(module_failure, text);
-  }
+  if (std::int32_t result = module_.init_page(job_, &page_)) fail_with_module_result(result);
 }
 
 void PagePrint::open_dialog() {
@@ -227,11 +223,8 @@ void PagePrint::band_out(int rows, int top) {
   const BandData data{4 * width, band_.data()};
   const BandRect destination{0, top, width, top + rows};
   const BandExtra extra{};
-  if (std::int32_t result = module_.band_out(job_, &source, &data, nullptr, &destination, &extra)) {
-    CString text;
-    printer_module_error_text(result, text);
-    fail(module_failure, text);
-  }
+  if (std::int32_t result = module_.band_out(job_, &source, &data, nullptr, &destination, &extra))
+    fail_with_module_result(result);
 }
 
 void PagePrint::send_rows() {

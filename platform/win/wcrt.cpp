@@ -184,19 +184,19 @@ namespace zwin {
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = 0;
   int precision = -1;
   enum { kDefault, kShort, kLong, kLongLong, kSize } length = kDefault;
 };
 
-void pad_and_append(std::u16string& out, const std::u16string& body, const Spec& spec, bool numeric) {
-  std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void pad_and_append(std::u16string& out, const std::u16string& body, const Directive& directive, bool numeric) {
+  std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
   if (body.size() >= width) { out += body; return; }
   std::size_t fill = width - body.size();
-  if (spec.left) { out += body; out.append(fill, u' '); return; }
-  if (spec.zero && numeric) {
+  if (directive.left) { out += body; out.append(fill, u' '); return; }
+  if (directive.zero && numeric) {
     std::size_t sign = (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) ? 1 : 0;
     if (body.size() > sign + 1 && body[sign] == u'0' && (body[sign + 1] == u'x' || body[sign + 1] == u'X')) sign += 2;
     out += body.substr(0, sign);
@@ -208,21 +208,21 @@ void pad_and_append(std::u16string& out, const std::u16string& body, const Spec&
   out += body;
 }
 
-std::u16string integer_text(unsigned long long magnitude, bool negative, int base, bool upper, const Spec& spec) {
+std::u16string integer_text(unsigned long long magnitude, bool negative, int base, bool upper, const Directive& directive) {
   std::string digits;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   do {
     digits.insert(digits.begin(), set[magnitude % base]);
     magnitude /= base;
   } while (magnitude);
-  if (spec.precision >= 0 && digits.size() < static_cast<std::size_t>(spec.precision))
-    digits.insert(0, spec.precision - digits.size(), '0');
-  if (spec.precision == 0 && digits == "0") digits.clear();
+  if (directive.precision >= 0 && digits.size() < static_cast<std::size_t>(directive.precision))
+    digits.insert(0, directive.precision - digits.size(), '0');
+  if (directive.precision == 0 && digits == "0") digits.clear();
   std::string prefix;
   if (negative) prefix = "-";
-  else if (spec.plus) prefix = "+";
-  else if (spec.space) prefix = " ";
-  if (spec.alt && base == 16 && !digits.empty()) prefix += upper ? "0X" : "0x";
+  else if (directive.plus) prefix = "+";
+  else if (directive.space) prefix = " ";
+  if (directive.alt && base == 16 && !digits.empty()) prefix += upper ? "0X" : "0x";
   return from_ansi(prefix + digits);
 }
 
@@ -234,56 +234,56 @@ std::u16string vformat(const WCHAR* fmt, va_list args) {
     if (*p != u'%') { out.push_back(*p); continue; }
     ++p;
     if (*p == u'%') { out.push_back(u'%'); continue; }
-    Spec spec;
+    Directive directive;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'0') spec.zero = true;
-      else if (*p == u'#') spec.alt = true;
+      if (*p == u'-') directive.left = true;
+      else if (*p == u'+') directive.plus = true;
+      else if (*p == u' ') directive.space = true;
+      else if (*p == u'0') directive.zero = true;
+      else if (*p == u'#') directive.alt = true;
       else break;
     }
-    if (*p == u'*') { spec.width = va_arg(args, int); if (spec.width < 0) { spec.left = true; spec.width = -spec.width; } ++p; }
-    else while (*p >= u'0' && *p <= u'9') spec.width = spec.width * 10 + (*p++ - u'0');
+    if (*p == u'*') { directive.width = va_arg(args, int); if (directive.width < 0) { directive.left = true; directive.width = -directive.width; } ++p; }
+    else while (*p >= u'0' && *p <= u'9') directive.width = directive.width * 10 + (*p++ - u'0');
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
-      if (*p == u'*') { spec.precision = va_arg(args, int); ++p; }
-      else while (*p >= u'0' && *p <= u'9') spec.precision = spec.precision * 10 + (*p++ - u'0');
+      directive.precision = 0;
+      if (*p == u'*') { directive.precision = va_arg(args, int); ++p; }
+      else while (*p >= u'0' && *p <= u'9') directive.precision = directive.precision * 10 + (*p++ - u'0');
     }
     bool narrow_text = false, wide_text = false;
-    if (*p == u'h') { spec.length = Spec::kShort; narrow_text = true; ++p; }
-    else if (*p == u'l') { ++p; if (*p == u'l') { spec.length = Spec::kLongLong; ++p; } else { spec.length = Spec::kLong; wide_text = true; } }
-    else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') { spec.length = Spec::kLongLong; p += 3; }
-    else if (*p == u'z') { spec.length = Spec::kSize; ++p; }
+    if (*p == u'h') { directive.length = Directive::kShort; narrow_text = true; ++p; }
+    else if (*p == u'l') { ++p; if (*p == u'l') { directive.length = Directive::kLongLong; ++p; } else { directive.length = Directive::kLong; wide_text = true; } }
+    else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') { directive.length = Directive::kLongLong; p += 3; }
+    else if (*p == u'z') { directive.length = Directive::kSize; ++p; }
     WCHAR conv = *p;
     if (!conv) break;
     switch (conv) {
       case u'd': case u'i': {
         long long v;
-        if (spec.length == Spec::kLongLong) v = va_arg(args, long long);
-        else if (spec.length == Spec::kLong) v = va_arg(args, long);
-        else if (spec.length == Spec::kSize) v = static_cast<long long>(va_arg(args, std::size_t));
+        if (directive.length == Directive::kLongLong) v = va_arg(args, long long);
+        else if (directive.length == Directive::kLong) v = va_arg(args, long);
+        else if (directive.length == Directive::kSize) v = static_cast<long long>(va_arg(args, std::size_t));
         else v = va_arg(args, int);
-        if (spec.length == Spec::kShort) v = static_cast<short>(v);
+        if (directive.length == Directive::kShort) v = static_cast<short>(v);
         unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        pad_and_append(out, integer_text(mag, v < 0, 10, false, spec), spec, spec.precision < 0);
+        pad_and_append(out, integer_text(mag, v < 0, 10, false, directive), directive, directive.precision < 0);
         break;
       }
       case u'u': case u'x': case u'X': case u'o': {
         unsigned long long v;
-        if (spec.length == Spec::kLongLong) v = va_arg(args, unsigned long long);
-        else if (spec.length == Spec::kLong) v = va_arg(args, unsigned long);
-        else if (spec.length == Spec::kSize) v = va_arg(args, std::size_t);
+        if (directive.length == Directive::kLongLong) v = va_arg(args, unsigned long long);
+        else if (directive.length == Directive::kLong) v = va_arg(args, unsigned long);
+        else if (directive.length == Directive::kSize) v = va_arg(args, std::size_t);
         else v = va_arg(args, unsigned int);
-        if (spec.length == Spec::kShort) v = static_cast<unsigned short>(v);
+        if (directive.length == Directive::kShort) v = static_cast<unsigned short>(v);
         int base = conv == u'u' ? 10 : conv == u'o' ? 8 : 16;
-        pad_and_append(out, integer_text(v, false, base, conv == u'X', spec), spec, spec.precision < 0);
+        pad_and_append(out, integer_text(v, false, base, conv == u'X', directive), directive, directive.precision < 0);
         break;
       }
       case u'c': case u'C': {
         int c = va_arg(args, int);
-        pad_and_append(out, std::u16string(1, static_cast<WCHAR>(c)), spec, false);
+        pad_and_append(out, std::u16string(1, static_cast<WCHAR>(c)), directive, false);
         break;
       }
       case u's': case u'S': {
@@ -296,17 +296,17 @@ std::u16string vformat(const WCHAR* fmt, va_list args) {
           const WCHAR* s = va_arg(args, const WCHAR*);
           text = s ? std::u16string(s) : u"(null)";
         }
-        if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) text.resize(spec.precision);
-        pad_and_append(out, text, spec, false);
+        if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision)) text.resize(directive.precision);
+        pad_and_append(out, text, directive, false);
         break;
       }
       case u'f': case u'g': case u'e': {
         double v = va_arg(args, double);
         char buf[64];
         char f[16];
-        std::snprintf(f, sizeof f, "%%.%d%c", spec.precision < 0 ? 6 : spec.precision, static_cast<char>(conv));
+        std::snprintf(f, sizeof f, "%%.%d%c", directive.precision < 0 ? 6 : directive.precision, static_cast<char>(conv));
         std::snprintf(buf, sizeof buf, f, v);
-        pad_and_append(out, from_ansi(buf), spec, true);
+        pad_and_append(out, from_ansi(buf), directive, true);
         break;
       }
       default:

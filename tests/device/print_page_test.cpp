@@ -1,6 +1,7 @@
 // A page printed end to end through the built printer-output module: bands, pixels, grey.
 #include <gtest/gtest.h>
 
+#include "device/rasterdraw.h"
 #include "plotcfg/control.h"
 #include "print_fixture.h"
 
@@ -56,6 +57,25 @@ TEST_F(Print_Test, ATinyRgbPageReachesTheModuleAsBandsOfItsPixels) {
     }
   }
   EXPECT_EQ(job.header->job.column3, 1);  // a colour page
+}
+
+TEST_F(Print_Test, DotsOfTheDrawActionArePrintedInTheirColours) {
+  RASTER_Driver& device = page_device(tiny_rgb_page());
+  print_page(device, [](RASTER_Driver& d) {
+    const std::uint32_t black = 0x000000, colour = 0x0A141E;
+    raster_plotter_draw_dci_dot(&d, {}, {1, 2, 0}, &black);
+    raster_plotter_draw_dci_dot(&d, {}, {4, 1, 0}, &colour);
+  });
+  const auto stream = spooled();
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  const auto& picture = stream.jobs.at(0).pages.at(0).picture;
+  // A device point (x, y) lies in row m_height - y.
+  EXPECT_EQ(picture.at(1, 2), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(picture.at(4, 3), (Rgba{10, 20, 30, 255}));
+  int drawn = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) drawn += picture.at(x, y) != Rgba{255, 255, 255, 255};
+  EXPECT_EQ(drawn, 2);
 }
 
 TEST_F(Print_Test, AGreyRgbPagePrintsGreyLevels) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "color/picker.h"
+#include "pngwrite/png_writer.h"
 #include "custom_dialog_fixture.h"
 #include "properties/color_combo.h"
 #include "win/control.h"
@@ -163,6 +164,29 @@ TEST_F(ColorCloseUpTest, AListWithoutItsItemDoesNothing) {
   ASSERT_EQ(run(host_, {u::open_close(swap1), u::click(IDOK)}), IDOK);
   EXPECT_EQ(dialog().at_ok.slot_color[swap1_slot], 0);
   EXPECT_EQ(init_calls(), 0);
+}
+
+// A picture and a text dump of the dialog with its colour lists filled, for people to look at
+// (build/gui-pictures/custom_properties_colours.*).
+TEST_F(ColorCloseUpTest, PictureOfTheColourLists) {
+  install_picker();
+  host_.set(u"RASTER_RGB_Compare1_IndexColor", 0x00FFFF);
+  host_.set(u"RASTER_RGB_Compare2_IndexColor", 0xFFFFFF);
+  host_.set(u"RASTER_RGB_Swap2_IndexColor", 0x000000);
+  host_.set(u"RASTER_RGB_Compare3_IndexColor", 0xFF00FF);
+  host_.set(u"RASTER_RGB_Swap3_IndexColor", 0x545454);
+  Picture picture;
+  ASSERT_EQ(run(host_, {u::select(swap1, 8), u::answer(130), u::open_close(swap2), u::click(IDOK)},
+                [&](ObservedDialog& d) { picture = render_window(d.m_hWnd); }),
+            IDOK);
+  auto folder = test_support::build_path("gui-pictures");
+  std::filesystem::create_directories(folder);
+  std::string error;
+  EXPECT_TRUE(pngwrite::write_png((folder / "custom_properties_colours.png").string(), picture.width, picture.height,
+                                  picture.pixels, &error))
+      << error;
+  test_support::write_file(folder / "custom_properties_colours.txt", dialog().at_ok.dump);
+  EXPECT_EQ(host_.get(u"RASTER_RGB_Swap1_IndexColor"), 0xFFFF01);
 }
 
 }  // namespace

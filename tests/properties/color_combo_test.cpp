@@ -5,6 +5,7 @@
 
 #include "paper_dialogs_fixture.h"
 #include "properties/color_combo.h"
+#include "properties/dlg_custom_settings.h"
 
 namespace {
 
@@ -135,10 +136,7 @@ class ColorDrawTest : public ColorComboTest {
   void TearDown() override {
     DeleteDC(dc_);
     DeleteObject(bitmap_);
-    if (screen_palette) {
-      delete screen_palette;
-      screen_palette = nullptr;
-    }
+    reset_custom_settings_state();  // frees the screen palette a test made
     ColorComboTest::TearDown();
   }
   void draw(int item, UINT state, HDC dc) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "paper_dialogs_fixture.h"
+#include "pngwrite/png_writer.h"
 #include "properties/dlg_detail_setting.h"
 
 namespace {
@@ -47,6 +48,7 @@ class ObservedPaperConfig : public CDlgDetailSetting {
   PaperConfigTuning values{};  // the dialog's value members
   std::map<int, DWORD> carets;  // the caret (end of the selection) of each edit
   std::string dump;
+  Picture picture;
 
  protected:
   void OnOK() override {
@@ -73,6 +75,7 @@ class ObservedPaperConfig : public CDlgDetailSetting {
       carets[edit] = end;
     }
     dump = dump_window(m_hWnd);
+    picture = render_window(m_hWnd);
   }
 };
 
@@ -104,6 +107,15 @@ TEST_F(PaperConfigTest, OpensWithTheValuesOfThePaperShown) {
         "1035 edit \"35\" enabled visible limit 3", "1033 edit \"7\" enabled visible limit 2",
         "item 2 \"Thick Paper, Fast\"", "item 4 \"Narrow\"", "item 3 \"No Roller-Roll Normal\""})
     EXPECT_NE(dialog.dump.find(expected), std::string::npos) << expected << "\n" << dialog.dump;
+
+  // A picture and the dump for people to look at (build/gui-pictures/paper_config.*).
+  auto folder = test_support::build_path("gui-pictures");
+  std::filesystem::create_directories(folder);
+  std::string error;
+  EXPECT_TRUE(pngwrite::write_png((folder / "paper_config.png").string(), dialog.picture.width, dialog.picture.height,
+                                  dialog.picture.pixels, &error))
+      << error;
+  test_support::write_file(folder / "paper_config.txt", dialog.dump);
 }
 
 TEST_F(PaperConfigTest, ValuesOutsideTheRangesAreClampedWhenShown) {
