@@ -238,6 +238,13 @@ bool grow(Picture& picture, int right, int bottom) {
   int height = std::max(picture.height, bottom);
   if (static_cast<std::int64_t>(width) * height > picture_limit) return false;
   if (width == picture.width && height == picture.height) return true;
+  if (width == picture.width) {
+    // Bands arrive one below the other: the rows stay where they are and the vector grows by
+    // doubling, so a page of many bands is not copied once a band.
+    picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    picture.height = height;
+    return true;
+  }
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < picture.height; ++y)
     std::memcpy(&rgba[static_cast<std::size_t>(y) * width * 4],

@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "decode_command.h"
 #include "info.h"
+#include "plot_command.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
 
@@ -12,8 +15,16 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: plothost info PLUGIN [LANGUAGE]\n"
-               "  info   load the plug-in as the host does and print what it reports; LANGUAGE is\n"
-               "         the host's language folder name (default en)\n");
+               "       plothost decode FILE [--png]\n"
+               "       plothost check CONFIG PAGES\n"
+               "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--modules FOLDER] [--png]\n"
+               "                     [--progress] [--interrupt-at-query N]\n"
+               "  info    load the plug-in as the host does and print what it reports; LANGUAGE is the\n"
+               "          host's language folder name (default en)\n"
+               "  decode  print the printer data's records; --png writes a picture of each page\n"
+               "  check   read a configuration and a page file and report their first fault\n"
+               "  plot    plot the pages through the driver; with no files, the built-in sample\n"
+               "          (out/sample.prn and out/sample.png)\n");
 }
 
 }  // namespace
@@ -24,9 +35,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string command = argv[1];
-  if (command == "info" && (argc == 3 || argc == 4)) {
-    if (argc == 4) tvreg::control::set_language(zwin::from_utf8(argv[3]));
-    return plothost::run_info(argv[2]);
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "info" && (args.size() == 1 || args.size() == 2)) {
+    if (args.size() == 2) tvreg::control::set_language(zwin::from_utf8(args[1]));
+    return plothost::run_info(args[0].c_str());
+  }
+  if (command == "decode" && (args.size() == 1 || (args.size() == 2 && args[1] == "--png")))
+    return plothost::run_decode(args[0], args.size() == 2);
+  if (command == "check" && args.size() == 2) return plothost::run_check(args[0], args[1]);
+  if (command == "plot") {
+    plothost::PlotOptions options;
+    std::string fault;
+    if (plothost::parse_plot_options(args, options, fault)) return plothost::run_plot(options);
+    std::fprintf(stderr, "plothost: %s\n", fault.c_str());
   }
   usage();
   return 2;

@@ -1,0 +1,182 @@
+// Plots a large-format page through the whole road, once for each colour system, and reports the
+// drawing time, the end_picture time, the total, the band-out throughput against a memcpy of the
+// page bytes measured in the same run (the band lines' bytes: four a pixel), and the peak resident
+// memory against the full page image.
+//
+// Each plot runs in a child process of its own, so that its peak resident memory is its own.
+//
+//   zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plot_run.h"
+#include "run_folder.h"
+#include "sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plothost;
+
+struct Settings {
+  std::string plugin;
+  std::string modules;
+  float width_mm = 594;
+  float height_mm = 841;
+  double dpi = 720;
+};
+
+struct Case {
+  const char* name;
+  const char* color;  // the DRC colour setting
+  double bytes_per_pixel;
+  bool blank;
+};
+
+const Case cases[] = {
+    {"palette", "256 Colors", 1, false},
+    {"rgb", "True Color", 4, false},
+    {"bitonal", "Monochrome", 1.0 / 8, false},
+    {"rgb blank", "True Color", 4, true},
+};
+
+// What a child reports through its pipe.
+struct Figures {
+  int ok = 0;
+  int width = 0;
+  int height = 0;
+  double draw = 0;
+  double end_picture = 0;
+  double total = 0;
+  char error[512] = {};
+};
+
+std::vector<Page> blank_page(int, int) { return {Page{}}; }
+
+Figures plot_once(const Settings& settings, const Case& c) {
+  Figures f;
+  auto start = std::chrono::steady_clock::now();
+  try {
+    RunFolder folder(settings.modules);
+    PlotInputs inputs;
+    inputs.config.file = "(benchmark)";
+    inputs.config.media_source.value = "P0";
+    inputs.config.media_size.value = "UserDefined";
+    inputs.config.user_size = std::array<float, 2>{settings.width_mm, settings.height_mm};
+    inputs.config.resolution.value = settings.dpi;
+    inputs.config.color.value = c.color;
+    inputs.config.plot_file_name = "bench.prn";
+    inputs.make_pages = c.blank ? blank_page : sample_pages;
+    PlotRun run(inputs, folder.path() + "/bench.prn", false);
+    if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("the plot failed (above)");
+    f.width = run.page_dots().first;
+    f.height = run.page_dots().second;
+    for (const PageTiming& t : run.timings()) {
+      f.draw += t.draw_seconds;
+      f.end_picture += t.end_picture_seconds;
+    }
+    f.ok = 1;
+  } catch (const std::exception& e) {
+    std::snprintf(f.error, sizeof f.error, "%s", e.what());
+  }
+  f.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return f;
+}
+
+// Runs one plot in a child; gives its figures and its peak resident memory in bytes.
+Figures plot_in_child(const Settings& settings, const Case& c, long& peak_bytes) {
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(1);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Figures f = plot_once(settings, c);
+    ssize_t ignored = write(fds[1], &f, sizeof f);
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  Figures f;
+  if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) std::snprintf(f.error, sizeof f.error, "the plot died");
+  close(fds[0]);
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  peak_bytes = usage.ru_maxrss * 1024L;
+  return f;
+}
+
+// Seconds for copying the given number of bytes with memcpy, in blocks far larger than any cache.
+double memcpy_seconds(double bytes) {
+  const std::size_t block = std::size_t{64} << 20;
+  std::vector<char> from(block, 1), to(block, 0);
+  auto start = std::chrono::steady_clock::now();
+  for (double done = 0; done < bytes; done += block) {
+    std::size_t n = static_cast<std::size_t>(std::min<double>(block, bytes - done));
+    std::memcpy(to.data(), from.data(), n);
+    from[n / 2] = to[n / 3];  // keeps the copies from being dropped
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool parse(int argc, char** argv, Settings& s) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    if (a == "--plugin" && more) s.plugin = argv[++i];
+    else if (a == "--modules" && more) s.modules = argv[++i];
+    else if (a == "--dpi" && more) s.dpi = std::atof(argv[++i]);
+    else if (a == "--size" && i + 2 < argc) {
+      s.width_mm = static_cast<float>(std::atof(argv[++i]));
+      s.height_mm = static_cast<float>(std::atof(argv[++i]));
+    } else return false;
+  }
+  return s.dpi > 0 && s.width_mm > 0 && s.height_mm > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  fs::path build = fs::path(executable_folder()) / "..";
+  settings.plugin = (build / "drivers/zarvo_qa100_en11_32_10/zarvo_qa100_en11_32_10.tvk").lexically_normal().string();
+  settings.modules = (build / "drv").lexically_normal().string();
+  if (!parse(argc, argv, settings)) {
+    std::fprintf(stderr, "usage: zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI]\n");
+    return 2;
+  }
+  std::printf("UserDefined roll page %g x %g mm at %g dpi, the sample chart scaled to the page\n\n", settings.width_mm,
+              settings.height_mm, settings.dpi);
+  std::printf("%-10s %12s %9s %12s %9s %10s %16s %10s %11s\n", "system", "page dots", "draw s", "end_pict s", "total s",
+              "image MiB", "band-out/memcpy", "peak MiB", "peak/image");
+  int failures = 0;
+  for (const Case& c : cases) {
+    long peak = 0;
+    Figures f = plot_in_child(settings, c, peak);
+    if (!f.ok) {
+      std::printf("%-10s failed: %s\n", c.name, f.error);
+      ++failures;
+      continue;
+    }
+    // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
+    // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
+    double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
+    double band_bytes = static_cast<double>(f.width) * f.height * 4;
+    double floor = memcpy_seconds(band_bytes);
+    char dots[32];
+    std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
+    std::printf("%-10s %12s %9.2f %12.2f %9.2f %10.1f %16.2f %10.1f %11.3f\n", c.name, dots, f.draw, f.end_picture, f.total,
+                image_bytes / (1 << 20), f.end_picture / floor, peak / double(1 << 20), peak / image_bytes);
+  }
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,131 @@
+// plothost decode as a process, on a stream built here block by block.
+#include <gtest/gtest.h>
+
+#include "image_file.h"
+#include "kplx/stream.h"
+#include "run_process.h"
+
+namespace {
+
+using test_support::TempDir;
+using tools_test::run_plothost;
+
+std::vector<std::uint8_t> text_payload(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A band of rows of width pixels (red, green, blue, 0 each).
+std::vector<std::uint8_t> band(int index, int top, const std::vector<std::vector<std::uint8_t>>& rows, int width) {
+  std::vector<std::uint8_t> out;
+  kplx::stream::append_i32(out, index);
+  int height = static_cast<int>(rows.size());
+  for (int v : {0, 0, width, height, 0, top, width, top + height}) kplx::stream::append_i32(out, v);
+  kplx::stream::append_i32(out, 4 * width);
+  std::uint32_t crc = 0;
+  for (const auto& row : rows) {
+    std::vector<std::uint8_t> runs;
+    kplx::stream::encode_row(runs, row.data(), width);
+    kplx::stream::append_u32(out, static_cast<std::uint32_t>(runs.size()));
+    out.insert(out.end(), runs.begin(), runs.end());
+    crc = kplx::stream::crc32(crc, row);
+  }
+  kplx::stream::append_u32(out, crc);
+  return out;
+}
+
+// One job of one page, 3 pixels wide and 3 rows high: a band of two rows and a band of one.
+std::string one_page_stream() {
+  JobParameters job;
+  ModuleSet modules;
+  PageParameters page;
+  job.value_00 = 8;
+  std::vector<std::uint8_t> s;
+  kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
+  kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
+  std::vector<std::uint8_t> red = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  std::vector<std::uint8_t> mixed = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0};
+  kplx::stream::append_block(s, "KBND", band(0, 0, {red, mixed}, 3));
+  kplx::stream::append_block(s, "KBND", band(1, 2, {mixed}, 3));
+  kplx::stream::append_block(s, "KPGT", text_payload("page 1\nbands 2\nrows 3\n" + kplx::stream::dump_page(page)));
+  kplx::stream::append_block(s, "KJBT", text_payload("pages 1\n" + kplx::stream::dump_job(job, modules)));
+  return {s.begin(), s.end()};
+}
+
+TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
+  TempDir dir;
+  test_support::write_file(dir / "job.prn", one_page_stream());
+  auto result = run_plothost({"decode", "job.prn", "--png"}, dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("job 1\n  format 1\n  JobParameters+0x00 8\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  page 1\n    PageParameters+0x00 0\n"), std::string::npos);
+  EXPECT_NE(result.out.find("    band 1 source 0 0 3 1 destination 0 2 3 3 stride 12"), std::string::npos);
+  EXPECT_NE(result.out.find("  end of page 1: bands 2 rows 3\n"), std::string::npos);
+  EXPECT_NE(result.out.find("end of job 1: pages 1\n"), std::string::npos);
+
+  plothost::RasterImage picture = plothost::read_png((dir / "job-1-1.png").string());
+  ASSERT_EQ(picture.width, 3);
+  ASSERT_EQ(picture.height, 3);
+  const std::vector<std::uint8_t> expected = {
+      255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,      // row 0: red
+      0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255,    // row 1
+      0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255,    // row 2
+  };
+  EXPECT_EQ(picture.pixels, expected);
+}
+
+TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
+  TempDir dir;
+  std::string stream = one_page_stream();
+  test_support::write_file(dir / "cut.prn", stream.substr(0, stream.size() - 5));
+  auto result = run_plothost({"decode", "cut.prn"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("  end of page 1: bands 2 rows 3\n"), std::string::npos);
+  EXPECT_NE(result.out.find("job 1 not ended"), std::string::npos);
+  EXPECT_NE(result.err.find("plothost: cut.prn: "), std::string::npos) << result.err;
+
+  auto missing = run_plothost({"decode", "none.prn"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.prn: cannot be read"), std::string::npos);
+}
+
+TEST(PlothostFiles, FaultsStopThePlotBeforeThePluginLoads) {
+  TempDir dir;
+  test_support::write_file(dir / "bad.conf", "media_size = A4_Roll_Paper_Portrait\nresolution = fast\n");
+  test_support::write_file(dir / "good.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  test_support::write_file(dir / "bad.pages", "page\n  polygon 0 0 10 0\n");
+  // A plug-in that cannot be loaded at all shows that nothing got as far as loading it.
+  const std::vector<std::string> no_plugin = {"--plugin", "/nonexistent/x.tvk", "-o", "out.prn"};
+  auto bad_config = run_plothost({"plot", "bad.conf", "bad.pages", "--plugin", "/nonexistent/x.tvk", "-o", "out.prn"}, dir.path());
+  EXPECT_EQ(bad_config.status, 1);
+  EXPECT_EQ(bad_config.err, "plothost: bad.conf:2:14: expected a resolution in dots per inch, found \"fast\"\n");
+  auto bad_pages = run_plothost({"plot", "good.conf", "bad.pages", "--plugin", "/nonexistent/x.tvk", "-o", "out.prn"}, dir.path());
+  EXPECT_EQ(bad_pages.status, 1);
+  EXPECT_EQ(bad_pages.err, "plothost: bad.pages:2:11: a polygon needs at least 3 points\n");
+  EXPECT_FALSE(test_support::fs::exists(dir / "out.prn"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlothostFiles, NamesTheDriverDoesNotOfferAreReportedAtTheirPlace) {
+  TempDir dir;
+  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"media_size = Nope\n", "c.conf:1:14: the driver offers no media size \"Nope\""},
+      {"media_source = P1\nmedia_size = A4_Roll_Paper_Portrait\n", "c.conf:2:14: media size \"A4_Roll_Paper_Portrait\" is not offered by source P1"},
+      {"media_size = A4_Roll_Paper_Portrait\ncolor = Sepia\n", "c.conf:2:9: the driver offers no colour setting \"Sepia\""},
+      {"media_size = A4_Roll_Paper_Portrait\nresolution = 600\n", "c.conf:2:14: the colour setting offers no resolution of 600"},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom Nope = 1\n", "c.conf:2:8: the driver has no custom key Nope"},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom RASTER_ChangeColor = 7\n", "c.conf:2:29: RASTER_ChangeColor takes true or false"},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom Device_ID = true\n", "c.conf:2:20: Device_ID takes a number"},
+  };
+  for (const auto& [config, message] : cases) {
+    SCOPED_TRACE(config);
+    test_support::write_file(dir / "c.conf", config);
+    auto result = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("plothost: " + message), std::string::npos) << result.err;
+    EXPECT_FALSE(test_support::fs::exists(dir / "out.prn"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The configuration and page files: what they give, and every fault at its file, line and column.
+#include <gtest/gtest.h>
+
+#include "config_file.h"
+#include "page_file.h"
+
+namespace {
+
+using namespace plothost;
+
+using namespace std::string_view_literals;
+
+struct FaultCase {
+  std::string_view text;
+  int line;
+  int column;
+  const char* message;  // a part of the message
+};
+
+void expect_fault(const std::function<void()>& read, const FaultCase& c) {
+  SCOPED_TRACE(std::string(c.text));
+  try {
+    read();
+    ADD_FAILURE() << "no fault reported";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.line(), c.line);
+    EXPECT_EQ(e.column(), c.column);
+    EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+    EXPECT_EQ(std::string(e.what()).rfind("f.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0), 0u);
+  }
+}
+
+TEST(PlothostConfigFile, ReadsEveryKeyAndCustomItem) {
+  PlotConfig c = parse_config("/x/f.conf",
+                              "# comment\n"
+                              "plugin = ../drv/p.tvk   # the driver\n"
+                              "media_source = P2\n"
+                              "media_size = UserDefined\n"
+                              "user_size = 594, 841\n"
+                              "printable_bounds = 1.5, 590, 0, 841\n"
+                              "units = mm\n"
+                              "media_flag = -3\n"
+                              "resolution = 720\n"
+                              "color = \"256 Shades of Gray\"\n"
+                              "copies = 3\n"
+                              "plot_file_name = out/a.prn\n"
+                              "custom RASTER_ChangeColor = true\n"
+                              "custom RASTER_RGB_Swap1_IndexColor = 0xFFFFFF\n"
+                              "custom FeedOffset_720 = -12\n");
+  EXPECT_EQ(c.plugin, "/drv/p.tvk");
+  EXPECT_EQ(c.media_source.value, "P2");
+  EXPECT_EQ(c.media_size.value, "UserDefined");
+  EXPECT_EQ(c.media_size.line, 4);
+  EXPECT_EQ(c.media_size.column, 14);
+  ASSERT_TRUE(c.user_size);
+  EXPECT_EQ((*c.user_size)[1], 841.0f);
+  ASSERT_TRUE(c.printable_bounds);
+  EXPECT_EQ((*c.printable_bounds)[0], 1.5f);
+  EXPECT_TRUE(c.units_mm);
+  EXPECT_EQ(c.media_flag, -3);
+  EXPECT_EQ(c.resolution.value, 720.0);
+  EXPECT_EQ(c.color.value, "256 Shades of Gray");
+  EXPECT_EQ(c.copies, 3);
+  EXPECT_EQ(c.plot_file_name, "out/a.prn");
+  ASSERT_EQ(c.custom.size(), 3u);
+  EXPECT_TRUE(c.custom[0].written_as_boolean);
+  EXPECT_EQ(c.custom[0].value.value, 1);
+  EXPECT_EQ(c.custom[1].value.value, 0xFFFFFF);
+  EXPECT_EQ(c.custom[2].value.value, -12);
+  EXPECT_EQ(c.custom[2].key.line, 15);
+  EXPECT_EQ(c.custom[2].key.column, 8);
+}
+
+TEST(PlothostConfigFile, DefaultsNeedOnlyTheSize) {
+  PlotConfig c = parse_config("f.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  EXPECT_EQ(c.media_source.value, "P0");
+  EXPECT_EQ(c.resolution.value, 360.0);
+  EXPECT_EQ(c.color.value, "True Color");
+  EXPECT_EQ(c.copies, 1);
+  EXPECT_TRUE(c.plot_file_name.empty());
+  EXPECT_FALSE(c.printable_bounds);
+}
+
+TEST(PlothostConfigFile, FaultsAreReportedAtTheirPlace) {
+  const FaultCase cases[] = {
+      {"media_size = A4\nresolution = 3x0\n", 2, 14, "expected a resolution"},
+      {"media_size = A4\nsize = A3\n", 2, 1, "unknown key \"size\""},
+      {"media_size = A4\nmedia_size = A3\n", 2, 1, "given twice"},
+      {"media_size A4\n", 1, 12, "expected \"=\""},
+      {"media_size =\n", 1, 13, "expected a media size name"},
+      {"media_size = A4 A3\n", 1, 17, "unexpected \"A3\""},
+      {"media_size = A4\nmedia_source = P7\n", 2, 16, "not one of P0 to P4"},
+      {"media_size = A4\ncopies = 0\n", 2, 10, "out of range"},
+      {"media_size = A4\ncolor = \"True Color\n", 2, 9, "quote not closed"},
+      {"media_size = A4\ncustom RASTER_ChangeColor = maybe\n", 2, 29, "expected an integer"},
+      {"media_size = A4\ncustom A = 1\ncustom A = 2\n", 3, 8, "given twice"},
+      {"media_size = A4\nunits = inch\n", 2, 9, "mm or plot"},
+      {"media_size = A4\nprintable_bounds = 5, 1, 0, 9\n", 2, 20, "x0 < x1"},
+      {"media_size = UserDefined\n", 1, 14, "needs user_size"},
+      {"copies = 2\n", 1, 1, "no media_size"},
+      {"media_size = A4\n\nmedia_flag = 1\0\n"sv, 3, 15, "byte 0"},
+  };
+  for (const FaultCase& c : cases) expect_fault([&] { parse_config("f.txt", std::string(c.text)); }, c);
+}
+
+std::shared_ptr<const RasterImage> tiny_image(const std::string& name) {
+  if (name == "missing.png") throw std::runtime_error("missing.png: cannot be read");
+  auto image = std::make_shared<RasterImage>();
+  image->width = image->height = 2;
+  image->row_bytes = 8;
+  image->pixels.resize(16);
+  return image;
+}
+
+TEST(PlothostPageFile, PagesCarryPrimitivesWithTheStyleInForce) {
+  int loads = 0;
+  ImageLoader loader = [&](const std::string& name) {
+    ++loads;
+    return tiny_image(name);
+  };
+  std::vector<Page> pages = parse_pages("f.txt",
+                                        "page\n"
+                                        "color 0xFF0000FF\n"
+                                        "index 7\n"
+                                        "width 2.5\n"
+                                        "dot 10 -20\n"
+                                        "dot 1 2 0x00FF00\n"
+                                        "clip 0 0 10 0 10 10\n"
+                                        "clip add 20 20 30 20 30 30\n"
+                                        "polygon 0 0, 5 0, 5 5, 0 5\n"
+                                        "clip none\n"
+                                        "line 8 0 0 100 0 100 100\n"
+                                        "page\n"
+                                        "image 3 4 a.png\n"
+                                        "shared 5 6 a.png\n"
+                                        "clear\n",
+                                        loader);
+  ASSERT_EQ(pages.size(), 2u);
+  const auto& first = pages[0].primitives;
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0].kind, Primitive::Kind::dot);
+  EXPECT_EQ(first[0].style.color, 0xFF0000FFu);
+  EXPECT_EQ(first[0].style.color_index, 7u);
+  EXPECT_EQ(first[0].style.width_factor, 2.5f);
+  EXPECT_EQ(first[0].points[0].y, -20);
+  EXPECT_FALSE(first[0].dot_color);
+  EXPECT_EQ(first[1].dot_color.value_or(0), 0x00FF00u);
+  EXPECT_EQ(first[2].kind, Primitive::Kind::polygon);
+  ASSERT_TRUE(first[2].style.clip);
+  EXPECT_EQ(first[2].style.clip->size(), 2u);
+  EXPECT_EQ(first[2].points.size(), 4u);
+  EXPECT_EQ(first[3].kind, Primitive::Kind::line);
+  EXPECT_FALSE(first[3].style.clip);
+  EXPECT_EQ(first[3].line_width, 8.0);
+  EXPECT_EQ(first[3].line, 11);
+  const auto& second = pages[1].primitives;
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].kind, Primitive::Kind::image);
+  EXPECT_EQ(second[1].kind, Primitive::Kind::shared_image);
+  EXPECT_EQ(second[0].image, second[1].image);  // one read for a name used twice
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(second[2].kind, Primitive::Kind::clear);
+  EXPECT_EQ(second[2].style.color, 0xFF0000FFu);  // the style carries over from page to page
+}
+
+TEST(PlothostPageFile, FaultsAreReportedAtTheirPlace) {
+  const FaultCase cases[] = {
+      {"dot 1 2\n", 1, 1, "before the first \"page\""},
+      {"page\ndot 1\n", 2, 6, "expected a y coordinate"},
+      {"page\npolygon 1 2 3 4\n", 2, 9, "at least 3 points"},
+      {"page\nline 0 1 2 3 4\n", 2, 6, "line width out of range"},
+      {"page\nline 2 1 2\n", 2, 8, "at least 2 points"},
+      {"page\ndot 99999999 0\n", 2, 5, "out of range"},
+      {"page\ncolor red\n", 2, 7, "expected a colour"},
+      {"page\nindex 256\n", 2, 7, "out of range"},
+      {"page\nimage 1 2 missing.png\n", 2, 11, "cannot be read"},
+      {"page\nimage 1 2\n", 2, 10, "expected an image file name"},
+      {"page\nclip add 0 0 1 0 1 1\n", 2, 6, "without a clip in force"},
+      {"page\ncircle 1 2 3\n", 2, 1, "unknown command \"circle\""},
+      {"page\nclear now\n", 2, 7, "unexpected \"now\""},
+      {"# nothing\n", 1, 1, "no page"},
+  };
+  for (const FaultCase& c : cases) expect_fault([&] { parse_pages("f.txt", std::string(c.text), tiny_image); }, c);
+}
+
+}  // namespace

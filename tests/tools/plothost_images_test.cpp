@@ -1,0 +1,140 @@
+// Pictures read for a page's images, and written for decoded pages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "geometry.h"
+#include "image_file.h"
+#include "output_file.h"
+#include "test_support/temp_dir.h"
+
+namespace {
+
+using namespace plothost;
+using test_support::TempDir;
+
+TEST(PlothostImages, PngKeepsItsKindAndPixels) {
+  RasterImage rgb = read_image(test_support::source_path("examples/gradient.png").string());
+  EXPECT_EQ(rgb.kind, RasterImage::Kind::rgba);
+  EXPECT_EQ(rgb.width, 96);
+  EXPECT_EQ(rgb.row_bytes, 96 * 4);
+  const std::uint8_t* patch = &rgb.pixels[(30 * 96 + 40) * 4];
+  EXPECT_EQ((std::vector<int>{patch[0], patch[1], patch[2], patch[3]}), (std::vector<int>{255, 0, 255, 255}));
+
+  RasterImage index = read_image(test_support::source_path("examples/stripes.png").string());
+  EXPECT_EQ(index.kind, RasterImage::Kind::index);
+  EXPECT_EQ(index.row_bytes, 64);
+  EXPECT_EQ(index.pixels[63], 15);  // the index itself, not its palette colour
+
+  RasterImage bits = read_image(test_support::source_path("tests/tools/data/one-bit.png").string());
+  EXPECT_EQ(bits.kind, RasterImage::Kind::bitonal);
+  EXPECT_EQ(bits.row_bytes, 2);
+  EXPECT_EQ(bits.pixels[0], 0x80);  // black pixels become set bits
+  EXPECT_EQ(bits.pixels[1], 0x40);
+  EXPECT_EQ(bits.pixels[2], 0x00);
+}
+
+TEST(PlothostImages, PbmTextAndBinaryGiveTheSameBits) {
+  TempDir dir;
+  test_support::write_file(dir / "a.pbm", "P1\n# a comment\n10 2\n1 0 0 0 0 0 0 0 0 1\n0000000001\n");
+  test_support::write_file(dir / "b.pbm", std::string("P4\n10 2\n\x80\x40\x00\x40", 12));
+  RasterImage a = read_image((dir / "a.pbm").string());
+  RasterImage b = read_image((dir / "b.pbm").string());
+  EXPECT_EQ(a.kind, RasterImage::Kind::bitonal);
+  EXPECT_EQ(a.row_bytes, 2);
+  EXPECT_EQ(a.pixels, (std::vector<std::uint8_t>{0x80, 0x40, 0x00, 0x40}));
+  EXPECT_EQ(a.pixels, b.pixels);
+}
+
+TEST(PlothostImages, BadFilesAreRefusedWithTheirName) {
+  TempDir dir;
+  const std::pair<const char*, std::string> cases[] = {
+      {"short.pbm", "P4\n10 2\n\x80"},
+      {"digit.pbm", "P1\n2 1\n1 2\n"},
+      {"huge.pbm", "P4\n99999999 1\n"},
+      {"text.png", "not a png at all"},
+      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)},
+      {"picture.bmp", "BM"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    test_support::write_file(dir / name, bytes);
+    try {
+      read_image((dir / name).string());
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PlothostImages, WrittenPngReadsBack) {
+  TempDir dir;
+  std::vector<std::uint8_t> rgba = {1, 2, 3, 255, 250, 0, 7, 255, 0, 0, 0, 255, 9, 9, 9, 255, 200, 100, 50, 255, 0, 255, 0, 255};
+  write_png((dir / "p.png").string(), 3, 2, rgba);
+  RasterImage back = read_png((dir / "p.png").string());
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.pixels, rgba);
+}
+
+TEST(PlothostOutputFile, AppearsOnlyWhenCommitted) {
+  TempDir dir;
+  std::string target = (dir / "out.prn").string();
+  std::string temporary;
+  {
+    PendingFile file(target);
+    temporary = file.temporary();
+    file.write("half");
+    struct stat info {};
+    ASSERT_EQ(::stat(temporary.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(test_support::fs::path(temporary).parent_path(), dir.path());
+  }
+  EXPECT_FALSE(test_support::fs::exists(temporary));
+  EXPECT_FALSE(test_support::fs::exists(target));
+
+  test_support::write_file(target, "old");
+  {
+    PendingFile file(target);
+    file.write("new data");
+    EXPECT_EQ(test_support::read_file(target), "old");  // the old file stays until the commit
+    file.commit();
+  }
+  EXPECT_EQ(test_support::read_file(target), "new data");
+  EXPECT_EQ(std::distance(test_support::fs::directory_iterator(dir.path()), test_support::fs::directory_iterator()), 1);
+}
+
+std::int64_t twice_area(const Triangle& t) {
+  return std::abs(static_cast<std::int64_t>(t[1].x - t[0].x) * (t[2].y - t[0].y) -
+                  static_cast<std::int64_t>(t[2].x - t[0].x) * (t[1].y - t[0].y));
+}
+
+TEST(PlothostGeometry, TrianglesCoverTheWholePolygonInEitherOrientation) {
+  // A concave arrow; twice its area by the shoelace rule.
+  std::vector<DevicePoint> arrow = {{0, 2}, {4, 2}, {4, 0}, {7, 3}, {4, 6}, {4, 4}, {0, 4}};
+  std::int64_t shoelace = 0;
+  for (std::size_t i = 0; i < arrow.size(); ++i) {
+    const DevicePoint& a = arrow[i];
+    const DevicePoint& b = arrow[(i + 1) % arrow.size()];
+    shoelace += static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(b.x) * a.y;
+  }
+  for (bool reversed : {false, true}) {
+    std::vector<DevicePoint> ring = arrow;
+    if (reversed) std::reverse(ring.begin(), ring.end());
+    std::vector<Triangle> triangles = triangulate(ring);
+    EXPECT_EQ(triangles.size(), arrow.size() - 2);
+    std::int64_t sum = 0;
+    for (const Triangle& t : triangles) sum += twice_area(t);
+    EXPECT_EQ(sum, std::abs(shoelace));  // no overlap, no gap
+  }
+}
+
+TEST(PlothostGeometry, SegmentStripSpansTheWidthAcrossTheSegment) {
+  auto strip = segment_strip({0, 0}, {100, 0}, 10);
+  EXPECT_EQ(strip[0].y - strip[1].y, 10);
+  EXPECT_EQ(strip[2].x, 100);
+  auto square = segment_strip({5, 5}, {5, 5}, 4);  // a point still has the line's width
+  EXPECT_EQ(square[0].y - square[1].y, 4);
+}
+
+}  // namespace

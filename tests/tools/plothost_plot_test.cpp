@@ -1,0 +1,228 @@
+// plothost plot as a process, end to end: the plug-in loaded from disk, its DRC file read, the
+// printer-output module loaded from the copied module set, the printer data decoded and compared.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image_file.h"
+#include "kplx/decode.h"
+#include "run_process.h"
+
+namespace {
+
+using test_support::TempDir;
+using tools_test::ProcessResult;
+using tools_test::run_plothost;
+
+// A page of 20 x 10 mm at 360 dpi: 283 columns are sent, 142 rows.
+constexpr const char* small_page = "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 10\nresolution = 360\n";
+constexpr int small_width = 283;
+constexpr int small_height = 142;
+
+// A rectangle from (10, 10) to (100, 60) and one dot at (200, 100), in device dots, y upward.
+constexpr const char* shapes =
+    "page\n"
+    "  color 0xFFFF0000\n"
+    "  index 230\n"
+    "  polygon 10 10  100 10  100 60  10 60\n"
+    "  dot 200 100 0xFFFF0000\n";
+
+bool in_rectangle(int column, int row) {
+  int y = small_height - row;
+  return column >= 10 && column <= 100 && y >= 10 && y <= 60;
+}
+bool on_dot(int column, int row) { return column == 200 && small_height - row == 100; }
+
+class PlothostPlot : public ::testing::Test {
+ protected:
+  ProcessResult plot(const std::string& config, const std::string& pages, std::vector<std::string> more = {}) {
+    test_support::write_file(dir_ / "c.conf", config);
+    test_support::write_file(dir_ / "p.pages", pages);
+    std::vector<std::string> args = {"plot", "c.conf", "p.pages", "-o", "out.prn"};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_plothost(args, dir_.path());
+  }
+  kplx::decode::Stream output() const { return kplx::decode::decode(std::string_view(test_support::read_file(dir_ / "out.prn"))); }
+  bool output_exists() const { return test_support::fs::exists(dir_ / "out.prn"); }
+  // Nothing but the inputs is left in the folder: no temporary output, no copy file.
+  void expect_only_inputs_and(const std::vector<std::string>& names) const {
+    std::vector<std::string> expected = {"c.conf", "p.pages"};
+    expected.insert(expected.end(), names.begin(), names.end());
+    std::vector<std::string> found;
+    for (const auto& entry : test_support::fs::directory_iterator(dir_.path())) found.push_back(entry.path().filename().string());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+
+  TempDir dir_;
+};
+
+using Expected = std::function<std::array<std::uint8_t, 4>(int column, int row)>;
+
+void expect_picture(const kplx::decode::Picture& picture, const Expected& expected) {
+  ASSERT_EQ(picture.width, small_width);
+  ASSERT_EQ(picture.height, small_height);
+  int wrong = 0;
+  for (int row = 0; row < picture.height; ++row)
+    for (int column = 0; column < picture.width; ++column) {
+      auto want = expected(column, row);
+      auto got = picture.at(column, row);
+      if (got != want && ++wrong <= 5)
+        ADD_FAILURE() << "pixel (" << column << ", " << row << "): got " << int(got[0]) << "," << int(got[1]) << ","
+                      << int(got[2]) << " want " << int(want[0]) << "," << int(want[1]) << "," << int(want[2]);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+constexpr std::array<std::uint8_t, 4> white = {255, 255, 255, 255};
+constexpr std::array<std::uint8_t, 4> black = {0, 0, 0, 255};
+
+TEST_F(PlothostPlot, EachColourSystemPrintsTheShapesPixelForPixel) {
+  struct Case {
+    const char* color;
+    Expected expected;
+  };
+  const Case cases[] = {
+      // True colour: the host colour as it is, white paper.
+      {"\"True Color\"", [](int c, int r) {
+         return (in_rectangle(c, r) || on_dot(c, r)) ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : white;
+       }},
+      // Palette, with a white background (entry 0): the rendition's index 230 is grey 91 of the
+      // ramp; the dot's own colour gives its index, 0x00 of 0xFFFF0000: the background.
+      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", [](int c, int r) {
+         if (in_rectangle(c, r)) return std::array<std::uint8_t, 4>{91, 91, 91, 255};
+         return white;
+       }},
+      // Black and white: with the default background every colour but the "White" pen inks.
+      {"Monochrome", [](int c, int r) { return (in_rectangle(c, r) || on_dot(c, r)) ? black : white; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    ProcessResult result = plot(std::string(small_page) + "color = " + c.color + "\n", shapes, {"--png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    kplx::decode::Stream stream = output();
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.jobs.size(), 1u);
+    EXPECT_TRUE(stream.jobs[0].complete_and_unchanged());
+    ASSERT_EQ(stream.jobs[0].pages.size(), 1u);
+    expect_picture(stream.jobs[0].pages[0].picture, c.expected);
+    plothost::RasterImage png = plothost::read_png((dir_ / "out-1-1.png").string());
+    EXPECT_EQ(png.width, small_width);
+    expect_only_inputs_and({"out.prn", "out-1-1.png"});
+    test_support::fs::remove(dir_ / "out-1-1.png");
+  }
+}
+
+TEST_F(PlothostPlot, ThreeCopiesToThePrinterAreThreeEqualJobs) {
+  ProcessResult result = plot(std::string(small_page) + "copies = 3\n", shapes);
+  ASSERT_EQ(result.status, 0) << result.err;
+  kplx::decode::Stream stream = output();
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  ASSERT_EQ(stream.jobs.size(), 3u);
+  for (const auto& job : stream.jobs) {
+    EXPECT_TRUE(job.complete_and_unchanged());
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_EQ(job.pages[0].picture.rgba, stream.jobs[0].pages[0].picture.rgba);
+  }
+  expect_only_inputs_and({"out.prn"});  // the copy file stayed in the run folder
+}
+
+TEST_F(PlothostPlot, APlotToANamedFileMakesThatFileWithOneCopy) {
+  ProcessResult result =
+      run_plothost({"plot", "c.conf", "p.pages"}, [&] {
+        test_support::write_file(dir_ / "c.conf", std::string(small_page) + "copies = 3\nplot_file_name = named.prn\n");
+        test_support::write_file(dir_ / "p.pages", shapes);
+        return dir_.path();
+      }());
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir_ / "named.prn")));
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  EXPECT_EQ(stream.jobs.size(), 1u);
+  expect_only_inputs_and({"named.prn"});
+}
+
+TEST_F(PlothostPlot, CtrlCCancelsThroughThePlotStatusAndLeavesNoOutput) {
+  test_support::write_file(dir_ / "out.prn", "an older plot");
+  ProcessResult result = plot(small_page, shapes, {"--interrupt-at-query", "3"});
+  EXPECT_EQ(result.status, 130) << result.err;
+  EXPECT_NE(result.err.find("plot cancelled"), std::string::npos) << result.err;
+  EXPECT_EQ(test_support::read_file(dir_ / "out.prn"), "an older plot");
+  expect_only_inputs_and({"out.prn"});
+}
+
+TEST_F(PlothostPlot, AMissingPrinterModuleShowsItsMessageAndFails) {
+  test_support::fs::create_directory(dir_ / "empty");
+  ProcessResult result = plot(small_page, shapes, {"--modules", "empty"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("message box: \"Z_KPLX01.DLL has not been installed.\" (caption \"Serious Draftix error\")"),
+            std::string::npos)
+      << result.err;
+  // The host exception with the message of its id from the driver's companion library.
+  EXPECT_NE(result.err.find("plothost: driver error 102 \"INTERNAL ERROR - Device initialization failure\" where "
+                            "\"RASTER_Driver::begin_picture\""),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(output_exists());
+  expect_only_inputs_and({"empty"});
+}
+
+TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
+  ProcessResult result = plot(std::string(small_page) + "copies = 2\n", shapes, {"--progress"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("Print Spool Status (2 Copies)"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("rows "), std::string::npos);
+  EXPECT_NE(result.err.find("copies "), std::string::npos);
+}
+
+TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
+  TempDir dir;
+  ProcessResult result = run_plothost({"plot"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out/sample.prn")));
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  ASSERT_EQ(stream.jobs.size(), 1u);
+  const auto& picture = stream.jobs[0].pages.at(0).picture;
+  plothost::RasterImage png = plothost::read_png((dir / "out/sample.png").string());
+  EXPECT_EQ(png.width, picture.width);
+  EXPECT_EQ(png.height, picture.height);
+  auto rgb = [&](double fx, double fy_from_top) {
+    auto p = picture.at(static_cast<int>(fx * picture.width), static_cast<int>(fy_from_top * picture.height));
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The chart's red rectangle is in the top left quarter.
+  EXPECT_EQ(rgb(0.2, 0.1), (std::array<int, 3>{220, 30, 30}));
+  // The middle of each image along the bottom (each a square of a quarter of the page's width, its
+  // top at 70 % of the height): the RGB image's magenta patch is printed orange, as the
+  // configuration substitutes it; the shared image applies no substitution and stays magenta.
+  double side = 0.25 * std::min(picture.width, picture.height) / picture.height;
+  double middle = 0.70 + side / 2;
+  EXPECT_EQ(rgb(0.05 + 0.125, middle), (std::array<int, 3>{255, 128, 0}));
+  EXPECT_EQ(rgb(0.69 + 0.125, middle), (std::array<int, 3>{255, 0, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every shipped example plots and its printer data decode into complete jobs.
+TEST(PlothostExamples, EveryExamplePlots) {
+  const std::pair<const char*, std::size_t> examples[] = {
+      {"rgb-roll.conf", 1}, {"palette-save-roll.conf", 1}, {"bitonal-manual-feed.conf", 1},
+      {"gray-paper-tray.conf", 2}, {"borderless-roll.conf", 1},
+  };
+  TempDir dir;
+  std::string pages = test_support::source_path("examples/chart.pages").string();
+  for (const auto& [name, jobs] : examples) {
+    SCOPED_TRACE(name);
+    std::string config = test_support::source_path(std::string("examples/") + name).string();
+    ProcessResult result = run_plothost({"plot", config, pages, "-o", "out.prn"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out.prn")));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.jobs.size(), jobs);
+    for (const auto& job : stream.jobs) EXPECT_TRUE(job.complete_and_unchanged());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "config_file.h"
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace plothost {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string relative_to(const std::string& file, const std::string& path) {
+  fs::path p(path);
+  if (p.is_relative()) p = fs::absolute(fs::path(file).parent_path() / p);
+  return p.lexically_normal().string();
+}
+
+template <typename T>
+Placed<T> placed(const WordReader& in, const Word& w, T value) {
+  return {std::move(value), in.line().number, w.column};
+}
+
+float to_float(WordReader& in, const char* what) { return static_cast<float>(in.number(what)); }
+
+using Setter = std::function<void(WordReader&, PlotConfig&)>;
+
+// One entry a key; each reads the words after "=".
+const std::map<std::string, Setter>& setters() {
+  static const std::map<std::string, Setter> table = {
+      {"plugin", [](WordReader& in, PlotConfig& c) { c.plugin = relative_to(c.file, in.word("a path").text); }},
+      {"media_source",
+       [](WordReader& in, PlotConfig& c) {
+         const Word& w = in.word("a media source (P0 to P4)");
+         if (w.text.size() != 2 || w.text[0] != 'P' || w.text[1] < '0' || w.text[1] > '4')
+           in.fail(w, "media source \"" + w.text + "\" is not one of P0 to P4");
+         c.media_source = placed(in, w, w.text);
+       }},
+      {"media_size",
+       [](WordReader& in, PlotConfig& c) {
+         const Word& w = in.word("a media size name");
+         c.media_size = placed(in, w, w.text);
+       }},
+      {"user_size",
+       [](WordReader& in, PlotConfig& c) {
+         const Word* first = in.peek();
+         std::array<float, 2> size{to_float(in, "a width"), to_float(in, "a height")};
+         if (size[0] <= 0 || size[1] <= 0) in.fail(*first, "a user size needs a positive width and height");
+         c.user_size = size;
+       }},
+      {"printable_bounds",
+       [](WordReader& in, PlotConfig& c) {
+         const Word* first = in.peek();
+         std::array<float, 4> b{};
+         for (float& v : b) v = to_float(in, "four bounds x0, x1, y0, y1");
+         if (b[1] <= b[0] || b[3] <= b[2]) in.fail(*first, "printable bounds need x0 < x1 and y0 < y1");
+         c.printable_bounds = b;
+       }},
+      {"units",
+       [](WordReader& in, PlotConfig& c) {
+         const Word& w = in.word("mm or plot");
+         if (w.text != "mm" && w.text != "plot") in.fail(w, "units are mm or plot, not \"" + w.text + "\"");
+         c.units_mm = w.text == "mm";
+       }},
+      {"media_flag",
+       [](WordReader& in, PlotConfig& c) { c.media_flag = static_cast<int>(in.integer("a media flag", INT_MIN, INT_MAX)); }},
+      {"resolution",
+       [](WordReader& in, PlotConfig& c) {
+         const Word* at = in.peek();
+         double dpi = in.number("a resolution in dots per inch");
+         const Word& w = *at;
+         if (dpi <= 0 || dpi > 100000) in.fail(w, "resolution out of range");
+         c.resolution = placed(in, w, dpi);
+       }},
+      {"color",
+       [](WordReader& in, PlotConfig& c) {
+         const Word& w = in.word("a colour setting name");
+         c.color = placed(in, w, w.text);
+       }},
+      {"copies", [](WordReader& in, PlotConfig& c) { c.copies = static_cast<int>(in.integer("a number of copies", 1, 999)); }},
+      {"plot_file_name", [](WordReader& in, PlotConfig& c) { c.plot_file_name = in.word("a file name").text; }},
+  };
+  return table;
+}
+
+void expect_equals(WordReader& in) {
+  const Word& equals = in.word("\"=\"");
+  if (equals.text != "=") in.fail(equals, "expected \"=\", found \"" + equals.text + "\"");
+}
+
+void read_custom(WordReader& in, PlotConfig& config) {
+  const Word& key = in.word("a custom configuration key");
+  for (const CustomSetting& other : config.custom)
+    if (other.key.value == key.text) in.fail(key, "custom key " + key.text + " given twice");
+  expect_equals(in);
+  CustomSetting setting;
+  setting.key = placed(in, key, key.text);
+  if (in.at_end()) in.fail_here("expected a value");
+  const Word& value = *in.peek();
+  setting.written_as_boolean = value.text == "true" || value.text == "false";
+  std::int64_t v = setting.written_as_boolean ? in.boolean("a value") : in.integer("an integer or true/false", INT_MIN, UINT_MAX);
+  setting.value = placed(in, value, v);
+  config.custom.push_back(std::move(setting));
+}
+
+}  // namespace
+
+PlotConfig parse_config(const std::string& file, const std::string& text) {
+  PlotConfig config;
+  config.file = file;
+  std::set<std::string> seen;
+  for (const Line& line : split_lines(file, text)) {
+    WordReader in(file, line);
+    const Word& key = in.word("a key");
+    if (key.text == "custom") {
+      read_custom(in, config);
+    } else {
+      auto setter = setters().find(key.text);
+      if (setter == setters().end()) in.fail(key, "unknown key \"" + key.text + "\"");
+      if (!seen.insert(key.text).second) in.fail(key, "key \"" + key.text + "\" given twice");
+      expect_equals(in);
+      setter->second(in, config);
+    }
+    in.end();
+  }
+  if (config.media_size.value.empty()) throw InputError(file, 1, 1, "no media_size given");
+  if (config.media_size.value == "UserDefined" && !config.user_size)
+    throw InputError(file, config.media_size.line, config.media_size.column, "a UserDefined size needs user_size");
+  return config;
+}
+
+PlotConfig read_config(const std::string& file) { return parse_config(file, read_text(file)); }
+
+}  // namespace plothost

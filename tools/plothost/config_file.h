@@ -1,0 +1,55 @@
+// The plot configuration file of the host program (docs/plothost.md): what the host's plot
+// configuration dialogs would set, as "key = value" lines.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text_input.h"
+
+namespace plothost {
+
+// A value together with the place it was written, so that a value the driver's capabilities do
+// not know can still be reported at its place.
+template <typename T>
+struct Placed {
+  T value{};
+  int line = 0;
+  int column = 0;
+};
+
+struct CustomSetting {
+  Placed<std::string> key;
+  // The value as written: true/false are 1/0; whether the key takes a Long or a Boolean is known
+  // only from the driver's capabilities.
+  Placed<std::int64_t> value;
+  bool written_as_boolean = false;
+};
+
+struct PlotConfig {
+  std::string file;                       // the configuration file, for messages
+  std::string plugin;                     // path of the plug-in (absolute), empty: the default
+  Placed<std::string> media_source{"P0"};  // source code, "P0" to "P4"
+  Placed<std::string> media_size;          // size name of the DRC file, or "UserDefined"
+  // Width and height of a UserDefined size.
+  std::optional<std::array<float, 2>> user_size;
+  // Printable bounds x0, x1, y0, y1; none: the size description's own.
+  std::optional<std::array<float, 4>> printable_bounds;
+  bool units_mm = true;                    // units of the user size and bounds
+  int media_flag = 0;
+  Placed<double> resolution{360.0};        // dots per inch (the x resolution of the DRC entry)
+  Placed<std::string> color{"True Color"};  // the colour setting's name in the DRC file
+  int copies = 1;
+  // The host's plot file name. Set: the plot goes to a named file; empty: to the printer.
+  std::string plot_file_name;
+  std::vector<CustomSetting> custom;
+};
+
+// Reads a configuration file; relative paths in it are taken from the file's own folder. Throws
+// InputError with the place of the first fault.
+PlotConfig read_config(const std::string& file);
+PlotConfig parse_config(const std::string& file, const std::string& text);
+
+}  // namespace plothost

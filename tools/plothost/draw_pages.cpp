@@ -1,0 +1,160 @@
+#include "draw_pages.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "geometry.h"
+#include "plotcfg/smart_pointer.h"
+#include "tovik/tv_image_source.h"
+#include "tovik/tv_standard_draw.h"
+
+namespace plothost {
+
+namespace {
+
+TV_DCI_Point dci(DevicePoint p) { return {p.x, p.y, 0}; }
+
+// The host's rendition of a primitive; it holds the clip contour while it is in use.
+class Rendition {
+ public:
+  explicit Rendition(const Style& style) {
+    if (style.clip) {
+      contours_ = new TV_Contour_Set_Data;
+      for (const Contour& contour : *style.clip) {
+        std::vector<TV_Point> points;
+        for (DevicePoint p : contour) points.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
+        contours_->add_contour(points);
+      }
+    }
+    rendition_.clip_contour = contours_.get();
+    rendition_.color = style.color;
+    rendition_.color_index = style.color_index;
+    rendition_.width_factor = style.width_factor;
+  }
+  const TV_Rendition& get() const { return rendition_; }
+
+ private:
+  TV_Smart_Pointer<TV_Contour_Set_Data> contours_;
+  TV_Rendition rendition_;
+};
+
+// The image as the host hands it over. The host's four-byte pixels are its colours in memory
+// (blue, green, red, alpha), so the picture's red and blue change places in a copy.
+TV_Shared_Image shared_image(const RasterImage& image, std::vector<std::uint8_t>& host_pixels) {
+  TV_Shared_Image shared;
+  shared.width = image.width;
+  shared.height = image.height;
+  shared.row_bytes = image.row_bytes;
+  shared.pixels = image.pixels.data();
+  switch (image.kind) {
+    case RasterImage::Kind::rgba:
+      shared.format = TV_Image_RGBA32;
+      host_pixels = image.pixels;
+      for (std::size_t i = 0; i + 3 < host_pixels.size(); i += 4) std::swap(host_pixels[i], host_pixels[i + 2]);
+      shared.pixels = host_pixels.data();
+      break;
+    case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
+    case RasterImage::Kind::bitonal:
+      shared.format = TV_Image_Bitonal;
+      shared.bitonal.format = 3;  // most significant bit first, a set bit is black
+      break;
+  }
+  return shared;
+}
+
+// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level, a
+// bitonal image's set bit as black.
+std::uint32_t host_colour(const RasterImage& image, int column, int row) {
+  const std::uint8_t* line = image.pixels.data() + static_cast<std::size_t>(row) * image.row_bytes;
+  switch (image.kind) {
+    case RasterImage::Kind::rgba: {
+      const std::uint8_t* p = line + static_cast<std::size_t>(column) * 4;
+      return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    case RasterImage::Kind::index: {
+      std::uint32_t v = line[column];
+      return 0xFF000000u | v << 16 | v << 8 | v;
+    }
+    case RasterImage::Kind::bitonal:
+      return (line[column / 8] & (0x80 >> (column % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
+  }
+  return 0;
+}
+
+class PageDrawer {
+ public:
+  explicit PageDrawer(TV_Renderer_Data& device) : device_(device) {}
+
+  void draw(const Primitive& p) {
+    Rendition rendition(p.style);
+    const TV_Rendition& r = rendition.get();
+    switch (p.kind) {
+      case Primitive::Kind::dot: {
+        std::uint32_t color = p.dot_color.value_or(0);
+        note(device_.call_standard_action<TV_Action_DCI_Dot>(r, dci(p.points[0]), p.dot_color ? &color : nullptr), "dot");
+        break;
+      }
+      case Primitive::Kind::polygon:
+        for (const Triangle& t : triangulate(p.points)) polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
+        break;
+      case Primitive::Kind::line:
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+          auto strip = segment_strip(p.points[i], p.points[i + 1], p.line_width);
+          polytriangle(r, {dci(strip[0]), dci(strip[1]), dci(strip[2]), dci(strip[3])});
+        }
+        break;
+      case Primitive::Kind::image: {
+        std::vector<std::uint8_t> host_pixels;
+        TV_Shared_Image image = shared_image(*p.image, host_pixels);
+        if (!device_.call_standard_action<TV_Action_DCI_Image>(r, dci(p.points[0]), image))
+          TD_Standard_Draw_DCI_Image(&device_, r, dci(p.points[0]), image);
+        break;
+      }
+      case Primitive::Kind::shared_image:
+        draw_shared(r, p);
+        break;
+      case Primitive::Kind::clear:
+        note(device_.call_standard_action<TV_Action_Clear_Drawing_Buffer>(), "clear");
+        break;
+    }
+  }
+
+ private:
+  // A shared image: the host's image source serves the picture; the device asks it for chunks.
+  void draw_shared(const TV_Rendition& r, const Primitive& p) {
+    const RasterImage& image = *p.image;
+    TV_Picture_Source source(image.width, image.height, [&image](int column, int row) { return host_colour(image, column, row); });
+    TV_DCI_Point top_left = dci(p.points[0]);
+    source.place_at({top_left.x, top_left.y - (image.height - 1), 0});
+    TV_Shared_Image shared;
+    shared.width = image.width;
+    shared.height = image.height;
+    shared.format = TV_Image_Source_Served;
+    shared.source = &source.record();
+    note(device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared), "image");
+    for (const std::string& fault : source.faults()) std::fprintf(stderr, "plothost: the image source: %s\n", fault.c_str());
+  }
+
+  void polytriangle(const TV_Rendition& r, const std::vector<TV_DCI_Point>& points) {
+    note(device_.call_standard_action<TV_Action_DCI_Polytriangle>(r, static_cast<int>(points.size()), points.data()),
+         "polytriangle");
+  }
+  void note(bool drawn, const std::string& what) {
+    if (drawn || !skipped_.insert(what).second) return;
+    std::fprintf(stderr, "plothost: the device has no %s action in force; skipped\n", what.c_str());
+  }
+
+  TV_Renderer_Data& device_;
+  std::set<std::string> skipped_;
+};
+
+}  // namespace
+
+void draw_page(TV_Renderer_Data& device, const Page& page) {
+  PageDrawer drawer(device);
+  for (const Primitive& p : page.primitives) drawer.draw(p);
+}
+
+}  // namespace plothost

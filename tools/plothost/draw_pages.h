@@ -1,0 +1,15 @@
+// Draws a page's primitives through the device's standard actions, as the host renderer does.
+#pragma once
+#include <cstdio>
+
+#include "page_file.h"
+#include "tovik/tv_renderer.h"
+
+namespace plothost {
+
+
+// Draws every primitive of the page in order. A primitive whose action the device has not put in
+// force is skipped with a note on stderr (once per kind). Exceptions of the device pass through.
+void draw_page(TV_Renderer_Data& device, const Page& page);
+
+}  // namespace plothost

@@ -1,0 +1,39 @@
+// Pictures the host program reads (PNG and PBM) for the images of a page, and writes (PNG) for
+// the pages it decodes. libpng is used here only, never by the driver.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plothost {
+
+// An image as the host hands it to a device. Rows run from the top down, row_bytes apart.
+struct RasterImage {
+  enum class Kind {
+    rgba,     // four bytes a pixel: red, green, blue, alpha
+    index,    // one byte a pixel: a palette index, used as it stands
+    bitonal,  // one bit a pixel, most significant bit first, a set bit is a black pixel
+  };
+  Kind kind = Kind::rgba;
+  int width = 0;
+  int height = 0;
+  int row_bytes = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Reads a PNG file: a palette PNG gives an index image (its palette is not used: the indices go
+// to the device's palette), a one-bit grey PNG a bitonal image, any other PNG an RGBA image.
+// Throws std::runtime_error with the reason.
+RasterImage read_png(const std::string& path);
+// Reads a PBM file (P1 text or P4 binary) as a bitonal image.
+RasterImage read_pbm(const std::string& path);
+// By the file's extension (.png, .pbm); throws for any other.
+RasterImage read_image(const std::string& path);
+
+// Writes RGBA pixels (row after row, 4 bytes each) as a PNG file; throws std::runtime_error.
+void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+// Largest width or height accepted from a file.
+inline constexpr int image_side_limit = 1 << 15;
+
+}  // namespace plothost

@@ -1,0 +1,173 @@
+#include "plot_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "decode_command.h"
+#include "output_file.h"
+#include "plot_run.h"
+#include "plot_status.h"
+#include "plotcfg/control.h"
+#include "plugin.h"
+#include "run_folder.h"
+#include "sample.h"
+
+namespace plothost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* default_variant = "zarvo_qa100_en11_32_10";
+
+std::string absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).lexically_normal().string(); }
+
+PlotInputs read_inputs(const PlotOptions& options) {
+  PlotInputs inputs;
+  if (options.config.empty()) {
+    inputs.config = sample_config();
+    inputs.make_pages = sample_pages;
+    return inputs;
+  }
+  inputs.config = read_config(options.config);
+  inputs.pages = read_pages(options.pages);
+  return inputs;
+}
+
+std::string default_plugin() {
+  return (fs::path(executable_folder()) / ".." / "drivers" / default_variant / (std::string(default_variant) + ".tvk"))
+      .lexically_normal()
+      .string();
+}
+
+std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").lexically_normal().string(); }
+
+// The pictures of the pages: the sample's one page beside its output with the extension .png, every
+// other page as decode --png names it.
+void write_pictures(const std::string& output, bool sample) {
+  kplx::decode::Stream stream = kplx::decode::decode(std::string_view(read_text(output)));
+  if (!stream.ok()) throw std::runtime_error(output + ": " + stream.error);
+  int job = 0, pictures = 0;
+  for (const auto& j : stream.jobs) {
+    ++job;
+    for (const auto& page : j.pages) {
+      std::string path = sample ? fs::path(output).replace_extension(".png").string() : picture_path(output, job, page.number);
+      write_page_picture(path, page.picture);
+      std::printf("picture %s\n", path.c_str());
+      if (sample) return;
+      ++pictures;
+    }
+  }
+  if (pictures == 0) throw std::runtime_error(output + ": the printer data hold no page");
+}
+
+}  // namespace
+
+bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& options, std::string& fault) {
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return fault = a + " needs a value", false;
+      into = args[++i];
+      return true;
+    };
+    std::string number;
+    if (a == "-o") {
+      if (!value(options.output)) return false;
+    } else if (a == "--plugin") {
+      if (!value(options.plugin)) return false;
+    } else if (a == "--modules") {
+      if (!value(options.modules)) return false;
+    } else if (a == "--png") {
+      options.pictures = true;
+    } else if (a == "--progress") {
+      options.progress = true;
+    } else if (a == "--interrupt-at-query") {
+      if (!value(number)) return false;
+      options.interrupt_at_query = std::atoi(number.c_str());
+      if (options.interrupt_at_query < 1) return fault = "--interrupt-at-query needs a number from 1", false;
+    } else if (!a.empty() && a[0] == '-') {
+      return fault = "unknown option " + a, false;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() == 2) {
+    options.config = files[0];
+    options.pages = files[1];
+  } else if (!files.empty()) {
+    return fault = "plot takes a configuration file and a page file, or neither", false;
+  }
+  return true;
+}
+
+int run_check(const std::string& config, const std::string& pages) {
+  try {
+    PlotConfig c = read_config(config);
+    std::vector<Page> p = read_pages(pages);
+    std::size_t primitives = 0;
+    for (const Page& page : p) primitives += page.primitives.size();
+    std::printf("%s: media %s %s, %g dpi, %s, copies %d, custom items %zu\n", config.c_str(), c.media_source.value.c_str(),
+                c.media_size.value.c_str(), c.resolution.value, c.color.value.c_str(), c.copies, c.custom.size());
+    std::printf("%s: %zu pages, %zu primitives\n", pages.c_str(), p.size(), primitives);
+    return 0;
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+    return 1;
+  }
+}
+
+int run_plot(const PlotOptions& options) {
+  PlotInputs inputs;
+  try {
+    inputs = read_inputs(options);
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+    return 1;
+  }
+  std::string output = options.output;
+  const bool sample = inputs.make_pages != nullptr;
+  if (output.empty()) output = sample ? sample_output : inputs.config.plot_file_name;
+  if (output.empty()) {
+    std::fprintf(stderr, "plothost: no output file: give -o FILE or plot_file_name in the configuration\n");
+    return 1;
+  }
+  output = absolute(output);
+  std::string plugin = absolute(!options.plugin.empty() ? options.plugin : !inputs.config.plugin.empty() ? inputs.config.plugin : default_plugin());
+  std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
+  print_message_boxes();
+  install_interrupt_handler();
+  interrupt_at_query(options.interrupt_at_query);
+  try {
+    make_parent_folders(output);
+    PendingFile file(output);
+    Outcome outcome;
+    {
+      RunFolder folder(modules);
+      PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
+      outcome = run.run(plugin);
+    }
+    if (outcome == Outcome::failed) return 1;
+    if (outcome == Outcome::cancelled) {
+      std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
+      return 130;
+    }
+    if (inputs.config.plot_file_name.empty()) file.write(plotcfg::control::spooled());
+    file.commit();
+    std::printf("output %s\n", output.c_str());
+    if (options.pictures || sample) write_pictures(output, sample);
+    return 0;
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "plothost: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+  }
+  return 1;
+}
+
+}  // namespace plothost

@@ -1,0 +1,26 @@
+// plothost plot and plothost check.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plothost {
+
+struct PlotOptions {
+  std::string config;   // configuration file; empty with pages empty: the built-in sample
+  std::string pages;    // page description file
+  std::string output;   // -o: the printer-data file
+  std::string plugin;   // --plugin
+  std::string modules;  // --modules: the folder of the printer-output module set
+  bool pictures = false;        // --png: a picture of each page beside the output
+  bool progress = false;        // --progress: the progress line even when stderr is no terminal
+  int interrupt_at_query = 0;   // --interrupt-at-query N: Ctrl-C at the Nth cancel query
+};
+
+// False, with the reason, for a command line that does not fit.
+bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& options, std::string& fault);
+
+// Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled.
+int run_plot(const PlotOptions& options);
+int run_check(const std::string& config, const std::string& pages);
+
+}  // namespace plothost

@@ -1,0 +1,114 @@
+#include "plot_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "definition.h"
+#include "draw_pages.h"
+#include "plot_setup.h"
+#include "plot_status.h"
+#include "plugin.h"
+#include "win/gui_control.h"
+
+namespace plothost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TV_Device_Data* create_device(const Plugin& plugin) {
+  using Creator = TV_Device_Data* (*)();
+  auto create = plugin.entry<Creator>("TD_Create_Plotter_Device");
+  if (!create) create = plugin.entry<Creator>("_Z24TD_Create_Plotter_Devicev");
+  if (!create) throw std::runtime_error("the plug-in exports no TD_Create_Plotter_Device");
+  TV_Device_Data* device = create();
+  if (!device) throw std::bad_alloc();
+  return device;
+}
+
+std::pair<int, int> printable_dots(const TV_Plotter_Definition& definition, double dpi) {
+  const float* b = definition.get_plotter_configuration()->get_media_configuration()->get_actual_printable_bounds();
+  return {static_cast<int>(std::lround((b[1] - b[0]) * dpi / 25.4)), static_cast<int>(std::lround((b[3] - b[2]) * dpi / 25.4))};
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Shows the spool status dialog's bars, when one is open, on the progress line.
+void show_spool_status(ProgressLine& progress) {
+  if (!progress.due()) return;
+  for (UINT id : {112u, 116u, 117u}) {
+    HWND dialog = zwin::control::find_dialog(id);
+    std::string title;
+    ProgressLine::Bar copies, rows;
+    if (dialog && read_spool_status(zwin::control::dump_window(dialog), title, copies, rows)) {
+      progress.show(title, copies, rows);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Outcome PlotRun::run(const std::string& plugin_path) {
+  Plugin plugin(zwin::from_utf8(plugin_path));
+  if (!plugin.loaded())
+    throw std::runtime_error("the plug-in " + plugin_path + " does not load (error " + std::to_string(plugin.load_error()) + ")");
+  // The exception and the texts it names live in the plug-in and its companion library: it is
+  // handled before they are unloaded.
+  try {
+    return run_loaded(plugin);
+  } catch (const TV_Exception& e) {
+    std::fprintf(stderr, "plothost: driver ");
+    print_exception(stderr, e);
+    return Outcome::failed;
+  }
+}
+
+Outcome PlotRun::run_loaded(const Plugin& plugin) {
+  std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
+  if (!factory) throw std::runtime_error("the plug-in exports no class factory");
+  TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
+  if (!handler) throw std::bad_alloc();
+  TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
+  if (!definition) throw std::bad_alloc();
+  std::unique_ptr<TV_Caps_Loader> loader(factory->TD_Create_Caps_Loader(handler));
+  if (!loader || !loader->Load(definition, TV_Caps_Loader::Replace))
+    throw std::runtime_error("the driver's caps loader did not read its DRC file");
+
+  ProgressLine progress(progress_);
+  TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus([&progress] { show_spool_status(progress); });
+  if (!status) throw std::bad_alloc();
+  std::u16string plot_file = inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);
+  ShoeboxSettings shoebox{status.get(), plot_file, zwin::from_utf8(fs::current_path().string() + "/")};
+  configure_definition(*factory, *definition, inputs_.config, shoebox);
+  page_dots_ = printable_dots(*definition, inputs_.config.resolution.value);
+  if (inputs_.make_pages) inputs_.pages = inputs_.make_pages(page_dots_.first, page_dots_.second);
+
+  TV_Smart_Pointer<TV_Device_Data> device = create_device(plugin);
+  device->init_plotter_io(handler);
+  device->set_error_handler(definition.get());
+  device->establish_configuration();
+  for (const Page& page : inputs_.pages) {
+    TV_Document_Info info;
+    info.page_number = static_cast<std::int32_t>(timings_.size() + 1);
+    PageTiming timing;
+    device->begin_picture(&info);
+    auto start = std::chrono::steady_clock::now();
+    draw_page(*device, page);
+    timing.draw_seconds = seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    device->end_picture();
+    timing.end_picture_seconds = seconds_since(start);
+    timings_.push_back(timing);
+    if (status->cancel_answered()) break;
+  }
+  device = nullptr;
+  progress.finish();
+  return status->cancel_answered() ? Outcome::cancelled : Outcome::plotted;
+}
+
+}  // namespace plothost

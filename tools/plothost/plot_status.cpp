@@ -1,0 +1,114 @@
+#include "plot_status.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "output_file.h"
+
+namespace plothost {
+
+namespace {
+
+volatile std::sig_atomic_t interrupts = 0;
+int interrupt_query = 0;
+
+extern "C" void on_interrupt(int) {
+  interrupts = interrupts + 1;
+  if (interrupts > 1) {
+    remove_pending_files_now();
+    ::_exit(130);
+  }
+}
+
+}  // namespace
+
+void install_interrupt_handler() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool cancel_requested() { return interrupts > 0; }
+
+void interrupt_at_query(int n) { interrupt_query = n; }
+
+int HostPlotStatus::query(int code) {
+  int answer = TV_Plot_Status::query(code);
+  if (code != 0) return answer;
+  if (++cancel_queries_ == interrupt_query) std::raise(SIGINT);
+  if (watcher_) watcher_();
+  if (cancel_requested()) answer = 1;
+  if (answer) cancel_answered_ = true;
+  return answer;
+}
+
+ProgressLine::ProgressLine(bool enabled) : enabled_(enabled) {}
+
+ProgressLine::~ProgressLine() { finish(); }
+
+std::string ProgressLine::format(const std::string& title, Bar copies, Bar rows) {
+  auto part = [](const char* name, Bar bar) {
+    int percent = bar.range > 0 ? static_cast<int>(100.0 * bar.position / bar.range) : 0;
+    return std::string(name) + " " + std::to_string(bar.position) + "/" + std::to_string(bar.range) + " (" +
+           std::to_string(percent) + "%)";
+  };
+  std::string text = title;
+  if (copies.range > 0) text += "  " + part("copies", copies);
+  if (rows.range > 0) text += "  " + part("rows", rows);
+  return text;
+}
+
+bool ProgressLine::due() const {
+  return enabled_ && (!shown_ || std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100));
+}
+
+void ProgressLine::show(const std::string& title, Bar copies, Bar rows) {
+  if (!enabled_) return;
+  last_ = std::chrono::steady_clock::now();
+  std::fprintf(stderr, "\r%s\033[K", format(title, copies, rows).c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressLine::finish() {
+  if (!shown_) return;
+  std::fputc('\n', stderr);
+  shown_ = false;
+}
+
+}  // namespace plothost
+
+namespace plothost {
+
+bool read_spool_status(const std::string& dialog_dump, std::string& title, ProgressLine::Bar& copies,
+                       ProgressLine::Bar& rows) {
+  std::istringstream in(dialog_dump);
+  std::string line;
+  std::getline(in, line);  // dialog <id> "<title>" ...
+  std::size_t open = line.find('"'), close = line.rfind('"');
+  title = (open != std::string::npos && close > open) ? line.substr(open + 1, close - open - 1) : std::string();
+  std::vector<ProgressLine::Bar> bars;
+  while (std::getline(in, line)) {
+    if (line.find(" progress bar ") == std::string::npos) continue;
+    ProgressLine::Bar bar;
+    long low = 0, high = 0, position = 0;
+    std::size_t at = line.find(" range ");
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, " range %ld..%ld position %ld", &low, &high, &position) != 3)
+      continue;
+    bar.range = static_cast<int>(high - low);
+    bar.position = static_cast<int>(position - low);
+    bars.push_back(bar);
+  }
+  if (bars.empty()) return false;
+  rows = bars.back();
+  copies = bars.size() > 1 ? bars.front() : ProgressLine::Bar{};
+  return true;
+}
+
+}  // namespace plothost

@@ -1,0 +1,79 @@
+// Line-oriented reading of the host program's text files with exact positions, so that a fault is
+// reported as "file:line:column: message" before anything is loaded.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plothost {
+
+// A fault in an input file, with its place (line and column from 1).
+class InputError : public std::runtime_error {
+ public:
+  InputError(const std::string& file, int line, int column, const std::string& message);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+  int column() const { return column_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string file_;
+  int line_;
+  int column_;
+  std::string message_;
+};
+
+// One word of a line: its text and the column it starts at. Words are separated by blanks and
+// commas; a word in double quotes keeps its blanks and may be empty.
+struct Word {
+  std::string text;
+  int column = 0;
+};
+
+// The words of one line, without its comment (from a '#' outside quotes to the end).
+struct Line {
+  int number = 0;
+  std::vector<Word> words;
+};
+
+// Reads a whole file into lines. Throws InputError when the file cannot be read, holds a byte 0,
+// or a quote is left open.
+std::vector<Line> read_lines(const std::string& file);
+// The whole file as bytes; throws InputError when it cannot be read.
+std::string read_text(const std::string& file);
+// The same for text already in memory (named file in messages).
+std::vector<Line> split_lines(const std::string& file, std::string_view text);
+
+// Reads the words of a line one by one, with faults reported at the word's place.
+class WordReader {
+ public:
+  WordReader(const std::string& file, const Line& line) : file_(file), line_(line) {}
+
+  bool at_end() const { return next_ >= line_.words.size(); }
+  // The next word without reading it; null at the end.
+  const Word* peek() const { return at_end() ? nullptr : &line_.words[next_]; }
+  // The next word; what names what was expected when there is none.
+  const Word& word(const char* what);
+  // Integers in decimal or 0x hex, within the given range.
+  std::int64_t integer(const char* what, std::int64_t low, std::int64_t high);
+  double number(const char* what);
+  // true/false, yes/no, on/off, 1/0.
+  bool boolean(const char* what);
+  // Fails unless every word was read.
+  void end();
+
+  [[noreturn]] void fail(const Word& at, const std::string& message) const;
+  [[noreturn]] void fail_here(const std::string& message) const;
+  const std::string& file() const { return file_; }
+  const Line& line() const { return line_; }
+
+ private:
+  const std::string& file_;
+  const Line& line_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace plothost
