@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,8 @@ std::uint32_t cut_to(int bits, std::uint32_t value) {
   return value;
 }
 
+static_assert(std::endian::native == std::endian::little, "32-bit pixels are copied as native words");
+
 // Packed-row access shared by the tiles and the caller's rows.
 std::uint32_t read_packed(const std::uint8_t* row, std::int64_t index, int bits) {
   if (bits == 1) return (row[index >> 3] >> (7 - (index & 7))) & 1u;
@@ -46,6 +49,31 @@ void write_packed(std::uint8_t* row, std::int64_t index, int bits, std::uint32_t
   } else {
     std::uint8_t* p = row + index * 4;
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+// count pixels of the packed row source from pixel from on, into target from pixel at on: whole
+// bytes where both start on a byte, pixel by pixel otherwise.
+void copy_packed(std::uint8_t* target, std::int64_t at, const std::uint8_t* source, std::int64_t from,
+                 std::int64_t count, int bits) {
+  std::int64_t done = 0;
+  if (bits != 1 || (at % 8 == 0 && from % 8 == 0)) {
+    done = bits == 1 ? count / 8 * 8 : count;
+    std::memcpy(target + at * bits / 8, source + from * bits / 8, static_cast<std::size_t>(done * bits / 8));
+  }
+  for (; done < count; ++done) write_packed(target, at + done, bits, read_packed(source, from + done, bits));
+}
+
+// count pixels of value into the packed row target from pixel at on. 1-bit rows start cleared, so
+// a fill of 0 leaves them as they are.
+void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int bits, std::uint32_t value) {
+  if (bits == 8) {
+    std::memset(target + at, static_cast<int>(value), static_cast<std::size_t>(count));
+  } else if (bits == 32) {
+    std::uint8_t* p = target + at * 4;
+    for (std::int64_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
+  } else if (value != 0) {
+    for (std::int64_t i = 0; i < count; ++i) write_packed(target, at + i, 1, 1);
   }
 }
 
@@ -226,16 +254,11 @@ bool RowReader::readRow(DataBuffer& buffer) {
   for (std::int64_t from = first; from < end;) {
     const std::int64_t segment = std::min(edge - from % edge, end - from);
     const std::uint8_t* tile = image_.findTile(from, row);
-    const std::uint8_t* tile_row = tile ? tile + (row % edge) * image_.tile_row_bytes_ : nullptr;
-    if (tile_row && bits != 1) {
-      const std::size_t unit = static_cast<std::size_t>(bits / 8);
-      std::memcpy(out + (from - first) * unit, tile_row + (from % edge) * unit, static_cast<std::size_t>(segment) * unit);
-    } else {
-      for (std::int64_t i = 0; i < segment; ++i) {
-        const std::uint32_t value = tile_row ? read_packed(tile_row, (from + i) % edge, bits) : fill;
-        write_packed(out, from + i - first, bits, value);
-      }
-    }
+    const std::int64_t at = from - first;
+    if (tile)
+      copy_packed(out, at, tile + (row % edge) * image_.tile_row_bytes_, from % edge, segment, bits);
+    else
+      fill_packed(out, at, segment, bits, fill);
     from += segment;
   }
   ++next_row_;
