@@ -54,10 +54,18 @@ void convert_palette_row(const std::uint8_t* row, int width, const std::int32_t 
 }
 
 void convert_bit_row(const std::uint8_t* row, int width, std::uint8_t* line) {
-  const std::uint32_t white = 0x00FFFFFFu, black = 0;  // a set bit is ink
-  for (int x = 0; x < width; ++x) {
-    const bool ink = (row[x / 8] >> (7 - x % 8)) & 1;
-    std::memcpy(line + 4 * x, ink ? &black : &white, 4);
+  const std::uint32_t white = 0x00FFFFFFu;  // a set bit is ink (black, 0)
+  const int whole_bytes = width / 8;
+  for (int b = 0; b < whole_bytes; ++b) {  // eight pixels a byte, without a branch
+    const unsigned bits = row[b];
+    for (int k = 0; k < 8; ++k) {
+      const std::uint32_t pixel = ((bits >> (7 - k)) & 1u) ? 0 : white;
+      std::memcpy(line + 4 * (8 * b + k), &pixel, 4);
+    }
+  }
+  for (int x = 8 * whole_bytes; x < width; ++x) {
+    const std::uint32_t pixel = ((row[x / 8] >> (7 - x % 8)) & 1u) ? 0 : white;
+    std::memcpy(line + 4 * x, &pixel, 4);
   }
 }
 
