@@ -78,7 +78,7 @@ void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int 
 }
 
 // How much new tile memory may be made before the written tiles are looked over for one value.
-constexpr std::size_t bytes_between_looks = 32u << 20;
+constexpr std::size_t bytes_between_looks = 8u << 20;
 
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
   return static_cast<std::size_t>((pixels * bits + 7) / 8);
