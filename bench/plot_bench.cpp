@@ -33,6 +33,7 @@ struct Settings {
   float width_mm = 594;
   float height_mm = 841;
   double dpi = 720;
+  std::string only;  // one system by its name, or all
 };
 
 struct Case {
@@ -136,6 +137,7 @@ bool parse(int argc, char** argv, Settings& s) {
     if (a == "--plugin" && more) s.plugin = argv[++i];
     else if (a == "--modules" && more) s.modules = argv[++i];
     else if (a == "--dpi" && more) s.dpi = std::atof(argv[++i]);
+    else if (a == "--system" && more) s.only = argv[++i];
     else if (a == "--size" && i + 2 < argc) {
       s.width_mm = static_cast<float>(std::atof(argv[++i]));
       s.height_mm = static_cast<float>(std::atof(argv[++i]));
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
   settings.plugin = (build / "drivers/zarvo_qa100_en11_32_10/zarvo_qa100_en11_32_10.tvk").lexically_normal().string();
   settings.modules = (build / "drv").lexically_normal().string();
   if (!parse(argc, argv, settings)) {
-    std::fprintf(stderr, "usage: zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI]\n");
+    std::fprintf(stderr, "usage: zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI] [--system NAME]\n");
     return 2;
   }
   std::printf("UserDefined roll page %g x %g mm at %g dpi, the sample chart scaled to the page\n\n", settings.width_mm,
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
               "image MiB", "band-out/memcpy", "peak MiB", "peak/image");
   int failures = 0;
   for (const Case& c : cases) {
+    if (!settings.only.empty() && settings.only != c.name) continue;
     long peak = 0;
     Figures f = plot_in_child(settings, c, peak);
     if (!f.ok) {

@@ -1,5 +1,8 @@
 #include "device/band_lines.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 std::uint8_t grey_of(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -14,28 +17,55 @@ void put_pixel(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::u
   pixel[3] = 0;
 }
 
+// One 4-byte pixel as a little-endian word: red, green, blue in the low three bytes.
+std::uint32_t swapped_colour(std::uint32_t pixel) {
+  const std::uint32_t colour = pixel & 0x00FFFFFFu;
+  return colour == 0x00FFFFFFu ? 0 : colour == 0 ? 0x00FFFFFFu : colour;
+}
+
 void convert_colour_row(const std::uint8_t* row, bool grey, int width, std::uint8_t* line) {
+  static_assert(std::endian::native == std::endian::little, "pixels are handled as little-endian words");
+  if (!grey) {  // the common case, word by word so that the loop runs on whole vectors
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * x, 4);
+      pixel = swapped_colour(pixel);
+      std::memcpy(line + 4 * x, &pixel, 4);
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x) {
     std::uint8_t red = row[4 * x], green = row[4 * x + 1], blue = row[4 * x + 2];
     swap_black_white(red, green, blue);
-    if (grey && !(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
+    if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
     put_pixel(line + 4 * x, red, green, blue);
   }
 }
 
+std::uint32_t packed_colour(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  return static_cast<std::uint8_t>(red) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(green)) << 8 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(blue)) << 16;
+}
+
 void convert_palette_row(const std::uint8_t* row, int width, const std::int32_t (*table)[3], std::uint8_t* line) {
-  for (int x = 0; x < width; ++x) {
-    const std::int32_t* entry = table[row[x]];
-    put_pixel(line + 4 * x, static_cast<std::uint8_t>(entry[0]), static_cast<std::uint8_t>(entry[1]),
-              static_cast<std::uint8_t>(entry[2]));
-  }
+  std::uint32_t colours[256];  // the table as band-line pixels, so each pixel is one look-up
+  for (int i = 0; i < 256; ++i) colours[i] = packed_colour(table[i][0], table[i][1], table[i][2]);
+  for (int x = 0; x < width; ++x) std::memcpy(line + 4 * x, &colours[row[x]], 4);
 }
 
 void convert_bit_row(const std::uint8_t* row, int width, std::uint8_t* line) {
-  for (int x = 0; x < width; ++x) {
-    const bool ink = (row[x / 8] >> (7 - x % 8)) & 1;
-    const std::uint8_t value = ink ? 0 : 255;
-    put_pixel(line + 4 * x, value, value, value);
+  const std::uint32_t white = 0x00FFFFFFu;  // a set bit is ink (black, 0)
+  const int whole_bytes = width / 8;
+  for (int b = 0; b < whole_bytes; ++b) {  // eight pixels a byte, without a branch
+    const unsigned bits = row[b];
+    for (int k = 0; k < 8; ++k) {
+      const std::uint32_t pixel = ((bits >> (7 - k)) & 1u) ? 0 : white;
+      std::memcpy(line + 4 * (8 * b + k), &pixel, 4);
+    }
+  }
+  for (int x = 8 * whole_bytes; x < width; ++x) {
+    const std::uint32_t pixel = ((row[x / 8] >> (7 - x % 8)) & 1u) ? 0 : white;
+    std::memcpy(line + 4 * x, &pixel, 4);
   }
 }
 

@@ -3,14 +3,26 @@
 #include <algorithm>
 
 int TV_Plot_Status::query(int code) {
-  queries_.push_back(code);
+  if (query_runs_.empty() || query_runs_.back().code != code)
+    query_runs_.push_back({code, 1});
+  else
+    ++query_runs_.back().count;
   if (code != 0) return 0;
   ++cancel_queries_;
   return (cancel_at_ > 0 && cancel_queries_ >= cancel_at_) ? 1 : 0;
 }
 
 int TV_Plot_Status::write_failures_reported() const {
-  return static_cast<int>(std::count(queries_.begin(), queries_.end(), 2));
+  std::size_t count = 0;
+  for (const Query_Run& run : query_runs_)
+    if (run.code == 2) count += run.count;
+  return static_cast<int>(count);
+}
+
+std::vector<int> TV_Plot_Status::get_queries() const {
+  std::vector<int> codes;
+  for (const Query_Run& run : query_runs_) codes.insert(codes.end(), run.count, run.code);
+  return codes;
 }
 
 TV_Draftix_Shoebox::TV_Draftix_Shoebox() : shared_(std::make_shared<Shared>()) {}

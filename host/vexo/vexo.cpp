@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,8 @@ std::uint32_t cut_to(int bits, std::uint32_t value) {
   return value;
 }
 
+static_assert(std::endian::native == std::endian::little, "32-bit pixels are copied as native words");
+
 // Packed-row access shared by the tiles and the caller's rows.
 std::uint32_t read_packed(const std::uint8_t* row, std::int64_t index, int bits) {
   if (bits == 1) return (row[index >> 3] >> (7 - (index & 7))) & 1u;
@@ -48,6 +51,34 @@ void write_packed(std::uint8_t* row, std::int64_t index, int bits, std::uint32_t
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
 }
+
+// count pixels of the packed row source from pixel from on, into target from pixel at on: whole
+// bytes where both start on a byte, pixel by pixel otherwise.
+void copy_packed(std::uint8_t* target, std::int64_t at, const std::uint8_t* source, std::int64_t from,
+                 std::int64_t count, int bits) {
+  std::int64_t done = 0;
+  if (bits != 1 || (at % 8 == 0 && from % 8 == 0)) {
+    done = bits == 1 ? count / 8 * 8 : count;
+    std::memcpy(target + at * bits / 8, source + from * bits / 8, static_cast<std::size_t>(done * bits / 8));
+  }
+  for (; done < count; ++done) write_packed(target, at + done, bits, read_packed(source, from + done, bits));
+}
+
+// count pixels of value into the packed row target from pixel at on. 1-bit rows start cleared, so
+// a fill of 0 leaves them as they are.
+void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int bits, std::uint32_t value) {
+  if (bits == 8) {
+    std::memset(target + at, static_cast<int>(value), static_cast<std::size_t>(count));
+  } else if (bits == 32) {
+    std::uint8_t* p = target + at * 4;
+    for (std::int64_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
+  } else if (value != 0) {
+    for (std::int64_t i = 0; i < count; ++i) write_packed(target, at + i, 1, 1);
+  }
+}
+
+// How much new tile memory may be made before the written tiles are looked over for one value.
+constexpr std::size_t bytes_between_looks = 8u << 20;
 
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
   return static_cast<std::size_t>((pixels * bits + 7) / 8);
@@ -96,6 +127,7 @@ Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::Tile
   tile_row_bytes_ = packed_bytes(tile_edge_, bits_ ? bits_ : 8);
   tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
   tiles_across_ = (static_cast<std::int64_t>(std::max(size_.width, 0)) + tile_edge_ - 1) / tile_edge_;
+  tiles_between_looks_ = std::max<std::size_t>(1, bytes_between_looks / tile_bytes_);
   injected_invalid_ = invalid_image;
   invalid_image = false;
   ++images;
@@ -107,7 +139,11 @@ bool Image::isValid() const { return bits_ != 0 && size_.width > 0 && size_.heig
 
 void Image::setFillPixel(ImagePixel pixel) { fill_ = pixel; }
 
-void Image::clear() { tiles_.clear(); }
+void Image::clear() {
+  tiles_.clear();
+  stored_tiles_ = 0;
+  made_since_look_ = 0;
+}
 
 ImageContext* Image::createContext(int access, int options) {
   if (fail_context) {
@@ -132,42 +168,80 @@ std::uint64_t Image::tileKey(std::int64_t column, std::int64_t row) const {
   return static_cast<std::uint64_t>((row / tile_edge_) * tiles_across_ + column / tile_edge_);
 }
 
-void Image::fillTile(std::uint8_t* tile) const {
-  const std::uint32_t value = cut_to(bits_, fill_.value());
+void Image::fillTile(std::uint8_t* tile, std::uint32_t value) const {
   if (bits_ == 1) {
     std::memset(tile, value ? 0xFF : 0, tile_bytes_);
   } else if (bits_ == 8) {
     std::memset(tile, static_cast<int>(value), tile_bytes_);
   } else {
-    for (std::size_t i = 0; i < tile_bytes_ / 4; ++i) write_packed(tile, static_cast<std::int64_t>(i), 32, value);
+    for (std::size_t i = 0; i < tile_bytes_ / 4; ++i) std::memcpy(tile + 4 * i, &value, 4);
   }
 }
 
-std::uint8_t* Image::tileFor(std::int64_t column, std::int64_t row) {
-  auto& tile = tiles_[tileKey(column, row)];
-  if (!tile) {
-    tile = std::make_unique<std::uint8_t[]>(tile_bytes_);
-    fillTile(tile.get());
-  }
-  return tile.get();
+Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
+  auto [found, made] = tiles_.try_emplace(tileKey(column, row));
+  Tile& tile = found->second;
+  if (made) tile.uniform = cut_to(bits_, fill_.value());
+  if (!tile.pixels) givePixels(tile);
+  tile.written = true;
+  return tile;
 }
 
-const std::uint8_t* Image::findTile(std::int64_t column, std::int64_t row) const {
+const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const {
   auto found = tiles_.find(tileKey(column, row));
-  return found == tiles_.end() ? nullptr : found->second.get();
+  return found == tiles_.end() ? nullptr : &found->second;
+}
+
+void Image::givePixels(Tile& tile) {
+  // Looking before the tile is made, so that it is never taken for a tile of one value unwritten.
+  if (++made_since_look_ >= tiles_between_looks_) keepUniformTilesAsValues();
+  tile.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(tile_bytes_);
+  fillTile(tile.pixels.get(), tile.uniform);
+  ++stored_tiles_;
+}
+
+bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
+  // Equal to itself one pixel further on means every pixel is the first one.
+  const std::size_t unit = bits_ == 32 ? 4 : 1;
+  if (std::memcmp(pixels, pixels + unit, tile_bytes_ - unit) != 0) return false;
+  if (bits_ == 1 && pixels[0] != 0 && pixels[0] != 0xFF) return false;
+  value = bits_ == 1 ? pixels[0] & 1u : read_packed(pixels, 0, bits_);
+  return true;
+}
+
+void Image::keepUniformTilesAsValues() {
+  made_since_look_ = 0;
+  for (auto& [key, tile] : tiles_) {
+    if (!tile.pixels || !tile.written) continue;
+    tile.written = false;
+    std::uint32_t value = 0;
+    if (!oneValue(tile.pixels.get(), value)) continue;
+    tile.pixels.reset();
+    tile.uniform = value;
+    --stored_tiles_;
+  }
 }
 
 void Image::store(std::int64_t column, std::int64_t row, std::uint32_t value) {
   if (!inside(column, row) || bits_ == 0) return;
-  std::uint8_t* tile = tileFor(column, row);
-  write_packed(tile + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_, cut_to(bits_, value));
+  value = cut_to(bits_, value);
+  auto [found, made] = tiles_.try_emplace(tileKey(column, row));
+  Tile& tile = found->second;
+  if (made) tile.uniform = cut_to(bits_, fill_.value());
+  if (!tile.pixels) {
+    if (value == tile.uniform) return;
+    givePixels(tile);
+  }
+  tile.written = true;
+  write_packed(tile.pixels.get() + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_, value);
 }
 
 std::uint32_t Image::pixel(int column, int row) const {
   if (!inside(column, row) || bits_ == 0) return 0;
-  const std::uint8_t* tile = findTile(column, row);
+  const Tile* tile = findTile(column, row);
   if (!tile) return cut_to(bits_, fill_.value());
-  return read_packed(tile + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_);
+  if (!tile->pixels) return tile->uniform;
+  return read_packed(tile->pixels.get() + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_);
 }
 
 // Write context --------------------------------------------------------------------------------
@@ -192,11 +266,8 @@ void ImageContext::putRow(int row, int first_column, int count, const void* data
   while (from < end) {
     const std::int64_t edge = image_.tile_edge_;
     const std::int64_t segment = std::min(edge - from % edge, end - from);
-    std::uint8_t* tile_row = image_.tileFor(from, row) + (row % edge) * image_.tile_row_bytes_;
-    for (std::int64_t i = 0; i < segment; ++i) {
-      const std::int64_t column = from + i;
-      write_packed(tile_row, column % edge, bits, read_packed(source, column - first_column, bits));
-    }
+    std::uint8_t* tile_row = image_.storedTile(from, row).pixels.get() + (row % edge) * image_.tile_row_bytes_;
+    copy_packed(tile_row, from % edge, source, from - first_column, segment, bits);
     from += segment;
   }
 }
@@ -225,17 +296,12 @@ bool RowReader::readRow(DataBuffer& buffer) {
   if (bits == 1) std::memset(out, 0, rowBytes());  // the bits after the last pixel read as 0
   for (std::int64_t from = first; from < end;) {
     const std::int64_t segment = std::min(edge - from % edge, end - from);
-    const std::uint8_t* tile = image_.findTile(from, row);
-    const std::uint8_t* tile_row = tile ? tile + (row % edge) * image_.tile_row_bytes_ : nullptr;
-    if (tile_row && bits != 1) {
-      const std::size_t unit = static_cast<std::size_t>(bits / 8);
-      std::memcpy(out + (from - first) * unit, tile_row + (from % edge) * unit, static_cast<std::size_t>(segment) * unit);
-    } else {
-      for (std::int64_t i = 0; i < segment; ++i) {
-        const std::uint32_t value = tile_row ? read_packed(tile_row, (from + i) % edge, bits) : fill;
-        write_packed(out, from + i - first, bits, value);
-      }
-    }
+    const Image::Tile* tile = image_.findTile(from, row);
+    const std::int64_t at = from - first;
+    if (tile && tile->pixels)
+      copy_packed(out, at, tile->pixels.get() + (row % edge) * image_.tile_row_bytes_, from % edge, segment, bits);
+    else
+      fill_packed(out, at, segment, bits, tile ? tile->uniform : fill);
     from += segment;
   }
   ++next_row_;

@@ -1,6 +1,7 @@
 // The stand-in of the maker's printer-output module Z_KPLX01.DLL. It checks every call as a real
 // module would and writes a deterministic, tagged printer-data stream (docs/printer-stream.md)
 // through the job's write callback.
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -82,8 +83,13 @@ bool band_lines_valid(const BandRect& source, const BandData& data) {
   if (!data.lines || data.stride != line_bytes) return false;
   for (int y = 0; y < source.bottom; ++y) {
     const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    for (std::int64_t x = 3; x < line_bytes; x += 4)
-      if (line[x] != 0) return false;
+    std::uint32_t seen = 0;  // every pixel's bytes or-ed together: the fourth byte must stay 0
+    for (std::int64_t x = 0; x < line_bytes; x += 4) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, line + x, 4);
+      seen |= pixel;
+    }
+    if (seen & 0xFF000000u) return false;
   }
   return true;
 }
@@ -103,9 +109,8 @@ std::vector<std::uint8_t> band_payload(const BandRect& source, const BandData& d
   std::vector<std::uint8_t> runs;
   for (int y = 0; y < source.bottom; ++y) {
     const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    crc = stream::crc32(crc, {line, static_cast<std::size_t>(data.stride)});
     runs.clear();
-    stream::encode_row(runs, line, source.right);
+    crc = stream::encode_row(runs, line, source.right, crc);  // the stride is 4 x right (checked)
     stream::append_u32(payload, static_cast<std::uint32_t>(runs.size()));
     payload.insert(payload.end(), runs.begin(), runs.end());
   }

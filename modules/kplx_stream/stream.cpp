@@ -1,6 +1,8 @@
 #include "kplx/stream.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -69,26 +71,109 @@ void dump(std::string& out, const Record* record) {
   visit_fields(*record, dumper);
 }
 
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-  std::array<std::uint32_t, 256> table{};
+// Slicing-by-8 tables: table[k][b] is the CRC of byte b followed by k zero bytes, so eight bytes
+// are folded in with eight independent look-ups.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::uint32_t n = 0; n < 256; ++n)
+      tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
+  return tables;
 }();
 
 constexpr int run_limit = 0x8000;
 
-bool same_pixel(const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, 4) == 0; }
+std::uint32_t load_u32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
 
-// The length of the run of equal pixels that starts at x.
+std::uint64_t load_u64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
+static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
+
+// Whether the pixel at x repeats at x + 1.
+bool starts_repeat(const std::uint8_t* pixels, int x, int width) {
+  return x + 1 < width && load_u32(pixels + 4 * x) == load_u32(pixels + 4 * (x + 1));
+}
+
+// The length of the run of equal pixels that starts at x, compared a 32-bit word at a time.
 int repeat_length(const std::uint8_t* pixels, int x, int width) {
+  const int limit = std::min(width - x, run_limit);
+  const std::uint32_t first = load_u32(pixels + 4 * x);
+  const std::uint64_t pair = first | (static_cast<std::uint64_t>(first) << 32);
   int n = 1;
-  while (x + n < width && n < run_limit && same_pixel(pixels + 4 * x, pixels + 4 * (x + n))) ++n;
+  while (n + 2 <= limit && load_u64(pixels + 4 * (x + n)) == pair) n += 2;
+  while (n < limit && load_u32(pixels + 4 * (x + n)) == first) ++n;
   return n;
 }
+
+// The CRC register (inverted form) is linear over GF(2): appending the 4-byte pixel p to register s
+// gives Z s + K(p), where Z appends four zero bytes. n copies of p give Z^n s + (I + Z + .. +
+// Z^(n-1)) K(p), which the tables below give for every power of two: a long run of one pixel costs
+// a few matrix products instead of a look-up per byte.
+struct BitMatrix {
+  std::array<std::uint32_t, 32> columns{};  // columns[j] is the image of bit j
+
+  std::uint32_t times(std::uint32_t v) const {
+    std::uint32_t result = 0;
+    for (int j = 0; v != 0; ++j, v >>= 1)
+      if (v & 1) result ^= columns[static_cast<std::size_t>(j)];
+    return result;
+  }
+  BitMatrix after(const BitMatrix& first) const {  // this applied after first
+    BitMatrix product;
+    for (std::size_t j = 0; j < 32; ++j) product.columns[j] = times(first.columns[j]);
+    return product;
+  }
+};
+
+std::uint32_t register_after(std::uint32_t reg, const std::uint8_t* bytes, int count) {
+  for (int i = 0; i < count; ++i) reg = crc_tables[0][(reg ^ bytes[i]) & 0xFF] ^ (reg >> 8);
+  return reg;
+}
+
+constexpr int repeat_powers = 16;  // runs are at most run_limit = 2^15 pixels
+
+struct RepeatTables {
+  std::array<BitMatrix, repeat_powers> zeros;  // Z^(2^k)
+  std::array<BitMatrix, repeat_powers> sums;   // I + Z + .. + Z^(2^k - 1)
+
+  RepeatTables() {
+    const std::uint8_t zero[4] = {};
+    for (std::size_t j = 0; j < 32; ++j) {
+      zeros[0].columns[j] = register_after(1u << j, zero, 4);
+      sums[0].columns[j] = 1u << j;
+    }
+    for (std::size_t k = 1; k < repeat_powers; ++k) {
+      const BitMatrix shifted = zeros[k - 1].after(sums[k - 1]);
+      for (std::size_t j = 0; j < 32; ++j) sums[k].columns[j] = sums[k - 1].columns[j] ^ shifted.columns[j];
+      zeros[k] = zeros[k - 1].after(zeros[k - 1]);
+    }
+  }
+};
+
+// The CRC register after count copies of the pixel.
+std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel, int count) {
+  static const RepeatTables tables;
+  const std::uint32_t once = register_after(0, pixel, 4);
+  for (std::size_t k = 0; count != 0; ++k, count >>= 1)
+    if (count & 1) reg = tables.zeros[k].times(reg) ^ tables.sums[k].times(once);
+  return reg;
+}
+
+// Shorter runs are cheaper through the byte tables.
+constexpr int repeat_jump_threshold = 64;
 
 void append_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -142,21 +227,25 @@ void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<con
   out.insert(out.end(), payload.begin(), payload.end());
 }
 
-void encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width) {
+std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
   int x = 0;
   while (x < width) {
     int repeat = repeat_length(pixels, x, width);
     if (repeat >= 2) {
       append_u16(out, static_cast<std::uint16_t>(0x8000 | (repeat - 1)));
       out.insert(out.end(), pixels + 4 * x, pixels + 4 * x + 4);
+      crc = repeat >= repeat_jump_threshold ? ~register_after_repeat(~crc, pixels + 4 * x, repeat)
+                                            : crc32(crc, {pixels + 4 * x, 4 * static_cast<std::size_t>(repeat)});
       x += repeat;
       continue;
     }
     int start = x;
-    while (x < width && x - start < run_limit && repeat_length(pixels, x, width) < 2) ++x;
+    while (x < width && x - start < run_limit && !starts_repeat(pixels, x, width)) ++x;
     append_u16(out, static_cast<std::uint16_t>(x - start - 1));
     out.insert(out.end(), pixels + 4 * start, pixels + 4 * x);
+    crc = crc32(crc, {pixels + 4 * start, 4 * static_cast<std::size_t>(x - start)});
   }
+  return crc;
 }
 
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels) {
@@ -179,8 +268,17 @@ bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pix
 }
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  const auto& t = crc_tables;
   crc = ~crc;
-  for (std::uint8_t b : bytes) crc = crc_table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t low = load_u32(p) ^ crc;  // the stream's byte order is little-endian
+    const std::uint32_t high = load_u32(p + 4);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+  }
+  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 

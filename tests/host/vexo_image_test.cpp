@@ -115,6 +115,52 @@ TEST(VexoImage, LargePagesHoldOnlyTheTilesThatWereDrawn) {
   EXPECT_EQ(image->pixel(0, height / 2), 0u);
 }
 
+TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
+  struct DepthCase {
+    DataModelAttributes::BitsPerPixel bits;
+    int count;
+    std::uint32_t painted;
+    std::uint32_t other;
+  };
+  const DepthCase cases[] = {
+      {DataModelAttributes::Bits1, 1, 1, 0},
+      {DataModelAttributes::Bits8, 8, 0x5A, 0x07},
+      {DataModelAttributes::Bits32, 32, 0x00C0FFEEu, 0x00000001u},
+  };
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.count);
+    // Two tiles across, painted whole: the first pixel by pixel, the second by rows.
+    auto image = make_image(512, 256, c.bits, c.count);
+    std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+    const std::vector<std::uint8_t> painted_row = [&] {
+      auto words = make_image(256, 1, c.bits, c.count, c.painted);
+      return read_row(*words, 0);
+    }();
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) context->put32(x, y, c.painted);
+      context->putRow(y, 256, 256, painted_row.data());
+    }
+    image->keepUniformTilesAsValues();
+    EXPECT_EQ(image->tileCount(), 2u);
+    EXPECT_EQ(image->tileBytes(), 0u);
+    context->put32(300, 7, c.painted);  // the same value keeps the tile as a value
+    EXPECT_EQ(image->tileBytes(), 0u);
+
+    context->put32(300, 7, c.other);
+    EXPECT_EQ(image->pixel(300, 7), c.other);
+    EXPECT_EQ(image->pixel(299, 7), c.painted);
+    EXPECT_EQ(image->pixel(0, 255), c.painted);
+    EXPECT_EQ(image->tileBytes(), 256u * 256u * static_cast<unsigned>(c.count) / 8) << "only the written tile";
+    std::vector<std::uint8_t> expected = painted_row;
+    expected.insert(expected.end(), painted_row.begin(), painted_row.end());
+    EXPECT_EQ(read_row(*image, 6), expected);
+    std::unique_ptr<Vexo::Image> one_pixel = make_image(512, 1, c.bits, c.count, c.painted);
+    std::unique_ptr<Vexo::ImageContext> one_context(one_pixel->createContext(1, 4));
+    one_context->put32(300, 0, c.other);
+    EXPECT_EQ(read_row(*image, 7), read_row(*one_pixel, 0));
+  }
+}
+
 TEST(VexoImage, ClearMakesEveryPixelTheFillPixel) {
   auto image = make_image(4, 4, DataModelAttributes::Bits8, 8, 7);
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));

@@ -54,6 +54,21 @@ TEST(KplxCoding, RowsComeBackAsTheyWent) {
   }
 }
 
+TEST(KplxCoding, TheRowCodersChecksumIsTheChecksumOfTheRowBytes) {
+  // Long runs take a shortcut through the checksum; their lengths around the shortcut's threshold,
+  // odd lengths and runs longer than one control word must all give the plain checksum.
+  const int run_lengths[] = {2, 63, 64, 65, 1001, 0x7FFF, 0x8000, 0x8001, 70001};
+  for (int length : run_lengths) {
+    SCOPED_TRACE(length);
+    const int width = length + 5;
+    auto row = row_of(width, [&](int x) { return x < 3 ? 0x010203u * static_cast<std::uint32_t>(x) : 0xA0B0C0u; });
+    row[4 * (width - 1)] = 0x55;  // one different pixel closes the run
+    const std::uint32_t carried = 0x12345678u;
+    std::vector<std::uint8_t> runs;
+    EXPECT_EQ(stream::encode_row(runs, row.data(), width, carried), stream::crc32(carried, row));
+  }
+}
+
 // Byte offsets of the stream where each call's data begin.
 struct Recorded {
   std::string bytes;

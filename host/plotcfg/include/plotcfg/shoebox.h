@@ -15,7 +15,8 @@
 class TV_Plot_Status : public TV_Object {
  public:
   virtual int query(int code);
-  const std::vector<int>& get_queries() const { return queries_; }
+  // Every query's code, in order.
+  std::vector<int> get_queries() const;
   // Scripting: query(0) answers non-zero from the nth query(0) on (1: at once); 0 never.
   void cancel_at_query(int n) { cancel_at_ = n; }
   void request_cancel() { cancel_at_query(1); }
@@ -23,7 +24,13 @@ class TV_Plot_Status : public TV_Object {
   int write_failures_reported() const;
 
  private:
-  std::vector<int> queries_;
+  // The record as runs of one code: a plot asks query(0) for every dot it draws, and a list of
+  // every call would grow by gigabytes on a large page.
+  struct Query_Run {
+    int code;
+    std::size_t count;
+  };
+  std::vector<Query_Run> query_runs_;
   int cancel_at_ = 0;
   int cancel_queries_ = 0;
 };

@@ -1,6 +1,8 @@
 // The host's imaging library. An image keeps its pixels in square tiles that are made on the first
 // write into them, so a blank page costs no pixel memory however large it is; clearing drops every
-// tile. Offsets are 64-bit, so a large-format page at a high resolution fits.
+// tile. A tile whose pixels all hold one value is kept as that value alone (large fills make many
+// such tiles): now and then the written tiles are looked over and those of one value give up their
+// pixels, which come back on the first write of another value. Offsets are 64-bit, so a large-format page at a high resolution fits.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -181,18 +183,29 @@ class Image {
   int bitsPerPixel() const { return bits_; }
   int tileEdge() const { return tile_edge_; }
   std::size_t tileCount() const { return tiles_.size(); }
-  // Bytes of pixel memory held in tiles.
-  std::uint64_t tileBytes() const { return static_cast<std::uint64_t>(tiles_.size()) * tile_bytes_; }
+  // Bytes of pixel memory held in tiles (a tile of one value holds none).
+  std::uint64_t tileBytes() const { return static_cast<std::uint64_t>(stored_tiles_) * tile_bytes_; }
+  // Gives up the pixels of every tile written since it was last looked at whose pixels all hold one
+  // value. Done by itself as tiles are made; callable at any time.
+  void keepUniformTilesAsValues();
 
  private:
   friend class ImageContext;
   friend class RowReader;
   bool inside(std::int64_t column, std::int64_t row) const;
+  struct Tile {
+    std::unique_ptr<std::uint8_t[]> pixels;  // null: every pixel holds uniform
+    std::uint32_t uniform = 0;
+    bool written = false;  // written since it was last looked at for one value
+  };
   std::uint64_t tileKey(std::int64_t column, std::int64_t row) const;
-  std::uint8_t* tileFor(std::int64_t column, std::int64_t row);
-  const std::uint8_t* findTile(std::int64_t column, std::int64_t row) const;
+  // The tile with its pixels, made or brought back from one value as needed.
+  Tile& storedTile(std::int64_t column, std::int64_t row);
+  const Tile* findTile(std::int64_t column, std::int64_t row) const;
+  void givePixels(Tile& tile);
+  bool oneValue(const std::uint8_t* pixels, std::uint32_t& value) const;
   void store(std::int64_t column, std::int64_t row, std::uint32_t value);
-  void fillTile(std::uint8_t* tile) const;
+  void fillTile(std::uint8_t* tile, std::uint32_t value) const;
 
   Size size_;
   std::unique_ptr<DataModel> model_;
@@ -203,7 +216,10 @@ class Image {
   std::size_t tile_bytes_ = 0;
   std::int64_t tiles_across_ = 0;
   bool injected_invalid_ = false;
-  std::unordered_map<std::uint64_t, std::unique_ptr<std::uint8_t[]>> tiles_;
+  std::unordered_map<std::uint64_t, Tile> tiles_;
+  std::size_t stored_tiles_ = 0;        // tiles that hold pixels
+  std::size_t made_since_look_ = 0;     // tiles given pixels since the last look for one value
+  std::size_t tiles_between_looks_ = 1;
 };
 
 // Test and host control of the library: failure injection and live counts.

@@ -167,7 +167,9 @@ void append_i32(std::vector<std::uint8_t>& out, std::int32_t value);
 // Run-length rows of 4-byte pixels. Each run starts with a 16-bit little-endian control word:
 // with bit 15 set, one pixel follows that repeats (control & 0x7FFF) + 1 times; with bit 15 clear,
 // control + 1 pixels follow as they are.
-void encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width);
+// Returns the CRC-32 (below) of the row's 4 x width bytes carried on from crc, got from the same
+// scan of the row.
+std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc = 0);
 // Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
 // within the bytes given.
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels);
