@@ -2,6 +2,7 @@
 // library holds the rest). Each language has its own header (device_texts_<code>.h) and one line
 // in the table below.
 #pragma once
+#include "entry/language_table.h"
 #include <string_view>
 
 #include "win/types.h"
@@ -31,12 +32,7 @@ struct DeviceTexts {
 #include "device/device_texts_sp.h"
 #include "device/device_texts_tc.h"
 
-struct DeviceTextsLanguage {
-  std::u16string_view code;
-  const DeviceTexts& texts;
-};
-
-inline constexpr DeviceTextsLanguage device_text_languages[] = {
+inline constexpr LanguageRow<DeviceTexts> device_text_languages[] = {
     {u"en", english_device_texts},
     {u"fr", french_device_texts},
     {u"ge", german_device_texts},
@@ -46,10 +42,4 @@ inline constexpr DeviceTextsLanguage device_text_languages[] = {
     {u"tc", traditional_chinese_device_texts},
 };
 
-// The texts of this build's language; a variant without them does not compile.
-consteval const DeviceTexts& device_texts_of(std::u16string_view language) {
-  for (const DeviceTextsLanguage& entry : device_text_languages)
-    if (entry.code == language) return entry.texts;
-  throw "the plot device has no texts for this language";
-}
-inline constexpr const DeviceTexts& device_texts = device_texts_of(zarvo_variant::language);
+inline constexpr const DeviceTexts& device_texts = texts_for_language(device_text_languages, zarvo_variant::language);

@@ -3,6 +3,7 @@
 // has its own header (media_size_names_<code>.h) and one line in the table below; every list keeps
 // the order of its source's geometry table and ends with "UserDefined".
 #pragma once
+#include "entry/language_table.h"
 #include <array>
 #include <string_view>
 
@@ -25,12 +26,7 @@ struct MediaSizeNames {
 #include "device/media_size_names_sp.h"
 #include "device/media_size_names_tc.h"
 
-struct MediaSizeNamesLanguage {
-  std::u16string_view code;
-  const MediaSizeNames& names;
-};
-
-inline constexpr MediaSizeNamesLanguage media_size_name_languages[] = {
+inline constexpr LanguageRow<MediaSizeNames> media_size_name_languages[] = {
     {u"en", english_media_size_names},
     {u"fr", french_media_size_names},
     {u"ge", german_media_size_names},
@@ -40,10 +36,4 @@ inline constexpr MediaSizeNamesLanguage media_size_name_languages[] = {
     {u"tc", traditional_chinese_media_size_names},
 };
 
-// The names of this build's language; a variant without them does not compile.
-consteval const MediaSizeNames& media_size_names_of(std::u16string_view language) {
-  for (const MediaSizeNamesLanguage& entry : media_size_name_languages)
-    if (entry.code == language) return entry.names;
-  throw "the plot device has no media size names for this language";
-}
-inline constexpr const MediaSizeNames& build_media_size_names = media_size_names_of(zarvo_variant::language);
+inline constexpr const MediaSizeNames& build_media_size_names = texts_for_language(media_size_name_languages, zarvo_variant::language);

@@ -2,6 +2,7 @@
 // dialog titles), in the build's language. Each language has its own header
 // (dialog_texts_<code>.h) and one line in the table below.
 #pragma once
+#include "entry/language_table.h"
 #include <string_view>
 
 #include "win/types.h"
@@ -33,12 +34,7 @@ struct DialogTexts {
 #include "properties/dialog_texts_sp.h"
 #include "properties/dialog_texts_tc.h"
 
-struct DialogTextsLanguage {
-  std::u16string_view code;
-  const DialogTexts& texts;
-};
-
-inline constexpr DialogTextsLanguage dialog_text_languages[] = {
+inline constexpr LanguageRow<DialogTexts> dialog_text_languages[] = {
     {u"en", english_dialog_texts},
     {u"fr", french_dialog_texts},
     {u"ge", german_dialog_texts},
@@ -48,10 +44,4 @@ inline constexpr DialogTextsLanguage dialog_text_languages[] = {
     {u"tc", traditional_chinese_dialog_texts},
 };
 
-// The texts of this build's language; a variant without them does not compile.
-consteval const DialogTexts& dialog_texts_of(std::u16string_view language) {
-  for (const DialogTextsLanguage& entry : dialog_text_languages)
-    if (entry.code == language) return entry.texts;
-  throw "the Custom Properties dialog has no texts for this language";
-}
-inline constexpr const DialogTexts& dialog_texts = dialog_texts_of(zarvo_variant::language);
+inline constexpr const DialogTexts& dialog_texts = texts_for_language(dialog_text_languages, zarvo_variant::language);

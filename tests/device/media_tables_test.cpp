@@ -178,8 +178,8 @@ std::vector<std::vector<std::u16string>> drc_size_keys(const std::string& text) 
 // The device finds the selected size by its name, so every language's lists must name exactly the
 // sizes of that language's DRC files, in order, with "UserDefined" last.
 TEST(MediaTables, EveryLanguagesListsNameTheSizesOfItsDrcFiles) {
-  for (const MediaSizeNamesLanguage& language : media_size_name_languages) {
-    const MediaSizeNames& n = language.names;
+  for (const LanguageRow<MediaSizeNames>& language : media_size_name_languages) {
+    const MediaSizeNames& n = language.texts;
     std::vector<std::span<const WCHAR* const>> lists = {n.roll, n.save_roll, n.borderless, n.manual_feed, n.paper_tray};
     fs::path folder = test_support::source_path("resources/" + zwin::to_utf8(std::u16string(language.code)));
     int files = 0;
