@@ -234,40 +234,64 @@ std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) 
 
 namespace {
 
+// Reads parts of a file by offset, never more than the file holds.
+class FileParts {
+ public:
+  explicit FileParts(std::ifstream& in) : in_(in) {
+    in_.seekg(0, std::ios::end);
+    size_ = in_ ? static_cast<std::uint64_t>(in_.tellg()) : 0;
+  }
+  std::uint64_t size() const { return size_; }
+  bool read(std::uint64_t offset, std::uint64_t count, std::string& out) {
+    if (offset > size_ || count > size_ - offset) return false;
+    out.resize(static_cast<std::size_t>(count));
+    in_.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(in_.read(out.data(), static_cast<std::streamsize>(count)));
+  }
+  template <typename T>
+  bool read(std::uint64_t offset, T& value) {
+    std::string bytes;
+    if (!read(offset, sizeof(T), bytes)) return false;
+    std::memcpy(&value, bytes.data(), sizeof(T));
+    return true;
+  }
+
+ private:
+  std::ifstream& in_;
+  std::uint64_t size_ = 0;
+};
+
 template <typename T>
-bool read_at(const std::string& file, std::uint64_t offset, T& value) {
-  if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
-  std::memcpy(&value, file.data() + offset, sizeof(T));
-  return true;
+T field(const std::string& bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
 }
 
-// Finds the ".zres" section of a 64-bit little-endian ELF file.
-bool elf_section(const std::string& file, const char* wanted, std::string& out) {
-  if (file.size() < 64 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0 || file[4] != 2 || file[5] != 1)
+// Finds a section of a 64-bit little-endian ELF file by its name. Only the header, the section
+// table, the section names and the wanted section are read: a plug-in built with debugging
+// information is many times larger than its resources.
+bool elf_section(FileParts& file, const char* wanted, std::string& out) {
+  std::string header;
+  if (!file.read(0, 64, header) || std::memcmp(header.data(), "\x7f" "ELF", 4) != 0 || header[4] != 2 || header[5] != 1)
     return false;
-  std::uint64_t shoff;
-  std::uint16_t shentsize, shnum, shstrndx;
-  if (!read_at(file, 0x28, shoff) || !read_at(file, 0x3A, shentsize) || !read_at(file, 0x3C, shnum) ||
-      !read_at(file, 0x3E, shstrndx) || shentsize < 64 || shstrndx >= shnum)
-    return false;
-  auto section = [&](std::uint16_t index, std::uint32_t& name, std::uint64_t& offset, std::uint64_t& size) {
-    std::uint64_t at = shoff + static_cast<std::uint64_t>(index) * shentsize;
-    return read_at(file, at, name) && read_at(file, at + 0x18, offset) && read_at(file, at + 0x20, size);
-  };
-  std::uint32_t name;
-  std::uint64_t strings_offset, strings_size;
-  if (!section(shstrndx, name, strings_offset, strings_size) || strings_offset > file.size() ||
-      strings_size > file.size() - strings_offset)
+  const auto shoff = field<std::uint64_t>(header, 0x28);
+  const auto shentsize = field<std::uint16_t>(header, 0x3A);
+  const auto shnum = field<std::uint16_t>(header, 0x3C);
+  const auto shstrndx = field<std::uint16_t>(header, 0x3E);
+  std::string table;
+  if (shentsize < 64 || shstrndx >= shnum || !file.read(shoff, std::uint64_t{shnum} * shentsize, table)) return false;
+  auto at = [&](std::uint16_t index) { return static_cast<std::size_t>(index) * shentsize; };
+  std::string names;
+  if (!file.read(field<std::uint64_t>(table, at(shstrndx) + 0x18), field<std::uint64_t>(table, at(shstrndx) + 0x20), names))
     return false;
   for (std::uint16_t i = 0; i < shnum; ++i) {
-    std::uint64_t offset, size;
-    if (!section(i, name, offset, size) || name >= strings_size) continue;
-    const char* section_name = file.data() + strings_offset + name;
-    std::size_t room = static_cast<std::size_t>(strings_size - name);
+    const auto name = field<std::uint32_t>(table, at(i));
+    if (name >= names.size()) continue;
+    const char* section_name = names.data() + name;
+    std::size_t room = names.size() - name;
     if (::strnlen(section_name, room) == room || std::strcmp(section_name, wanted) != 0) continue;
-    if (offset > file.size() || size > file.size() - offset) return false;
-    out.assign(file.data() + offset, static_cast<std::size_t>(size));
-    return true;
+    return file.read(field<std::uint64_t>(table, at(i) + 0x18), field<std::uint64_t>(table, at(i) + 0x20), out);
   }
   return false;
 }
@@ -281,7 +305,7 @@ bool read_file_resources(const std::u16string& path, std::u16string* error, std:
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FileParts file(in);
   if (!elf_section(file, ".zres", blob)) {
     if (error) *error = u"no resources";
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

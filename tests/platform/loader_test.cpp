@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "test_support/temp_dir.h"
@@ -147,6 +149,19 @@ TEST_F(Loader, ReadsTheTranslationListFromTheFileWithoutLoadingIt) {
   EXPECT_TRUE(library_events.empty());
   write_file(dir / "plain.dll", "no resources here");
   EXPECT_EQ(GetFileVersionInfoSizeW(wide(dir / "plain.dll").c_str(), &handle), 0u);
+}
+
+TEST_F(Loader, RefusesTheVersionOfACutShortModuleFile) {
+  std::ifstream in(dir / "test_library.dll", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 4096u);
+  // The section table lies at the end of the file: any cut loses it or the header.
+  for (std::size_t cut : {std::size_t{4}, std::size_t{63}, std::size_t{64}, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    write_file(dir / "cut.dll", whole.substr(0, cut));
+    DWORD handle = 1;
+    EXPECT_EQ(GetFileVersionInfoSizeW(wide(dir / "cut.dll").c_str(), &handle), 0u);
+  }
 }
 
 TEST(OsVersion, RequiresTheStructureSize) {
