@@ -175,6 +175,39 @@ TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   EXPECT_NE(result.err.find("copies "), std::string::npos);
 }
 
+// A picture taller than the strips the host hands over (about a mebibyte each) arrives whole, by
+// either road: as an image, and served by the image source.
+TEST_F(PlothostPlot, ATallImageArrivesWholeAcrossItsStrips) {
+  constexpr int width = 250, height = 1100, left = 10, top = 1120;
+  auto colour = [](int c, int k) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(k),
+                                       static_cast<std::uint8_t>(k / 256 * 40), 255};
+  };
+  std::vector<std::uint8_t> rgba;
+  for (int k = 0; k < height; ++k)
+    for (int c = 0; c < width; ++c) {
+      const auto pixel = colour(c, k);
+      rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+    }
+  plothost::write_png((dir_ / "tall.png").string(), width, height, rgba);
+  const std::string config = "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 80\nresolution = 360\n"
+                             "color = \"True Color\"\n";
+  for (const char* command : {"image", "shared"}) {
+    SCOPED_TRACE(command);
+    ProcessResult result = plot(config, std::string("page\n  ") + command + " 10 1120 tall.png\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    kplx::decode::Stream stream = output();
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const auto& picture = stream.jobs.at(0).pages.at(0).picture;
+    int wrong = 0;
+    for (int k = 0; k < height; ++k)
+      for (int c = 0; c < width; ++c)
+        if (picture.at(left + c, picture.height - top + k) != colour(c, k) && ++wrong <= 5)
+          ADD_FAILURE() << "image pixel (" << c << ", " << k << ")";
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
   TempDir dir;
   ProcessResult result = run_plothost({"plot"}, dir.path());

@@ -1,5 +1,6 @@
 #include "draw_pages.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -40,20 +41,20 @@ class Rendition {
   TV_Rendition rendition_;
 };
 
-// The image as the host hands it over. The host's four-byte pixels are its colours in memory
-// (blue, green, red, alpha), so the picture's red and blue change places in a copy.
-TV_Shared_Image shared_image(const RasterImage& image, std::vector<std::uint8_t>& host_pixels) {
+// A strip of an image as the host hands it over. The host's four-byte pixels are its colours in
+// memory (blue, green, red, alpha), so the picture's red and blue change places in the strip.
+TV_Shared_Image shared_strip(const RasterImage& image, int first_row, int rows, std::vector<std::uint8_t>& strip) {
+  strip.resize(static_cast<std::size_t>(rows) * image.row_bytes);
+  image.copy_rows(first_row, rows, strip.data());
   TV_Shared_Image shared;
   shared.width = image.width;
-  shared.height = image.height;
+  shared.height = rows;
   shared.row_bytes = image.row_bytes;
-  shared.pixels = image.pixels.data();
+  shared.pixels = strip.data();
   switch (image.kind) {
     case RasterImage::Kind::rgba:
       shared.format = TV_Image_RGBA32;
-      host_pixels = image.pixels;
-      for (std::size_t i = 0; i + 3 < host_pixels.size(); i += 4) std::swap(host_pixels[i], host_pixels[i + 2]);
-      shared.pixels = host_pixels.data();
+      for (std::size_t i = 0; i + 3 < strip.size(); i += 4) std::swap(strip[i], strip[i + 2]);
       break;
     case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
     case RasterImage::Kind::bitonal:
@@ -66,8 +67,7 @@ TV_Shared_Image shared_image(const RasterImage& image, std::vector<std::uint8_t>
 
 // The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level, a
 // bitonal image's set bit as black.
-std::uint32_t host_colour(const RasterImage& image, int column, int row) {
-  const std::uint8_t* line = image.pixels.data() + static_cast<std::size_t>(row) * image.row_bytes;
+std::uint32_t host_colour(const RasterImage& image, const std::uint8_t* line, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: {
       const std::uint8_t* p = line + static_cast<std::size_t>(column) * 4;
@@ -105,13 +105,9 @@ class PageDrawer {
           polytriangle(r, {dci(strip[0]), dci(strip[1]), dci(strip[2]), dci(strip[3])});
         }
         break;
-      case Primitive::Kind::image: {
-        std::vector<std::uint8_t> host_pixels;
-        TV_Shared_Image image = shared_image(*p.image, host_pixels);
-        if (!device_.call_standard_action<TV_Action_DCI_Image>(r, dci(p.points[0]), image))
-          TD_Standard_Draw_DCI_Image(&device_, r, dci(p.points[0]), image);
+      case Primitive::Kind::image:
+        draw_image(r, p);
         break;
-      }
       case Primitive::Kind::shared_image:
         draw_shared(r, p);
         break;
@@ -122,10 +118,26 @@ class PageDrawer {
   }
 
  private:
+  // An image, handed over a strip of rows at a time: a page-sized picture never needs a
+  // host-order copy of the whole.
+  void draw_image(const TV_Rendition& r, const Primitive& p) {
+    const RasterImage& image = *p.image;
+    const int rows = strip_rows(image);
+    std::vector<std::uint8_t> strip;
+    for (int first = 0; first < image.height; first += rows) {
+      TV_Shared_Image shared = shared_strip(image, first, std::min(rows, image.height - first), strip);
+      TV_DCI_Point top_left = dci({p.points[0].x, p.points[0].y - first});
+      if (!device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared))
+        TD_Standard_Draw_DCI_Image(&device_, r, top_left, shared);
+    }
+  }
+
   // A shared image: the host's image source serves the picture; the device asks it for chunks.
   void draw_shared(const TV_Rendition& r, const Primitive& p) {
     const RasterImage& image = *p.image;
-    TV_Picture_Source source(image.width, image.height, [&image](int column, int row) { return host_colour(image, column, row); });
+    RowStrip rows(image);
+    TV_Picture_Source source(image.width, image.height,
+                             [&](int column, int row) { return host_colour(image, rows.row(row), column); });
     TV_DCI_Point top_left = dci(p.points[0]);
     source.place_at({top_left.x, top_left.y - (image.height - 1), 0});
     TV_Shared_Image shared;

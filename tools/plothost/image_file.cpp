@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
@@ -106,6 +107,34 @@ long pbm_number(std::istream& in, const std::string& path, bool single_digit) {
 }
 
 }  // namespace
+
+void RasterImage::copy_rows(int first_row, int count, std::uint8_t* out) const {
+  if (count <= 0) return;
+  if (make_rows) {
+    make_rows(first_row, count, out);
+    return;
+  }
+  std::memcpy(out, pixels.data() + static_cast<std::size_t>(first_row) * row_bytes, static_cast<std::size_t>(count) * row_bytes);
+}
+
+int strip_rows(const RasterImage& image) {
+  constexpr std::size_t strip_bytes = std::size_t{1} << 20;
+  return static_cast<int>(std::max<std::size_t>(1, strip_bytes / std::max(image.row_bytes, 1)));
+}
+
+RowStrip::RowStrip(const RasterImage& image) : image_(image), rows_(strip_rows(image)) {}
+
+const std::uint8_t* RowStrip::row(int row) {
+  if (!image_.make_rows)
+    return image_.pixels.data() + static_cast<std::size_t>(row) * image_.row_bytes;
+  if (row < first_ || row >= first_ + count_) {
+    first_ = row - row % rows_;
+    count_ = std::min(rows_, image_.height - first_);
+    strip_.resize(static_cast<std::size_t>(count_) * image_.row_bytes);
+    image_.copy_rows(first_, count_, strip_.data());
+  }
+  return strip_.data() + static_cast<std::size_t>(row - first_) * image_.row_bytes;
+}
 
 RasterImage read_png(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));

@@ -2,12 +2,15 @@
 // the pages it decodes. libpng is used here only, never by the driver.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace plothost {
 
-// An image as the host hands it to a device. Rows run from the top down, row_bytes apart.
+// An image as the host hands it to a device. Rows run from the top down, row_bytes apart. A
+// picture read from a file keeps all its pixels; a generated one makes its rows when they are
+// asked for, so that a page-sized picture never has to be held whole.
 struct RasterImage {
   enum class Kind {
     rgba,     // four bytes a pixel: red, green, blue, alpha
@@ -18,8 +21,30 @@ struct RasterImage {
   int width = 0;
   int height = 0;
   int row_bytes = 0;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> pixels;  // every row; empty when the rows are made on demand
+  // Writes count rows from first_row on, row_bytes apart, to out (used when pixels is empty).
+  std::function<void(int first_row, int count, std::uint8_t* out)> make_rows;
+
+  // Copies count rows from first_row on to out, row_bytes apart, whichever way they are kept.
+  void copy_rows(int first_row, int count, std::uint8_t* out) const;
 };
+
+// Reads a picture's rows a strip at a time, keeping only the strip of the last row asked for.
+class RowStrip {
+ public:
+  explicit RowStrip(const RasterImage& image);
+  const std::uint8_t* row(int row);
+
+ private:
+  const RasterImage& image_;
+  int rows_ = 0;
+  int first_ = 0;
+  int count_ = 0;
+  std::vector<std::uint8_t> strip_;
+};
+
+// Rows in a strip of about a mebibyte (at least one).
+int strip_rows(const RasterImage& image);
 
 // Reads a PNG file: a palette PNG gives an index image (its palette is not used: the indices go
 // to the device's palette), a one-bit grey PNG a bitonal image, any other PNG an RGBA image.

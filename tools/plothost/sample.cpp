@@ -1,5 +1,6 @@
 #include "sample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -16,21 +17,23 @@ constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 constexpr std::uint32_t replaced = 0xFF00FF;  // magenta, as a colour value 0x00BBGGRR
 constexpr std::uint32_t replacement = 0x0080FF;  // orange
 
+// The chart's pictures are made a strip of rows at a time as the device takes them: on a
+// large-format page they are as large as the page's own pixels would be in a small one.
 std::shared_ptr<const RasterImage> gradient(int side) {
   auto image = std::make_shared<RasterImage>();
   image->kind = RasterImage::Kind::rgba;
   image->width = image->height = side;
   image->row_bytes = side * 4;
-  image->pixels.resize(static_cast<std::size_t>(side) * side * 4);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      std::uint8_t* p = &image->pixels[(static_cast<std::size_t>(y) * side + x) * 4];
-      bool patch = x > side / 3 && x < 2 * side / 3 && y > side / 3 && y < 2 * side / 3;
-      p[0] = patch ? 0xFF : static_cast<std::uint8_t>(255 * x / side);
-      p[1] = patch ? 0x00 : static_cast<std::uint8_t>(255 * y / side);
-      p[2] = patch ? 0xFF : static_cast<std::uint8_t>(255 - 255 * x / side);
-      p[3] = 0xFF;
-    }
+  image->make_rows = [side](int first_row, int count, std::uint8_t* out) {
+    for (int y = first_row; y < first_row + count; ++y)
+      for (int x = 0; x < side; ++x, out += 4) {
+        bool patch = x > side / 3 && x < 2 * side / 3 && y > side / 3 && y < 2 * side / 3;
+        out[0] = patch ? 0xFF : static_cast<std::uint8_t>(255 * x / side);
+        out[1] = patch ? 0x00 : static_cast<std::uint8_t>(255 * y / side);
+        out[2] = patch ? 0xFF : static_cast<std::uint8_t>(255 - 255 * x / side);
+        out[3] = 0xFF;
+      }
+  };
   return image;
 }
 
@@ -39,13 +42,14 @@ std::shared_ptr<const RasterImage> rings(int side) {
   image->kind = RasterImage::Kind::bitonal;
   image->width = image->height = side;
   image->row_bytes = (side + 7) / 8;
-  image->pixels.assign(static_cast<std::size_t>(image->row_bytes) * side, 0);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      double r = std::hypot(x - side / 2.0, y - side / 2.0);
-      if (static_cast<int>(r / (side / 16.0)) % 2 == 0)
-        image->pixels[static_cast<std::size_t>(y) * image->row_bytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    }
+  image->make_rows = [side, row_bytes = image->row_bytes](int first_row, int count, std::uint8_t* out) {
+    std::fill_n(out, static_cast<std::size_t>(count) * row_bytes, std::uint8_t{0});
+    for (int y = first_row; y < first_row + count; ++y, out += row_bytes)
+      for (int x = 0; x < side; ++x) {
+        double r = std::hypot(x - side / 2.0, y - side / 2.0);
+        if (static_cast<int>(r / (side / 16.0)) % 2 == 0) out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      }
+  };
   return image;
 }
 
