@@ -73,12 +73,19 @@ void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int 
     std::uint8_t* p = target + at * 4;
     for (std::int64_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
   } else if (value != 0) {
-    for (std::int64_t i = 0; i < count; ++i) write_packed(target, at + i, 1, 1);
+    // Single bits up to a whole byte, whole bytes, then the bits left.
+    std::int64_t i = 0;
+    for (; i < count && (at + i) % 8 != 0; ++i) write_packed(target, at + i, 1, 1);
+    const std::int64_t bytes = (count - i) / 8;
+    std::memset(target + (at + i) / 8, 0xFF, static_cast<std::size_t>(bytes));
+    for (i += bytes * 8; i < count; ++i) write_packed(target, at + i, 1, 1);
   }
 }
 
 // How much new tile memory may be made before the written tiles are looked over for one value.
-constexpr std::size_t bytes_between_looks = 8u << 20;
+constexpr std::size_t bytes_between_looks = 1u << 20;
+// The most pixel memory of one tile.
+constexpr std::size_t largest_tile_bytes = 4096;
 
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
   return static_cast<std::size_t>((pixels * bits + 7) / 8);
@@ -124,6 +131,8 @@ Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::Tile
     : size_(size), model_(model.clone()), fill_(fill), bits_(stored_bits(model.pixelType())) {
   const int code = std::clamp(static_cast<int>(tile_size), 0, static_cast<int>(DataModel::TileSize512));
   tile_edge_ = 8 << code;
+  tile_edge_ = std::min(tile_edge_, 64);
+  while (tile_edge_ > 8 && packed_bytes(tile_edge_, bits_ ? bits_ : 8) * tile_edge_ > largest_tile_bytes) tile_edge_ /= 2;
   tile_row_bytes_ = packed_bytes(tile_edge_, bits_ ? bits_ : 8);
   tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
   tiles_across_ = (static_cast<std::int64_t>(std::max(size_.width, 0)) + tile_edge_ - 1) / tile_edge_;
@@ -137,12 +146,18 @@ Image::~Image() { --images; }
 
 bool Image::isValid() const { return bits_ != 0 && size_.width > 0 && size_.height > 0 && !injected_invalid_; }
 
-void Image::setFillPixel(ImagePixel pixel) { fill_ = pixel; }
+void Image::setFillPixel(ImagePixel pixel) {
+  fill_ = pixel;
+  ++tile_changes_;  // unwritten tiles read as the new value
+}
 
 void Image::clear() {
   tiles_.clear();
+  written_.clear();
+  last_tile_ = nullptr;
   stored_tiles_ = 0;
   made_since_look_ = 0;
+  ++tile_changes_;
 }
 
 ImageContext* Image::createContext(int access, int options) {
@@ -178,13 +193,31 @@ void Image::fillTile(std::uint8_t* tile, std::uint32_t value) const {
   }
 }
 
+Image::Tile& Image::tileAt(std::int64_t column, std::int64_t row) {
+  // Writes come in runs within one tile: the last tile is kept at hand.
+  const std::uint64_t key = tileKey(column, row);
+  if (last_tile_ && key == last_key_) return *last_tile_;
+  auto [found, made] = tiles_.try_emplace(key);
+  if (made) {
+    found->second.uniform = cut_to(bits_, fill_.value());
+    ++tile_changes_;
+  }
+  last_key_ = key;
+  last_tile_ = &found->second;
+  return found->second;
+}
+
 Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
-  auto [found, made] = tiles_.try_emplace(tileKey(column, row));
-  Tile& tile = found->second;
-  if (made) tile.uniform = cut_to(bits_, fill_.value());
+  Tile& tile = tileAt(column, row);
   if (!tile.pixels) givePixels(tile);
-  tile.written = true;
+  markWritten(tile);
   return tile;
+}
+
+void Image::markWritten(Tile& tile) {
+  if (tile.written) return;
+  tile.written = true;
+  written_.push_back(&tile);
 }
 
 const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const {
@@ -198,6 +231,7 @@ void Image::givePixels(Tile& tile) {
   tile.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(tile_bytes_);
   fillTile(tile.pixels.get(), tile.uniform);
   ++stored_tiles_;
+  ++tile_changes_;
 }
 
 bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
@@ -211,28 +245,27 @@ bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
 
 void Image::keepUniformTilesAsValues() {
   made_since_look_ = 0;
-  for (auto& [key, tile] : tiles_) {
-    if (!tile.pixels || !tile.written) continue;
-    tile.written = false;
+  for (Tile* tile : written_) {
+    tile->written = false;
     std::uint32_t value = 0;
-    if (!oneValue(tile.pixels.get(), value)) continue;
-    tile.pixels.reset();
-    tile.uniform = value;
+    if (!tile->pixels || !oneValue(tile->pixels.get(), value)) continue;
+    tile->pixels.reset();
+    tile->uniform = value;
     --stored_tiles_;
+    ++tile_changes_;
   }
+  written_.clear();
 }
 
 void Image::store(std::int64_t column, std::int64_t row, std::uint32_t value) {
   if (!inside(column, row) || bits_ == 0) return;
   value = cut_to(bits_, value);
-  auto [found, made] = tiles_.try_emplace(tileKey(column, row));
-  Tile& tile = found->second;
-  if (made) tile.uniform = cut_to(bits_, fill_.value());
+  Tile& tile = tileAt(column, row);
   if (!tile.pixels) {
     if (value == tile.uniform) return;
     givePixels(tile);
   }
-  tile.written = true;
+  markWritten(tile);
   write_packed(tile.pixels.get() + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_, value);
 }
 
@@ -281,6 +314,29 @@ RowReader::RowReader(const Image& image, Size size, Point offset)
 
 RowReader::~RowReader() { --readers; }
 
+void RowReader::viewBand(std::int64_t row) {
+  const std::int64_t edge = image_.tile_edge_;
+  const std::int64_t band_row = row - row % edge;
+  if (band_row == band_row_ && band_changes_ == image_.tile_changes_) return;
+  band_row_ = band_row;
+  band_changes_ = image_.tile_changes_;
+  band_.clear();
+  const std::uint32_t fill = cut_to(image_.bits_, image_.fill_.value());
+  const std::int64_t first = offset_.x;
+  const std::int64_t end = first + size_.width;
+  for (std::int64_t from = first; from < end;) {
+    const std::int64_t count = std::min(edge - from % edge, end - from);
+    const Image::Tile* tile = image_.findTile(from, row);
+    Run run{from - first, count, from % edge, tile ? tile->pixels.get() : nullptr, tile ? tile->uniform : fill};
+    const bool joins = !run.pixels && !band_.empty() && !band_.back().pixels && band_.back().value == run.value;
+    if (joins)
+      band_.back().count += count;
+    else
+      band_.push_back(run);
+    from += count;
+  }
+}
+
 std::size_t RowReader::rowBytes() const { return packed_bytes(size_.width, image_.bits_); }
 
 bool RowReader::readRow(DataBuffer& buffer) {
@@ -288,21 +344,15 @@ bool RowReader::readRow(DataBuffer& buffer) {
   if (buffer.size() < rowBytes()) buffer.resize(rowBytes());
   std::uint8_t* out = buffer.data();
   const int bits = image_.bits_;
-  const std::int64_t edge = image_.tile_edge_;
   const std::int64_t row = next_row_;
-  const std::int64_t first = offset_.x;
-  const std::int64_t end = first + size_.width;
-  const std::uint32_t fill = cut_to(bits, image_.fill_.value());
   if (bits == 1) std::memset(out, 0, rowBytes());  // the bits after the last pixel read as 0
-  for (std::int64_t from = first; from < end;) {
-    const std::int64_t segment = std::min(edge - from % edge, end - from);
-    const Image::Tile* tile = image_.findTile(from, row);
-    const std::int64_t at = from - first;
-    if (tile && tile->pixels)
-      copy_packed(out, at, tile->pixels.get() + (row % edge) * image_.tile_row_bytes_, from % edge, segment, bits);
+  viewBand(row);
+  const std::size_t tile_row = static_cast<std::size_t>(row % image_.tile_edge_) * image_.tile_row_bytes_;
+  for (const Run& run : band_) {
+    if (run.pixels)
+      copy_packed(out, run.at, run.pixels + tile_row, run.from, run.count, bits);
     else
-      fill_packed(out, at, segment, bits, tile ? tile->uniform : fill);
-    from += segment;
+      fill_packed(out, run.at, run.count, bits, run.value);
   }
   ++next_row_;
   --rows_left_;

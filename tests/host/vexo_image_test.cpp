@@ -97,9 +97,12 @@ TEST(VexoImage, LargePagesHoldOnlyTheTilesThatWereDrawn) {
   EXPECT_EQ(image->tileCount(), 0u);
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
   for (int x = 0; x < width; ++x) context->put32(x, height / 2, 0xFFFFFF);  // one line across
-  const std::size_t across = (width + 255) / 256;
+  // The line costs one row of tiles of at most 4 KiB each: 2 MiB, not the 17 MiB of 256 x 256 tiles.
+  const std::size_t edge = static_cast<std::size_t>(image->tileEdge());
+  ASSERT_LE(edge, 256u);
+  const std::size_t across = (width + edge - 1) / edge;
   EXPECT_EQ(image->tileCount(), across);
-  EXPECT_LT(image->tileBytes(), 20u * 1024 * 1024);
+  EXPECT_LE(image->tileBytes(), across * 4096u);
   EXPECT_EQ(image->pixel(width - 1, height / 2), 0xFFFFFFu);
   EXPECT_EQ(image->pixel(width - 1, height - 1), 0u);
 
@@ -130,35 +133,96 @@ TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.count);
     // Two tiles across, painted whole: the first pixel by pixel, the second by rows.
-    auto image = make_image(512, 256, c.bits, c.count);
+    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    ASSERT_GT(e, 8);
+    auto image = make_image(2 * e, e, c.bits, c.count);
     std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
     const std::vector<std::uint8_t> painted_row = [&] {
-      auto words = make_image(256, 1, c.bits, c.count, c.painted);
+      auto words = make_image(e, 1, c.bits, c.count, c.painted);
       return read_row(*words, 0);
     }();
-    for (int y = 0; y < 256; ++y) {
-      for (int x = 0; x < 256; ++x) context->put32(x, y, c.painted);
-      context->putRow(y, 256, 256, painted_row.data());
+    for (int y = 0; y < e; ++y) {
+      for (int x = 0; x < e; ++x) context->put32(x, y, c.painted);
+      context->putRow(y, e, e, painted_row.data());
     }
     image->keepUniformTilesAsValues();
     EXPECT_EQ(image->tileCount(), 2u);
     EXPECT_EQ(image->tileBytes(), 0u);
-    context->put32(300, 7, c.painted);  // the same value keeps the tile as a value
+    const int x = e + 5;
+    context->put32(x, 7, c.painted);  // the same value keeps the tile as a value
     EXPECT_EQ(image->tileBytes(), 0u);
 
-    context->put32(300, 7, c.other);
-    EXPECT_EQ(image->pixel(300, 7), c.other);
-    EXPECT_EQ(image->pixel(299, 7), c.painted);
-    EXPECT_EQ(image->pixel(0, 255), c.painted);
-    EXPECT_EQ(image->tileBytes(), 256u * 256u * static_cast<unsigned>(c.count) / 8) << "only the written tile";
+    context->put32(x, 7, c.other);
+    EXPECT_EQ(image->pixel(x, 7), c.other);
+    EXPECT_EQ(image->pixel(x - 1, 7), c.painted);
+    EXPECT_EQ(image->pixel(0, e - 1), c.painted);
+    EXPECT_EQ(image->tileBytes(), static_cast<unsigned>(e * e * c.count / 8)) << "only the written tile";
     std::vector<std::uint8_t> expected = painted_row;
     expected.insert(expected.end(), painted_row.begin(), painted_row.end());
     EXPECT_EQ(read_row(*image, 6), expected);
-    std::unique_ptr<Vexo::Image> one_pixel = make_image(512, 1, c.bits, c.count, c.painted);
+    std::unique_ptr<Vexo::Image> one_pixel = make_image(2 * e, 1, c.bits, c.count, c.painted);
     std::unique_ptr<Vexo::ImageContext> one_context(one_pixel->createContext(1, 4));
-    one_context->put32(300, 0, c.other);
+    one_context->put32(x, 0, c.other);
     EXPECT_EQ(read_row(*image, 7), read_row(*one_pixel, 0));
   }
+}
+
+// A reader starting anywhere gives each row as the pixels read one by one: over tiles holding
+// pixels, tiles of one value (joined into one run with their neighbours of that value) and tiles
+// never written.
+TEST(VexoImage, RowsReadFromAnyColumnMatchThePixels) {
+  const std::pair<DataModelAttributes::BitsPerPixel, int> depths[] = {
+      {DataModelAttributes::Bits1, 1}, {DataModelAttributes::Bits8, 8}, {DataModelAttributes::Bits32, 32}};
+  for (auto [bits, count] : depths) {
+    auto image = make_image(400, 70, bits, count, 0);
+    const int e = image->tileEdge();
+    std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+    for (int y = 0; y < e; ++y)
+      for (int x = 10; x < 3 * e + 5; ++x) context->put32(x, y, 1);  // whole tiles of 1 between partial ones
+    image->keepUniformTilesAsValues();
+    context->put32(2 * e + 3, 2, 0);  // one of them holds pixels again
+    for (int x0 : {0, 3, 13, e + 1}) {
+      SCOPED_TRACE(testing::Message() << count << " bits from column " << x0);
+      std::unique_ptr<Vexo::RowReader> reader(image->createRowReader(image->size(), {x0, 0}, 0));
+      std::unique_ptr<Vexo::Image> expected = make_image(400 - x0, 1, bits, count, 0);
+      Vexo::DataBuffer row;
+      for (int y = 0; y < 3; ++y) {
+        std::unique_ptr<Vexo::ImageContext> expected_context(expected->createContext(1, 4));
+        for (int x = x0; x < 400; ++x) expected_context->put32(x - x0, 0, image->pixel(x, y));
+        ASSERT_TRUE(reader->readRow(row));
+        EXPECT_EQ(std::vector<std::uint8_t>(row.data(), row.data() + reader->rowBytes()), read_row(*expected, 0));
+      }
+    }
+  }
+}
+
+// A reader looks up the tiles of a band of rows once; writes between its rows must still show.
+TEST(VexoImage, ARowReaderSeesWritesMadeBetweenItsRows) {
+  auto image = make_image(256, 64, DataModelAttributes::Bits8, 8);
+  const int e = image->tileEdge();
+  ASSERT_TRUE(e >= 16 && e <= 64);
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
+  context->put8(1, 0, 3);
+  std::unique_ptr<Vexo::RowReader> reader(image->createRowReader(image->size(), {0, 0}, 0));
+  Vexo::DataBuffer row;
+  ASSERT_TRUE(reader->readRow(row));
+  EXPECT_EQ(row.data()[1], 3);
+  context->put8(e + 2, 1, 4);  // a new tile in the band
+  ASSERT_TRUE(reader->readRow(row));
+  EXPECT_EQ(row.data()[e + 2], 4);
+  for (int y = 0; y < e; ++y)
+    for (int x = 0; x < e; ++x) context->put8(x, y, 9);
+  image->keepUniformTilesAsValues();  // the first tile gives up its pixels
+  ASSERT_TRUE(reader->readRow(row));
+  EXPECT_EQ(row.data()[0], 9);
+  EXPECT_EQ(row.data()[e - 1], 9);
+  Vexo::ImagePixel seven(image->dataModel().pixelType());
+  seven.setValue(7);
+  image->setFillPixel(seven);
+  image->clear();
+  ASSERT_TRUE(reader->readRow(row));
+  EXPECT_EQ(row.data()[0], 7);
+  EXPECT_EQ(row.data()[e + 2], 7);
 }
 
 TEST(VexoImage, ClearMakesEveryPixelTheFillPixel) {

@@ -1,8 +1,11 @@
 // The host's imaging library. An image keeps its pixels in square tiles that are made on the first
 // write into them, so a blank page costs no pixel memory however large it is; clearing drops every
-// tile. A tile whose pixels all hold one value is kept as that value alone (large fills make many
-// such tiles): now and then the written tiles are looked over and those of one value give up their
-// pixels, which come back on the first write of another value. Offsets are 64-bit, so a large-format page at a high resolution fits.
+// tile. The tile size asked for is the largest edge used: a tile holds at most 4 KiB of pixels, so
+// a thin line across a large-format page costs a narrow trail of tiles, not a trail of wide ones.
+// A tile whose pixels all hold one value is kept as that value alone (large fills make many such
+// tiles): now and then the tiles written since the last look are looked over and those of one
+// value give up their pixels, which come back on the first write of another value. Offsets are
+// 64-bit, so a large-format page at a high resolution fits.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -143,11 +146,25 @@ class RowReader {
  private:
   friend class Image;
   RowReader(const Image& image, Size size, Point offset);
+  // A run of the reader's row within one band of tiles: the pixels of one tile, or neighbouring
+  // tiles that all hold one value.
+  struct Run {
+    std::int64_t at = 0;      // first pixel in the reader's row
+    std::int64_t count = 0;
+    std::int64_t from = 0;    // first pixel in the tile's row
+    const std::uint8_t* pixels = nullptr;  // the tile's first row; null: every pixel is value
+    std::uint32_t value = 0;
+  };
+  // The runs of the row's band of tiles, looked up once a band.
+  void viewBand(std::int64_t row);
   const Image& image_;
   Size size_;
   Point offset_;
   int next_row_ = 0;
   int rows_left_ = 0;
+  std::vector<Run> band_;
+  std::int64_t band_row_ = -1;      // the band of tiles viewed, by its first row
+  std::uint64_t band_changes_ = 0;  // the image's tile changes when it was viewed
 };
 
 class Image {
@@ -181,6 +198,7 @@ class Image {
   // One pixel's stored value (the fill value outside the tiles); 0 outside the image.
   std::uint32_t pixel(int column, int row) const;
   int bitsPerPixel() const { return bits_; }
+  // The edge of the tiles the pixels are kept in (at most the tile size asked for).
   int tileEdge() const { return tile_edge_; }
   std::size_t tileCount() const { return tiles_.size(); }
   // Bytes of pixel memory held in tiles (a tile of one value holds none).
@@ -199,10 +217,13 @@ class Image {
     bool written = false;  // written since it was last looked at for one value
   };
   std::uint64_t tileKey(std::int64_t column, std::int64_t row) const;
+  // The tile of a pixel, made (holding the fill value) when there is none.
+  Tile& tileAt(std::int64_t column, std::int64_t row);
   // The tile with its pixels, made or brought back from one value as needed.
   Tile& storedTile(std::int64_t column, std::int64_t row);
   const Tile* findTile(std::int64_t column, std::int64_t row) const;
   void givePixels(Tile& tile);
+  void markWritten(Tile& tile);
   bool oneValue(const std::uint8_t* pixels, std::uint32_t& value) const;
   void store(std::int64_t column, std::int64_t row, std::uint32_t value);
   void fillTile(std::uint8_t* tile, std::uint32_t value) const;
@@ -216,10 +237,14 @@ class Image {
   std::size_t tile_bytes_ = 0;
   std::int64_t tiles_across_ = 0;
   bool injected_invalid_ = false;
-  std::unordered_map<std::uint64_t, Tile> tiles_;
+  std::unordered_map<std::uint64_t, Tile> tiles_;  // nodes: a tile stays where it is until clear
   std::size_t stored_tiles_ = 0;        // tiles that hold pixels
+  std::vector<Tile*> written_;          // tiles written since the last look for one value
   std::size_t made_since_look_ = 0;     // tiles given pixels since the last look for one value
   std::size_t tiles_between_looks_ = 1;
+  Tile* last_tile_ = nullptr;           // the tile of the last write, and its key
+  std::uint64_t last_key_ = 0;
+  std::uint64_t tile_changes_ = 0;      // tiles made, given pixels or giving them up: a reader's view is stale
 };
 
 // Test and host control of the library: failure injection and live counts.
