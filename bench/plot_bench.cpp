@@ -117,17 +117,24 @@ Figures plot_in_child(const Settings& settings, const Case& c, long& peak_bytes)
   return f;
 }
 
-// Seconds for copying the given number of bytes with memcpy, in blocks far larger than any cache.
+// Seconds for copying the given number of bytes with memcpy, in blocks far larger than any cache:
+// the fastest of three copies, so that a copy slowed by other work on the machine does not make
+// the floor look higher than it is.
 double memcpy_seconds(double bytes) {
   const std::size_t block = std::size_t{64} << 20;
   std::vector<char> from(block, 1), to(block, 0);
-  auto start = std::chrono::steady_clock::now();
-  for (double done = 0; done < bytes; done += block) {
-    std::size_t n = static_cast<std::size_t>(std::min<double>(block, bytes - done));
-    std::memcpy(to.data(), from.data(), n);
-    from[n / 2] = to[n / 3];  // keeps the copies from being dropped
+  double best = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto start = std::chrono::steady_clock::now();
+    for (double done = 0; done < bytes; done += block) {
+      std::size_t n = static_cast<std::size_t>(std::min<double>(block, bytes - done));
+      std::memcpy(to.data(), from.data(), n);
+      from[n / 2] = to[n / 3];  // keeps the copies from being dropped
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (attempt == 0 || seconds < best) best = seconds;
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return best;
 }
 
 bool parse(int argc, char** argv, Settings& s) {

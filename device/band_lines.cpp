@@ -23,7 +23,8 @@ std::uint32_t swapped_colour(std::uint32_t pixel) {
   return colour == 0x00FFFFFFu ? 0 : colour == 0 ? 0x00FFFFFFu : colour;
 }
 
-void convert_colour_row(const std::uint8_t* row, bool grey, int width, std::uint8_t* line) {
+// The page row and the band line never overlap; saying so lets the compiler use whole vectors.
+void convert_colour_row(const std::uint8_t* __restrict row, bool grey, int width, std::uint8_t* __restrict line) {
   static_assert(std::endian::native == std::endian::little, "pixels are handled as little-endian words");
   if (!grey) {  // the common case, word by word so that the loop runs on whole vectors
     for (int x = 0; x < width; ++x) {
@@ -47,13 +48,14 @@ std::uint32_t packed_colour(std::int32_t red, std::int32_t green, std::int32_t b
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(blue)) << 16;
 }
 
-void convert_palette_row(const std::uint8_t* row, int width, const std::int32_t (*table)[3], std::uint8_t* line) {
+void convert_palette_row(const std::uint8_t* __restrict row, int width, const std::int32_t (*table)[3],
+                         std::uint8_t* __restrict line) {
   std::uint32_t colours[256];  // the table as band-line pixels, so each pixel is one look-up
   for (int i = 0; i < 256; ++i) colours[i] = packed_colour(table[i][0], table[i][1], table[i][2]);
   for (int x = 0; x < width; ++x) std::memcpy(line + 4 * x, &colours[row[x]], 4);
 }
 
-void convert_bit_row(const std::uint8_t* row, int width, std::uint8_t* line) {
+void convert_bit_row(const std::uint8_t* __restrict row, int width, std::uint8_t* __restrict line) {
   const std::uint32_t white = 0x00FFFFFFu;  // a set bit is ink (black, 0)
   const int whole_bytes = width / 8;
   for (int b = 0; b < whole_bytes; ++b) {  // eight pixels a byte, without a branch
