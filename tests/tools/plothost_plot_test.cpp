@@ -175,7 +175,7 @@ TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   EXPECT_NE(result.err.find("copies "), std::string::npos);
 }
 
-// A picture taller than the strips the host hands over (about a mebibyte each) arrives whole, by
+// A picture taller than the strips the host hands over (about 256 KiB each) arrives whole, by
 // either road: as an image, and served by the image source.
 TEST_F(PlothostPlot, ATallImageArrivesWholeAcrossItsStrips) {
   constexpr int width = 250, height = 1100, left = 10, top = 1120;

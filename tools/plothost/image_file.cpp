@@ -118,7 +118,7 @@ void RasterImage::copy_rows(int first_row, int count, std::uint8_t* out) const {
 }
 
 int strip_rows(const RasterImage& image) {
-  constexpr std::size_t strip_bytes = std::size_t{1} << 20;
+  constexpr std::size_t strip_bytes = std::size_t{256} << 10;
   return static_cast<int>(std::max<std::size_t>(1, strip_bytes / std::max(image.row_bytes, 1)));
 }
 

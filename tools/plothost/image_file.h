@@ -43,7 +43,7 @@ class RowStrip {
   std::vector<std::uint8_t> strip_;
 };
 
-// Rows in a strip of about a mebibyte (at least one).
+// Rows in a strip of about 256 KiB (at least one).
 int strip_rows(const RasterImage& image);
 
 // Reads a PNG file: a palette PNG gives an index image (its palette is not used: the indices go
