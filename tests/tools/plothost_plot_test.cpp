@@ -167,6 +167,22 @@ TEST_F(PlothostPlot, AMissingPrinterModuleShowsItsMessageAndFails) {
   expect_only_inputs_and({"empty"});
 }
 
+// A generation-11 plug-in of another language finds its companion library and DRC file in the
+// folder of the host's language, and prints what the English plug-in prints.
+TEST_F(PlothostPlot, APluginOfAnotherLanguagePlotsInItsLanguageFolder) {
+  ProcessResult english = plot(small_page, shapes);
+  ASSERT_EQ(english.status, 0) << english.err;
+  const std::vector<std::uint8_t> english_picture = output().jobs.at(0).pages.at(0).picture.rgba;
+  const std::string french = (test_support::driver_folder("zarvo_qa100_fr13_32_11") / "zarvo_qa100_fr13_32_11.tvk").string();
+  const std::string french_config = std::string(small_page) + "color = \"Couleurs vraies\"\n";  // its DRC's name
+  ProcessResult result = plot(french_config, shapes, {"--plugin", french, "--language", "fr"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(output().jobs.at(0).pages.at(0).picture.rgba, english_picture);
+  test_support::fs::remove(dir_ / "out.prn");
+  EXPECT_NE(plot(french_config, shapes, {"--plugin", french}).status, 0);  // its companion is not in en/
+  EXPECT_FALSE(output_exists());
+}
+
 TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   ProcessResult result = plot(std::string(small_page) + "copies = 2\n", shapes, {"--progress"});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -17,14 +17,14 @@ void usage() {
                "usage: plothost info PLUGIN [LANGUAGE]\n"
                "       plothost decode FILE [--png]\n"
                "       plothost check CONFIG PAGES\n"
-               "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--modules FOLDER] [--png]\n"
-               "                     [--progress] [--interrupt-at-query N]\n"
+               "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--language LANGUAGE]\n"
+               "                     [--modules FOLDER] [--png] [--progress] [--interrupt-at-query N]\n"
                "  info    load the plug-in as the host does and print what it reports; LANGUAGE is the\n"
                "          host's language folder name (default en)\n"
                "  decode  print the printer data's records; --png writes a picture of each page\n"
                "  check   read a configuration and a page file and report their first fault\n"
                "  plot    plot the pages through the driver; with no files, the built-in sample\n"
-               "          (out/sample.prn and out/sample.png)\n");
+               "          (out/sample.prn and out/sample.png); LANGUAGE as for info\n");
 }
 
 }  // namespace
@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
   if (command == "plot") {
     plothost::PlotOptions options;
     std::string fault;
-    if (plothost::parse_plot_options(args, options, fault)) return plothost::run_plot(options);
+    if (plothost::parse_plot_options(args, options, fault)) {
+      if (!options.language.empty()) tvreg::control::set_language(zwin::from_utf8(options.language));
+      return plothost::run_plot(options);
+    }
     std::fprintf(stderr, "plothost: %s\n", fault.c_str());
   }
   usage();

@@ -81,6 +81,8 @@ bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& optio
       if (!value(options.plugin)) return false;
     } else if (a == "--modules") {
       if (!value(options.modules)) return false;
+    } else if (a == "--language") {
+      if (!value(options.language)) return false;
     } else if (a == "--png") {
       options.pictures = true;
     } else if (a == "--progress") {

@@ -11,6 +11,7 @@ struct PlotOptions {
   std::string output;   // -o: the printer-data file
   std::string plugin;   // --plugin
   std::string modules;  // --modules: the folder of the printer-output module set
+  std::string language; // --language: the host's language folder name (default en)
   bool pictures = false;        // --png: a picture of each page beside the output
   bool progress = false;        // --progress: the progress line even when stderr is no terminal
   int interrupt_at_query = 0;   // --interrupt-at-query N: Ctrl-C at the Nth cancel query
