@@ -84,7 +84,9 @@ void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int 
 
 // How much new tile memory may be made before the written tiles are looked over for one value.
 constexpr std::size_t bytes_between_looks = 1u << 20;
-// The most pixel memory of one tile.
+// The largest tile kept: its edge and its pixel memory. A line costs a trail of tiles as wide as
+// the line plus up to two tile edges, so small tiles keep thin lines cheap.
+constexpr int largest_tile_edge = 64;
 constexpr std::size_t largest_tile_bytes = 4096;
 
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
@@ -130,8 +132,7 @@ void Image::operator delete(void* p) noexcept { std::free(p); }
 Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::TileSize tile_size)
     : size_(size), model_(model.clone()), fill_(fill), bits_(stored_bits(model.pixelType())) {
   const int code = std::clamp(static_cast<int>(tile_size), 0, static_cast<int>(DataModel::TileSize512));
-  tile_edge_ = 8 << code;
-  tile_edge_ = std::min(tile_edge_, 64);
+  tile_edge_ = std::min(8 << code, largest_tile_edge);
   while (tile_edge_ > 8 && packed_bytes(tile_edge_, bits_ ? bits_ : 8) * tile_edge_ > largest_tile_bytes) tile_edge_ /= 2;
   tile_row_bytes_ = packed_bytes(tile_edge_, bits_ ? bits_ : 8);
   tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
