@@ -1,11 +1,14 @@
-// Plots a large-format page through the whole road, once for each colour system, and reports the
-// drawing time, the end_picture time, the total, the band-out throughput against a memcpy of the
-// page bytes measured in the same run (the band lines' bytes: four a pixel), and the peak resident
-// memory against the full page image.
+// Plots large-format pages through the whole road and reports the drawing time, the end_picture
+// time, the total, the band-out against a memcpy of the page bytes measured in the same run (the
+// band lines' bytes: four a pixel), and the peak resident memory against the full page image. When
+// Ghostscript is installed, it renders the CAD drawing and the photograph as PostScript at the same
+// resolution, holding the whole page and in bands, as a peer to measure against.
 //
-// Each plot runs in a child process of its own, so that its peak resident memory is its own.
+// Each plot and each peer run is a child process of its own, so that its peak resident memory is
+// its own.
 //
 //   zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI]
+//                    [--system NAME] [--no-peer]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "pages.h"
+#include "peer.h"
 #include "plot_run.h"
 #include "run_folder.h"
 #include "sample.h"
@@ -33,21 +38,32 @@ struct Settings {
   float width_mm = 594;
   float height_mm = 841;
   double dpi = 720;
-  std::string only;  // one system by its name, or all
+  std::string only;  // one case by its name, or all
+  bool peer = true;
 };
+
+using PageMaker = std::vector<Page> (*)(int width, int height);
 
 struct Case {
   const char* name;
   const char* color;  // the DRC colour setting
   double bytes_per_pixel;
-  bool blank;
+  PageMaker pages;
+  bool to_printer;  // the plot goes to the printer (the host's spool), not to a named file
+  bool peer;        // rendered by the peer as well
 };
 
+std::vector<Page> blank_page(int, int) { return {Page{}}; }
+
 const Case cases[] = {
-    {"palette", "256 Colors", 1, false},
-    {"rgb", "True Color", 4, false},
-    {"bitonal", "Monochrome", 1.0 / 8, false},
-    {"rgb blank", "True Color", 4, true},
+    {"cad", "True Color", 4, bench::cad_pages, false, true},
+    {"photo", "True Color", 4, bench::photo_pages, false, true},
+    {"cad printer", "True Color", 4, bench::cad_pages, true, false},
+    {"photo printer", "True Color", 4, bench::photo_pages, true, false},
+    {"cad palette", "256 Colors", 1, bench::cad_pages, false, false},
+    {"cad bitonal", "Monochrome", 1.0 / 8, bench::cad_pages, false, false},
+    {"sample rgb", "True Color", 4, sample_pages, false, false},
+    {"rgb blank", "True Color", 4, blank_page, false, false},
 };
 
 // What a child reports through its pipe.
@@ -61,8 +77,6 @@ struct Figures {
   char error[512] = {};
 };
 
-std::vector<Page> blank_page(int, int) { return {Page{}}; }
-
 Figures plot_once(const Settings& settings, const Case& c) {
   Figures f;
   auto start = std::chrono::steady_clock::now();
@@ -75,8 +89,8 @@ Figures plot_once(const Settings& settings, const Case& c) {
     inputs.config.user_size = std::array<float, 2>{settings.width_mm, settings.height_mm};
     inputs.config.resolution.value = settings.dpi;
     inputs.config.color.value = c.color;
-    inputs.config.plot_file_name = "bench.prn";
-    inputs.make_pages = c.blank ? blank_page : sample_pages;
+    if (!c.to_printer) inputs.config.plot_file_name = "bench.prn";
+    inputs.make_pages = c.pages;
     PlotRun run(inputs, folder.path() + "/bench.prn", false);
     if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("the plot failed (above)");
     f.width = run.page_dots().first;
@@ -145,12 +159,61 @@ bool parse(int argc, char** argv, Settings& s) {
     else if (a == "--modules" && more) s.modules = argv[++i];
     else if (a == "--dpi" && more) s.dpi = std::atof(argv[++i]);
     else if (a == "--system" && more) s.only = argv[++i];
+    else if (a == "--no-peer") s.peer = false;
     else if (a == "--size" && i + 2 < argc) {
       s.width_mm = static_cast<float>(std::atof(argv[++i]));
       s.height_mm = static_cast<float>(std::atof(argv[++i]));
     } else return false;
   }
   return s.dpi > 0 && s.width_mm > 0 && s.height_mm > 0;
+}
+
+// A plotted case with its figures, for the comparison with the peer.
+struct Plotted {
+  const Case* c;
+  Figures f;
+  long peak;
+};
+
+void print_plot(const Case& c, const Figures& f, long peak) {
+  // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
+  // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
+  const double mib = 1 << 20;
+  double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
+  double band_bytes = static_cast<double>(f.width) * f.height * 4;
+  double floor = memcpy_seconds(band_bytes);
+  char dots[32];
+  std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
+  std::printf("%-13s %12s %8.2f %10.2f %8.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.draw, f.end_picture, f.total,
+              image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
+}
+
+void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plotted) {
+  if (!bench::peer_installed()) {
+    std::printf("\nGhostscript (gs) is not installed: no peer figures.\n");
+    return;
+  }
+  std::printf("\nGhostscript %s, the same pages as PostScript at %g dpi to a raw raster device:\n\n", bench::peer_version().c_str(),
+              settings.dpi);
+  std::printf("%-13s %11s %10s %11s %10s %14s %15s\n", "page", "whole s", "whole MiB", "banded s", "banded MiB",
+              "total/whole", "total/banded");
+  bench::TemporaryFolder folder;
+  for (const Plotted& p : plotted) {
+    const std::string program = folder.path() + "/page.ps";
+    bench::write_postscript(p.c->pages(p.f.width, p.f.height), p.f.width, p.f.height, settings.dpi, program,
+                            folder.path() + "/picture");
+    const double page_bytes = static_cast<double>(p.f.width) * p.f.height * 3;
+    bench::PeerRun whole = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, true);
+    bench::PeerRun banded = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, false);
+    folder.empty();
+    if (!whole.ok || !banded.ok) {
+      std::printf("%-13s the peer failed\n", p.c->name);
+      continue;
+    }
+    const double mib = 1 << 20;
+    std::printf("%-13s %11.2f %10.1f %11.2f %10.1f %14.1f %15.1f\n", p.c->name, whole.seconds, whole.peak / mib,
+                banded.seconds, banded.peak / mib, p.f.total / whole.seconds, p.f.total / banded.seconds);
+  }
 }
 
 }  // namespace
@@ -161,32 +224,28 @@ int main(int argc, char** argv) {
   settings.plugin = (build / "drivers/zarvo_qa100_en11_32_10/zarvo_qa100_en11_32_10.tvk").lexically_normal().string();
   settings.modules = (build / "drv").lexically_normal().string();
   if (!parse(argc, argv, settings)) {
-    std::fprintf(stderr, "usage: zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI] [--system NAME]\n");
+    std::fprintf(stderr,
+                 "usage: zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI] "
+                 "[--system NAME] [--no-peer]\n");
     return 2;
   }
-  std::printf("UserDefined roll page %g x %g mm at %g dpi, the sample chart scaled to the page\n\n", settings.width_mm,
-              settings.height_mm, settings.dpi);
-  std::printf("%-10s %12s %9s %12s %9s %10s %16s %10s %11s\n", "system", "page dots", "draw s", "end_pict s", "total s",
-              "image MiB", "band-out/memcpy", "peak MiB", "peak/image");
+  std::printf("UserDefined roll page %g x %g mm at %g dpi\n\n", settings.width_mm, settings.height_mm, settings.dpi);
+  std::printf("%-13s %12s %8s %10s %8s %10s %15s %9s %12s\n", "page", "page dots", "draw s", "end_pict s", "total s",
+              "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
   int failures = 0;
+  std::vector<Plotted> plotted;
   for (const Case& c : cases) {
     if (!settings.only.empty() && settings.only != c.name) continue;
     long peak = 0;
     Figures f = plot_in_child(settings, c, peak);
     if (!f.ok) {
-      std::printf("%-10s failed: %s\n", c.name, f.error);
+      std::printf("%-13s failed: %s\n", c.name, f.error);
       ++failures;
       continue;
     }
-    // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
-    // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
-    double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
-    double band_bytes = static_cast<double>(f.width) * f.height * 4;
-    double floor = memcpy_seconds(band_bytes);
-    char dots[32];
-    std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
-    std::printf("%-10s %12s %9.2f %12.2f %9.2f %10.1f %16.2f %10.1f %11.3f\n", c.name, dots, f.draw, f.end_picture, f.total,
-                image_bytes / (1 << 20), f.end_picture / floor, peak / double(1 << 20), peak / image_bytes);
+    print_plot(c, f, peak);
+    if (c.peer) plotted.push_back({&c, f, peak});
   }
+  if (settings.peer && !plotted.empty()) compare_with_peer(settings, plotted);
   return failures ? 1 : 0;
 }

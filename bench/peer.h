@@ -1,0 +1,36 @@
+// The benchmark's measuring peer: Ghostscript, when it is installed, renders a PostScript page to
+// a raw raster device that throws the pixels away. Nothing else in the tree uses it.
+#pragma once
+#include <string>
+
+namespace bench {
+
+// A private folder under the temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+  // Removes what the folder holds.
+  void empty() const;
+
+ private:
+  std::string path_;
+};
+
+bool peer_installed();
+std::string peer_version();
+
+struct PeerRun {
+  bool ok = false;
+  double seconds = 0;
+  long peak = 0;  // peak resident bytes of the peer's process
+};
+
+// Renders the program at dpi. whole: the page is held as one bitmap (its limit set above
+// page_bytes); else the peer renders in bands. The program may read files in folder.
+PeerRun run_peer(const std::string& program, const std::string& folder, double dpi, double page_bytes, bool whole);
+
+}  // namespace bench
