@@ -7,6 +7,7 @@
 void TV_Contour_Set_Data::add_contour(const std::vector<TV_Point>& points) {
   points_.insert(points_.end(), points.begin(), points.end());
   counts_.push_back(static_cast<std::int32_t>(points.size()));
+  for (Row& row : rows_) row.known = false;
 }
 
 namespace {
@@ -19,21 +20,37 @@ bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b) {
 }
 }  // namespace
 
-bool TV_Contour_Set_Data::point_inside(float x, float y, float) const {
-  bool inside = false;
+const TV_Contour_Set_Data::Row& TV_Contour_Set_Data::row_at(float y) const {
+  // Neighbouring whole rows fall in different places.
+  const std::size_t place = std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0;
+  Row& row = rows_[place];
+  if (row.known && row.y == y) return row;
+  row.known = true;
+  row.y = y;
+  row.edges.clear();
   std::size_t first = 0;
   for (std::int32_t count : counts_) {
     for (std::int32_t i = 0; i < count; ++i) {
       const TV_Point& a = points_[first + static_cast<std::size_t>(i)];
       const TV_Point& b = points_[first + static_cast<std::size_t>((i + 1) % count)];
-      if (on_segment(x, y, a, b)) return true;
+      // Only an edge whose rows reach y can hold the point or cross its row.
+      if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
       // Each edge counts for the rows from its lower end up to, not including, its upper end.
-      if ((a.y <= y) != (b.y <= y)) {
-        const double cross_x = a.x + (static_cast<double>(y) - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y);
-        if (x < cross_x) inside = !inside;
-      }
+      const bool crosses = (a.y <= y) != (b.y <= y);
+      const double cross_x =
+          crosses ? a.x + (static_cast<double>(y) - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y) : 0.0;
+      row.edges.push_back({a, b, crosses, cross_x});
     }
     first += static_cast<std::size_t>(count);
+  }
+  return row;
+}
+
+bool TV_Contour_Set_Data::point_inside(float x, float y, float) const {
+  bool inside = false;
+  for (const Row_Edge& edge : row_at(y).edges) {
+    if (on_segment(x, y, edge.a, edge.b)) return true;
+    if (edge.crosses && x < edge.cross_x) inside = !inside;
   }
   return inside;
 }

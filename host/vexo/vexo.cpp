@@ -134,10 +134,12 @@ Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::Tile
   const int code = std::clamp(static_cast<int>(tile_size), 0, static_cast<int>(DataModel::TileSize512));
   tile_edge_ = std::min(8 << code, largest_tile_edge);
   while (tile_edge_ > 8 && packed_bytes(tile_edge_, bits_ ? bits_ : 8) * tile_edge_ > largest_tile_bytes) tile_edge_ /= 2;
+  tile_shift_ = std::countr_zero(static_cast<unsigned>(tile_edge_));
   tile_row_bytes_ = packed_bytes(tile_edge_, bits_ ? bits_ : 8);
   tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
   tiles_across_ = (static_cast<std::int64_t>(std::max(size_.width, 0)) + tile_edge_ - 1) / tile_edge_;
   tiles_between_looks_ = std::max<std::size_t>(1, bytes_between_looks / tile_bytes_);
+  tile_rows_.resize(static_cast<std::size_t>((static_cast<std::int64_t>(std::max(size_.height, 0)) + tile_edge_ - 1) / tile_edge_));
   injected_invalid_ = invalid_image;
   invalid_image = false;
   ++images;
@@ -153,9 +155,9 @@ void Image::setFillPixel(ImagePixel pixel) {
 }
 
 void Image::clear() {
-  tiles_.clear();
+  for (auto& tiles : tile_rows_) tiles.reset();
   written_.clear();
-  last_tile_ = nullptr;
+  made_tiles_ = 0;
   stored_tiles_ = 0;
   made_since_look_ = 0;
   ++tile_changes_;
@@ -180,10 +182,6 @@ bool Image::inside(std::int64_t column, std::int64_t row) const {
   return column >= 0 && row >= 0 && column < size_.width && row < size_.height;
 }
 
-std::uint64_t Image::tileKey(std::int64_t column, std::int64_t row) const {
-  return static_cast<std::uint64_t>((row / tile_edge_) * tiles_across_ + column / tile_edge_);
-}
-
 void Image::fillTile(std::uint8_t* tile, std::uint32_t value) const {
   if (bits_ == 1) {
     std::memset(tile, value ? 0xFF : 0, tile_bytes_);
@@ -195,17 +193,16 @@ void Image::fillTile(std::uint8_t* tile, std::uint32_t value) const {
 }
 
 Image::Tile& Image::tileAt(std::int64_t column, std::int64_t row) {
-  // Writes come in runs within one tile: the last tile is kept at hand.
-  const std::uint64_t key = tileKey(column, row);
-  if (last_tile_ && key == last_key_) return *last_tile_;
-  auto [found, made] = tiles_.try_emplace(key);
-  if (made) {
-    found->second.uniform = cut_to(bits_, fill_.value());
+  std::unique_ptr<Tile[]>& tiles = tile_rows_[static_cast<std::size_t>(row >> tile_shift_)];
+  if (!tiles) tiles = std::make_unique<Tile[]>(static_cast<std::size_t>(tiles_across_));
+  Tile& tile = tiles[static_cast<std::size_t>(column >> tile_shift_)];
+  if (!tile.made) {
+    tile.made = true;
+    tile.uniform = cut_to(bits_, fill_.value());
+    ++made_tiles_;
     ++tile_changes_;
   }
-  last_key_ = key;
-  last_tile_ = &found->second;
-  return found->second;
+  return tile;
 }
 
 Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
@@ -222,8 +219,9 @@ void Image::markWritten(Tile& tile) {
 }
 
 const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const {
-  auto found = tiles_.find(tileKey(column, row));
-  return found == tiles_.end() ? nullptr : &found->second;
+  const Tile* tiles = tile_rows_[static_cast<std::size_t>(row >> tile_shift_)].get();
+  const Tile* tile = tiles ? &tiles[static_cast<std::size_t>(column >> tile_shift_)] : nullptr;
+  return tile && tile->made ? tile : nullptr;
 }
 
 void Image::givePixels(Tile& tile) {
@@ -246,6 +244,7 @@ bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
 
 void Image::keepUniformTilesAsValues() {
   made_since_look_ = 0;
+  ++tile_changes_;  // the tiles looked over are no longer marked as written
   for (Tile* tile : written_) {
     tile->written = false;
     std::uint32_t value = 0;
@@ -258,16 +257,18 @@ void Image::keepUniformTilesAsValues() {
   written_.clear();
 }
 
-void Image::store(std::int64_t column, std::int64_t row, std::uint32_t value) {
-  if (!inside(column, row) || bits_ == 0) return;
+const Image::Tile* Image::store(std::int64_t column, std::int64_t row, std::uint32_t value) {
+  if (!inside(column, row) || bits_ == 0) return nullptr;
   value = cut_to(bits_, value);
   Tile& tile = tileAt(column, row);
   if (!tile.pixels) {
-    if (value == tile.uniform) return;
+    if (value == tile.uniform) return &tile;
     givePixels(tile);
   }
   markWritten(tile);
-  write_packed(tile.pixels.get() + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_, value);
+  const std::int64_t within = tile_edge_ - 1;
+  write_packed(tile.pixels.get() + (row & within) * tile_row_bytes_, column & within, bits_, value);
+  return &tile;
 }
 
 std::uint32_t Image::pixel(int column, int row) const {
@@ -280,15 +281,27 @@ std::uint32_t Image::pixel(int column, int row) const {
 
 // Write context --------------------------------------------------------------------------------
 
-ImageContext::ImageContext(Image& image, int access, int options) : image_(image), access_(access), options_(options) {
+ImageContext::ImageContext(Image& image, int access, int options)
+    : image_(image), access_(access), options_(options), bits_(image.bits_) {
   ++contexts;
 }
 
 ImageContext::~ImageContext() { --contexts; }
 
-void ImageContext::put1(int column, int row, int bit) { image_.store(column, row, bit ? 1u : 0u); }
-void ImageContext::put8(int column, int row, std::uint8_t value) { image_.store(column, row, value); }
-void ImageContext::put32(int column, int row, std::uint32_t value) { image_.store(column, row, value); }
+void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
+  const Image::Tile* tile = image_.store(column, row, value);
+  if (!tile) return;
+  // The tile is at hand until the image changes its tiles: a write that would give a tile of one
+  // value its pixels, or a look for tiles of one value, comes back here.
+  const auto within = static_cast<std::uint32_t>(image_.tile_edge_ - 1);
+  x0_ = static_cast<std::uint32_t>(column) & ~within;
+  y0_ = static_cast<std::uint32_t>(row) & ~within;
+  edge_ = static_cast<std::uint32_t>(image_.tile_edge_);
+  pixels_ = tile->pixels.get();
+  row_bytes_ = image_.tile_row_bytes_;
+  uniform_ = tile->uniform;
+  changes_ = image_.tile_changes_;
+}
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {
   if (!data || count <= 0 || row < 0 || row >= image_.size_.height || image_.bits_ == 0) return;

@@ -79,4 +79,26 @@ TEST(TovikContour, PointInsideByEvenOddWithEdgesInside) {
   EXPECT_EQ(contours.contour_point_counts()[1], 4);
 }
 
+// The answers of a row come from what is kept of that row; they must not outlive a contour added
+// later, nor be taken for another row's, whatever order the points are asked in.
+TEST(TovikContour, AnswersFollowAddedContoursInAnyOrderOfRows) {
+  TV_Contour_Set_Data contours;
+  contours.add_contour({{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}});
+  // Rows 8 apart share a place where rows are kept: asked in turn, each keeps its own edges.
+  EXPECT_TRUE(contours.point_inside(10, 4, 0));
+  EXPECT_FALSE(contours.point_inside(10, 28, 0));
+  EXPECT_TRUE(contours.point_inside(10, 12, 0));
+  EXPECT_TRUE(contours.point_inside(10, 4, 0));
+  // A block of rows asked column by column, as a dot block asks.
+  for (float x : {9.0f, 10.0f, 11.0f})
+    for (float y : {3.0f, 4.0f, 5.0f, 6.0f}) EXPECT_TRUE(contours.point_inside(x, y, 0)) << x << "," << y;
+
+  contours.add_contour({{8, 2, 0}, {12, 2, 0}, {12, 8, 0}, {8, 8, 0}});  // a hole over rows already asked
+  struct Case {
+    float x, y;
+    bool inside;
+  } cases[] = {{10, 4, false}, {10, 5, false}, {8, 4, true}, {13, 4, true}, {10, 12, true}, {10, 8, true}, {10, 28, false}};
+  for (const auto& c : cases) EXPECT_EQ(contours.point_inside(c.x, c.y, 0), c.inside) << c.x << "," << c.y;
+}
+
 }  // namespace

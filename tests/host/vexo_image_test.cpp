@@ -167,6 +167,53 @@ TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
   }
 }
 
+// A write context keeps the tile of its last write at hand; whatever the image does to its tiles in
+// the meantime (a look for tiles of one value, a write through another context, a clear) must show
+// in the context's next write.
+TEST(VexoImage, AWriteContextFollowsTileChangesMadeBehindIt) {
+  struct DepthCase {
+    DataModelAttributes::BitsPerPixel bits;
+    int count;
+    void (*put)(Vexo::ImageContext&, int, int, std::uint32_t);
+    std::uint32_t painted;
+  };
+  const DepthCase cases[] = {
+      {DataModelAttributes::Bits1, 1, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put1(x, y, static_cast<int>(v)); }, 1},
+      {DataModelAttributes::Bits8, 8,
+       [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put8(x, y, static_cast<std::uint8_t>(v)); }, 0x5A},
+      {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0x00C0FFEEu},
+  };
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.count);
+    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    auto image = make_image(2 * e, e, c.bits, c.count);
+    std::unique_ptr<Vexo::ImageContext> a(image->createContext(1, 4));
+    std::unique_ptr<Vexo::ImageContext> b(image->createContext(1, 4));
+
+    // The tile at hand gives up its pixels to a look for tiles of one value.
+    for (int y = 0; y < e; ++y)
+      for (int x = 0; x < e; ++x) c.put(*a, x, y, c.painted);
+    image->keepUniformTilesAsValues();
+    ASSERT_EQ(image->tileBytes(), 0u);
+    c.put(*a, 2, 2, 0);
+    EXPECT_EQ(image->pixel(2, 2), 0u);
+    EXPECT_EQ(image->pixel(3, 3), c.painted);
+
+    // A tile at hand as one value gets its pixels through another context.
+    c.put(*a, e + 1, 0, 0);  // the fill value: the tile stays one value
+    c.put(*b, e + 1, 0, c.painted);
+    c.put(*a, e + 1, 0, 0);
+    EXPECT_EQ(image->pixel(e + 1, 0), 0u);
+
+    // The tile at hand is dropped by a clear.
+    c.put(*a, 1, 1, c.painted);
+    image->clear();
+    c.put(*a, 2, 1, c.painted);
+    EXPECT_EQ(image->pixel(1, 1), 0u);
+    EXPECT_EQ(image->pixel(2, 1), c.painted);
+  }
+}
+
 // A reader starting anywhere gives each row as the pixels read one by one: over tiles holding
 // pixels, tiles of one value (joined into one run with their neighbours of that value) and tiles
 // never written.

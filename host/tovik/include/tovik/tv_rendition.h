@@ -1,6 +1,7 @@
 // What the host renderer hands to a device's actions: the drawing attributes, the clip contour
 // and the images it draws.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,24 @@ class TV_Contour_Set_Data : public TV_Counted {
   const std::int32_t* contour_point_counts() const { return counts_.data(); }
 
  private:
+  // An edge that reaches a row: a point of the row can lie on it, and it may cross the row.
+  struct Row_Edge {
+    TV_Point a, b;
+    bool crosses;
+    double cross_x;  // where it crosses the row
+  };
+  // The edges that reach the rows asked for last, a few rows kept at once: a fill asks row by row,
+  // a block of dots a few rows in turn.
+  struct Row {
+    bool known = false;
+    float y = 0.0f;
+    std::vector<Row_Edge> edges;
+  };
+  const Row& row_at(float y) const;
+
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;
+  mutable std::array<Row, 8> rows_;
 };
 
 // The drawing attributes of one primitive. The clip contour is not owned: the host holds it by a

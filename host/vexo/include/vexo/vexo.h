@@ -7,11 +7,14 @@
 // tiles): now and then the tiles written since the last look are looked over and those of one
 // value give up their pixels, which come back on the first write of another value. Offsets are
 // 64-bit, so a large-format page at a high resolution fits.
+// The tiles are found through a table of tile rows, each made when its first tile is; a write
+// context keeps the tile of its last write at hand, and its pixel writes are inline: a write into
+// that tile costs a few instructions, and only a write elsewhere goes through the library.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Vexo {
@@ -126,9 +129,25 @@ class ImageContext {
  private:
   friend class Image;
   ImageContext(Image& image, int access, int options);
+  // The offset of the pixel in the tile at hand, when it lies there and the image has not changed
+  // its tiles since the tile was taken.
+  bool atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const;
+  // Any pixel: stored through the image, whose tile then becomes the one at hand.
+  void putElsewhere(int column, int row, std::uint32_t value);
+
   Image& image_;
   int access_;
   int options_;
+  int bits_;
+  // The tile at hand: its first column and row, its edge (0: none), its pixels and row stride, or
+  // (no pixels) the one value it holds.
+  std::uint32_t x0_ = 0;
+  std::uint32_t y0_ = 0;
+  std::uint32_t edge_ = 0;
+  std::uint8_t* pixels_ = nullptr;
+  std::size_t row_bytes_ = 0;
+  std::uint32_t uniform_ = 0;
+  std::uint64_t changes_ = 0;  // the image's tile changes when the tile was taken
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -201,7 +220,7 @@ class Image {
   int bitsPerPixel() const { return bits_; }
   // The edge of the tiles the pixels are kept in (at most the tile size asked for).
   int tileEdge() const { return tile_edge_; }
-  std::size_t tileCount() const { return tiles_.size(); }
+  std::size_t tileCount() const { return made_tiles_; }
   // Bytes of pixel memory held in tiles (a tile of one value holds none).
   std::uint64_t tileBytes() const { return static_cast<std::uint64_t>(stored_tiles_) * tile_bytes_; }
   // Gives up the pixels of every tile written since it was last looked at whose pixels all hold one
@@ -215,18 +234,20 @@ class Image {
   struct Tile {
     std::unique_ptr<std::uint8_t[]> pixels;  // null: every pixel holds uniform
     std::uint32_t uniform = 0;
+    bool made = false;     // else the tile reads as the fill pixel
     bool written = false;  // written since it was last looked at for one value
   };
-  std::uint64_t tileKey(std::int64_t column, std::int64_t row) const;
-  // The tile of a pixel, made (holding the fill value) when there is none.
+  // The tile of a pixel inside the image, made (holding the fill value) when there is none.
   Tile& tileAt(std::int64_t column, std::int64_t row);
   // The tile with its pixels, made or brought back from one value as needed.
   Tile& storedTile(std::int64_t column, std::int64_t row);
+  // The tile of a pixel inside the image; null when none was made.
   const Tile* findTile(std::int64_t column, std::int64_t row) const;
   void givePixels(Tile& tile);
   void markWritten(Tile& tile);
   bool oneValue(const std::uint8_t* pixels, std::uint32_t& value) const;
-  void store(std::int64_t column, std::int64_t row, std::uint32_t value);
+  // Stores a pixel; the tile it lies in (null outside the image).
+  const Tile* store(std::int64_t column, std::int64_t row, std::uint32_t value);
   void fillTile(std::uint8_t* tile, std::uint32_t value) const;
 
   Size size_;
@@ -234,19 +255,67 @@ class Image {
   ImagePixel fill_;
   int bits_ = 0;
   int tile_edge_ = 256;
+  int tile_shift_ = 8;  // the tile edge is 1 << tile_shift_
   std::size_t tile_row_bytes_ = 0;
   std::size_t tile_bytes_ = 0;
   std::int64_t tiles_across_ = 0;
   bool injected_invalid_ = false;
-  std::unordered_map<std::uint64_t, Tile> tiles_;  // nodes: a tile stays where it is until clear
+  // The tiles by tile row, each row made with its first tile: a tile stays where it is until clear.
+  std::vector<std::unique_ptr<Tile[]>> tile_rows_;
+  std::size_t made_tiles_ = 0;
   std::size_t stored_tiles_ = 0;        // tiles that hold pixels
   std::vector<Tile*> written_;          // tiles written since the last look for one value
   std::size_t made_since_look_ = 0;     // tiles given pixels since the last look for one value
   std::size_t tiles_between_looks_ = 1;
-  Tile* last_tile_ = nullptr;           // the tile of the last write, and its key
-  std::uint64_t last_key_ = 0;
-  std::uint64_t tile_changes_ = 0;      // tiles made, given pixels or giving them up: a reader's view is stale
+  // Tiles made, given pixels, looked over or giving them up: a reader's view and a context's tile at
+  // hand are stale.
+  std::uint64_t tile_changes_ = 0;
 };
+
+inline bool ImageContext::atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const {
+  dx = static_cast<std::uint32_t>(column) - x0_;
+  dy = static_cast<std::uint32_t>(row) - y0_;
+  return dx < edge_ && dy < edge_ && changes_ == image_.tile_changes_;
+}
+
+inline void ImageContext::put1(int column, int row, int bit) {
+  const std::uint32_t value = bit ? 1u : 0u;
+  std::uint32_t dx, dy;
+  if (bits_ == 1 && atHand(column, row, dx, dy)) {
+    if (pixels_) {
+      std::uint8_t& byte = pixels_[dy * row_bytes_ + (dx >> 3)];
+      const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
+      byte = value ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+      return;
+    }
+    if (value == uniform_) return;
+  }
+  putElsewhere(column, row, value);
+}
+
+inline void ImageContext::put8(int column, int row, std::uint8_t value) {
+  std::uint32_t dx, dy;
+  if (bits_ == 8 && atHand(column, row, dx, dy)) {
+    if (pixels_) {
+      pixels_[dy * row_bytes_ + dx] = value;
+      return;
+    }
+    if (value == uniform_) return;
+  }
+  putElsewhere(column, row, value);
+}
+
+inline void ImageContext::put32(int column, int row, std::uint32_t value) {
+  std::uint32_t dx, dy;
+  if (bits_ == 32 && atHand(column, row, dx, dy)) {
+    if (pixels_) {
+      std::memcpy(pixels_ + dy * row_bytes_ + std::size_t{dx} * 4, &value, 4);
+      return;
+    }
+    if (value == uniform_) return;
+  }
+  putElsewhere(column, row, value);
+}
 
 // Test and host control of the library: failure injection and live counts.
 namespace control {
