@@ -73,6 +73,31 @@ TEST(HostObjects, CountedPointersShareOneCountAndDeleteAtZero) {
   EXPECT_EQ(TV_Allocation_Control::live_objects(), live);
 }
 
+// Holders of two objects taken and dropped in turn, an object dropped to zero and one made in its
+// place: each count stays its own.
+TEST(HostObjects, CountsStayApartWhenObjectsAreTakenInTurn) {
+  int deaths = 0;
+  TV_Smart_Pointer<Probe> a(new Probe(&deaths));
+  TV_Smart_Pointer<Probe> b(new Probe(&deaths));
+  for (int i = 0; i < 3; ++i) {
+    TV_Smart_Pointer<Probe> more_a = a;
+    TV_Smart_Pointer<Probe> more_b = b;
+    TV_Smart_Pointer<Probe> again_a = a;
+    EXPECT_EQ(SPMP()->reference_count(a.get()), 3);
+    EXPECT_EQ(SPMP()->reference_count(b.get()), 2);
+  }
+  EXPECT_EQ(SPMP()->reference_count(a.get()), 1);
+  EXPECT_EQ(SPMP()->reference_count(b.get()), 1);
+  a = nullptr;
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(SPMP()->release_reference(&deaths), 0) << "an address with no holders";
+  TV_Smart_Pointer<Probe> c(new Probe(&deaths));  // may be made where a was
+  EXPECT_EQ(SPMP()->reference_count(c.get()), 1);
+  c = nullptr;
+  b = nullptr;
+  EXPECT_EQ(deaths, 3);
+}
+
 TEST(HostObjects, CountsAreKeyedByTheWholeObjectWhateverBaseIsHeld) {
   int deaths = 0;
   Both* both = new Both(&deaths);
