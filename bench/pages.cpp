@@ -136,7 +136,7 @@ void hatching(Drawing& d, int areas, int reach, int spacing) {
     const int radius = d.random().between(reach / 3, reach);
     d.clip(ring(centre, radius, d.random().between(4, 9), d.random().unit() * pi));
     const std::uint32_t pen = d.random().pick(pens);
-    for (int k = -radius * 2; k <= radius * 2; k += spacing) {
+    for (int k = -radius * 3 / 2; k <= radius * 3 / 2; k += spacing) {
       d.line(pen, 2, {{centre.x + k - radius, centre.y - radius}, {centre.x + k + radius, centre.y + radius}});
     }
     d.clip({});
@@ -200,8 +200,8 @@ std::vector<Page> cad_pages(int width, int height) {
   Drawing d(width, height);
   const int unit = std::max(1, std::min(width, height) / 100);  // 168 dots on the large page
   frame_and_grid(d, width, height);
-  polylines(d, 4500, unit * 8);
-  filled_shapes(d, 600, unit * 4);
+  polylines(d, 4500, unit * 4);
+  filled_shapes(d, 600, unit * 2);
   hatching(d, 60, unit * 6, std::max(4, unit / 4));
   lettering(d, 400, std::max(6, unit / 5));
   return {d.take()};

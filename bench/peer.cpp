@@ -31,8 +31,9 @@ std::string peer_program() {
   return {};
 }
 
-// Runs the program with its arguments, its output to /dev/null; the exit status and rusage.
-int run(const std::vector<std::string>& arguments, struct rusage& usage, bool keep_output = false, int out_fd = -1) {
+// Runs the program with its arguments (its output to out_fd when given); the exit status and the
+// child's resource use.
+int run(const std::vector<std::string>& arguments, struct rusage& usage, int out_fd = -1) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -40,7 +41,7 @@ int run(const std::vector<std::string>& arguments, struct rusage& usage, bool ke
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    if (keep_output && out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
+    if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -67,13 +68,18 @@ void TemporaryFolder::empty() const {
   for (const auto& entry : fs::directory_iterator(path_, ignored)) fs::remove_all(entry.path(), ignored);
 }
 
+double cpu_seconds(const struct rusage& usage) {
+  auto seconds = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 bool peer_installed() { return !peer_program().empty(); }
 
 std::string peer_version() {
   int fds[2];
   if (pipe(fds) != 0) return "?";
   struct rusage usage {};
-  run({peer_program(), "--version"}, usage, true, fds[1]);
+  run({peer_program(), "--version"}, usage, fds[1]);
   close(fds[1]);
   char text[64] = {};
   ssize_t n = read(fds[0], text, sizeof text - 1);
@@ -97,6 +103,7 @@ PeerRun run_peer(const std::string& program, const std::string& folder, double d
   result.ok = run(arguments, usage) == 0;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak = usage.ru_maxrss * 1024L;
+  result.cpu = cpu_seconds(usage);
   return result;
 }
 

@@ -1,9 +1,14 @@
 // The benchmark's measuring peer: Ghostscript, when it is installed, renders a PostScript page to
 // a raw raster device that throws the pixels away. Nothing else in the tree uses it.
 #pragma once
+#include <sys/resource.h>
+
 #include <string>
 
 namespace bench {
+
+// User and system processor time of a finished child.
+double cpu_seconds(const struct rusage& usage);
 
 // A private folder under the temporary folder, removed with everything in it.
 class TemporaryFolder {
@@ -26,6 +31,7 @@ std::string peer_version();
 struct PeerRun {
   bool ok = false;
   double seconds = 0;
+  double cpu = 0;
   long peak = 0;  // peak resident bytes of the peer's process
 };
 

@@ -74,6 +74,7 @@ struct Figures {
   double draw = 0;
   double end_picture = 0;
   double total = 0;
+  double cpu = 0;  // the child's processor time, which other work on the machine slows less
   char error[512] = {};
 };
 
@@ -128,6 +129,7 @@ Figures plot_in_child(const Settings& settings, const Case& c, long& peak_bytes)
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   peak_bytes = usage.ru_maxrss * 1024L;
+  f.cpu = bench::cpu_seconds(usage);
   return f;
 }
 
@@ -184,8 +186,8 @@ void print_plot(const Case& c, const Figures& f, long peak) {
   double floor = memcpy_seconds(band_bytes);
   char dots[32];
   std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
-  std::printf("%-13s %12s %8.2f %10.2f %8.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.draw, f.end_picture, f.total,
-              image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
+  std::printf("%-13s %12s %8.2f %10.2f %8.2f %7.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.draw, f.end_picture,
+              f.total, f.cpu, image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
 }
 
 void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plotted) {
@@ -195,8 +197,8 @@ void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plo
   }
   std::printf("\nGhostscript %s, the same pages as PostScript at %g dpi to a raw raster device:\n\n", bench::peer_version().c_str(),
               settings.dpi);
-  std::printf("%-13s %11s %10s %11s %10s %14s %15s\n", "page", "whole s", "whole MiB", "banded s", "banded MiB",
-              "total/whole", "total/banded");
+  std::printf("%-13s %9s %10s %10s %10s %11s %10s %12s %13s %10s\n", "page", "whole s", "whole cpu", "whole MiB",
+              "banded s", "banded cpu", "banded MiB", "total/whole", "total/banded", "cpu/whole");
   bench::TemporaryFolder folder;
   for (const Plotted& p : plotted) {
     const std::string program = folder.path() + "/page.ps";
@@ -211,8 +213,9 @@ void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plo
       continue;
     }
     const double mib = 1 << 20;
-    std::printf("%-13s %11.2f %10.1f %11.2f %10.1f %14.1f %15.1f\n", p.c->name, whole.seconds, whole.peak / mib,
-                banded.seconds, banded.peak / mib, p.f.total / whole.seconds, p.f.total / banded.seconds);
+    std::printf("%-13s %9.2f %10.2f %10.1f %10.2f %11.2f %10.1f %12.1f %13.1f %10.1f\n", p.c->name, whole.seconds, whole.cpu,
+                whole.peak / mib, banded.seconds, banded.cpu, banded.peak / mib, p.f.total / whole.seconds,
+                p.f.total / banded.seconds, p.f.cpu / whole.cpu);
   }
 }
 
@@ -230,8 +233,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("UserDefined roll page %g x %g mm at %g dpi\n\n", settings.width_mm, settings.height_mm, settings.dpi);
-  std::printf("%-13s %12s %8s %10s %8s %10s %15s %9s %12s\n", "page", "page dots", "draw s", "end_pict s", "total s",
-              "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
+  std::printf("%-13s %12s %8s %10s %8s %7s %10s %15s %9s %12s\n", "page", "page dots", "draw s", "end_pict s", "total s",
+              "cpu s", "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
   int failures = 0;
   std::vector<Plotted> plotted;
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tovik/tv_renderer_options.h"
 #include "tovik/tv_rendition.h"
@@ -17,6 +18,24 @@ bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b) {
   const double length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
   if (std::abs(cross) > 1e-6 * std::max(1.0, length)) return false;
   return x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
+}
+
+// The columns of row y that can lie on the edge a-b: within its columns, and for a slanted edge
+// within a band around the column where it meets the row, many times wider than the tolerance of
+// on_segment and its rounding. Everything when the band cannot be worked out.
+std::pair<double, double> near_columns(double y, const TV_Point& a, const TV_Point& b) {
+  double low = std::min(a.x, b.x);
+  double high = std::max(a.x, b.x);
+  const double dy = static_cast<double>(b.y) - a.y;
+  if (dy != 0) {
+    const double meets = a.x + (y - a.y) * (b.x - a.x) / dy;
+    const double length = std::max<double>(std::abs(b.x - a.x), std::abs(dy));
+    const double reach = 2e-6 * std::max(1.0, length) / std::abs(dy) + 1e-6 * (1 + std::abs(meets) + std::abs(a.x) + std::abs(b.x));
+    low = std::max(low, meets - reach);
+    high = std::min(high, meets + reach);
+  }
+  if (!std::isfinite(low) || !std::isfinite(high)) return {-INFINITY, INFINITY};
+  return {low, high};
 }
 }  // namespace
 
@@ -39,7 +58,8 @@ const TV_Contour_Set_Data::Row& TV_Contour_Set_Data::row_at(float y) const {
       const bool crosses = (a.y <= y) != (b.y <= y);
       const double cross_x =
           crosses ? a.x + (static_cast<double>(y) - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y) : 0.0;
-      row.edges.push_back({a, b, crosses, cross_x});
+      const auto [near_low, near_high] = near_columns(y, a, b);
+      row.edges.push_back({a, b, crosses, cross_x, near_low, near_high});
     }
     first += static_cast<std::size_t>(count);
   }
@@ -49,7 +69,7 @@ const TV_Contour_Set_Data::Row& TV_Contour_Set_Data::row_at(float y) const {
 bool TV_Contour_Set_Data::point_inside(float x, float y, float) const {
   bool inside = false;
   for (const Row_Edge& edge : row_at(y).edges) {
-    if (on_segment(x, y, edge.a, edge.b)) return true;
+    if (x >= edge.near_low && x <= edge.near_high && on_segment(x, y, edge.a, edge.b)) return true;
     if (edge.crosses && x < edge.cross_x) inside = !inside;
   }
   return inside;

@@ -3,19 +3,40 @@
 #pragma once
 #include <cstddef>
 #include <type_traits>
+#include <unordered_map>
 
 #include "tovik/tv_object.h"
 
 class TV_SPMem_Pool {
  public:
   // Adds a holder of the object.
-  void add_reference(const void* object);
+  void add_reference(const void* object) {
+    if (object == last_ && last_count_) {
+      ++*last_count_;
+      return;
+    }
+    add_looked_up(object);
+  }
   // Drops a holder and returns the number that remain.
-  long release_reference(const void* object);
+  long release_reference(const void* object) {
+    if (object == last_ && last_count_ && *last_count_ > 1) return --*last_count_;
+    return release_looked_up(object);
+  }
   // Holders of the object; 0 for an unknown one.
   long reference_count(const void* object) const;
   // Objects with holders.
   std::size_t size() const;
+
+ private:
+  void add_looked_up(const void* object);
+  long release_looked_up(const void* object);
+
+  std::unordered_map<const void*, long> counts_;
+  // The object counted last and its count in the table, at hand without a look-up: a drawing takes
+  // and drops a holder of the same clip contour for every pixel. Entries stay where they are until
+  // erased.
+  const void* last_ = nullptr;
+  long* last_count_ = nullptr;
 };
 
 TV_SPMem_Pool* SPMP();

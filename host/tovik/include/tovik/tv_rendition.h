@@ -30,6 +30,9 @@ class TV_Contour_Set_Data : public TV_Counted {
     TV_Point a, b;
     bool crosses;
     double cross_x;  // where it crosses the row
+    // Outside these columns no point of the row lies on the edge, by a wide margin; inside them
+    // the exact test decides.
+    double near_low, near_high;
   };
   // The edges that reach the rows asked for last, a few rows kept at once: a fill asks row by row,
   // a block of dots a few rows in turn.
