@@ -39,11 +39,7 @@ std::pair<double, double> near_columns(double y, const TV_Point& a, const TV_Poi
 }
 }  // namespace
 
-const TV_Contour_Set_Data::Row& TV_Contour_Set_Data::row_at(float y) const {
-  // Neighbouring whole rows fall in different places.
-  const std::size_t place = std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0;
-  Row& row = rows_[place];
-  if (row.known && row.y == y) return row;
+void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;
   row.y = y;
   row.edges.clear();
@@ -63,12 +59,14 @@ const TV_Contour_Set_Data::Row& TV_Contour_Set_Data::row_at(float y) const {
     }
     first += static_cast<std::size_t>(count);
   }
-  return row;
 }
 
 bool TV_Contour_Set_Data::point_inside(float x, float y, float) const {
+  // Neighbouring whole rows fall in different places.
+  Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
+  if (!row.known || row.y != y) find_edges(row, y);
   bool inside = false;
-  for (const Row_Edge& edge : row_at(y).edges) {
+  for (const Row_Edge& edge : row.edges) {
     if (x >= edge.near_low && x <= edge.near_high && on_segment(x, y, edge.a, edge.b)) return true;
     if (edge.crosses && x < edge.cross_x) inside = !inside;
   }

@@ -160,7 +160,7 @@ void Image::clear() {
   made_tiles_ = 0;
   stored_tiles_ = 0;
   made_since_look_ = 0;
-  ++tile_changes_;
+  tilesChanged();
 }
 
 ImageContext* Image::createContext(int access, int options) {
@@ -212,6 +212,11 @@ Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
   return tile;
 }
 
+void Image::tilesChanged() {
+  ++tile_changes_;
+  for (ImageContext* context : contexts_) context->edge_ = 0;
+}
+
 void Image::markWritten(Tile& tile) {
   if (tile.written) return;
   tile.written = true;
@@ -230,7 +235,7 @@ void Image::givePixels(Tile& tile) {
   tile.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(tile_bytes_);
   fillTile(tile.pixels.get(), tile.uniform);
   ++stored_tiles_;
-  ++tile_changes_;
+  tilesChanged();
 }
 
 bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
@@ -244,7 +249,9 @@ bool Image::oneValue(const std::uint8_t* pixels, std::uint32_t& value) const {
 
 void Image::keepUniformTilesAsValues() {
   made_since_look_ = 0;
-  ++tile_changes_;  // the tiles looked over are no longer marked as written
+  // Also the tiles that keep their pixels are no longer marked as written: a write must mark them
+  // again.
+  tilesChanged();
   for (Tile* tile : written_) {
     tile->written = false;
     std::uint32_t value = 0;
@@ -252,7 +259,6 @@ void Image::keepUniformTilesAsValues() {
     tile->pixels.reset();
     tile->uniform = value;
     --stored_tiles_;
-    ++tile_changes_;
   }
   written_.clear();
 }
@@ -283,16 +289,20 @@ std::uint32_t Image::pixel(int column, int row) const {
 
 ImageContext::ImageContext(Image& image, int access, int options)
     : image_(image), access_(access), options_(options), bits_(image.bits_) {
+  image_.contexts_.push_back(this);
   ++contexts;
 }
 
-ImageContext::~ImageContext() { --contexts; }
+ImageContext::~ImageContext() {
+  std::erase(image_.contexts_, this);
+  --contexts;
+}
 
 void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   const Image::Tile* tile = image_.store(column, row, value);
   if (!tile) return;
-  // The tile is at hand until the image changes its tiles: a write that would give a tile of one
-  // value its pixels, or a look for tiles of one value, comes back here.
+  // The tile is at hand until the image changes its tiles (it then lets go of it): a write that
+  // would give a tile of one value its pixels, or a look for tiles of one value, comes back here.
   const auto within = static_cast<std::uint32_t>(image_.tile_edge_ - 1);
   x0_ = static_cast<std::uint32_t>(column) & ~within;
   y0_ = static_cast<std::uint32_t>(row) & ~within;
@@ -300,7 +310,6 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   pixels_ = tile->pixels.get();
   row_bytes_ = image_.tile_row_bytes_;
   uniform_ = tile->uniform;
-  changes_ = image_.tile_changes_;
 }
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {

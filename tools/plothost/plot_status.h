@@ -28,8 +28,9 @@ class ProgressLine {
     int position = 0;
     int range = 0;
   };
-  // True when the line is shown and was last drawn 100 ms ago or more: time to look again.
-  bool due() const;
+  // True when the line is shown and was last drawn 100 ms ago or more: time to look again. Asked
+  // at every dot drawn, it reads the clock only every so many asks.
+  bool due();
   void show(const std::string& title, Bar copies, Bar rows);
   // Ends the line (a newline) when anything was shown.
   void finish();
@@ -40,6 +41,7 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
+  unsigned asks_ = 0;
   std::chrono::steady_clock::time_point last_;
 };
 

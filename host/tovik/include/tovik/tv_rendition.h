@@ -41,7 +41,7 @@ class TV_Contour_Set_Data : public TV_Counted {
     float y = 0.0f;
     std::vector<Row_Edge> edges;
   };
-  const Row& row_at(float y) const;
+  void find_edges(Row& row, float y) const;
 
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;

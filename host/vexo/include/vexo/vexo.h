@@ -129,8 +129,7 @@ class ImageContext {
  private:
   friend class Image;
   ImageContext(Image& image, int access, int options);
-  // The offset of the pixel in the tile at hand, when it lies there and the image has not changed
-  // its tiles since the tile was taken.
+  // The offset of the pixel in the tile at hand, when it lies there.
   bool atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const;
   // Any pixel: stored through the image, whose tile then becomes the one at hand.
   void putElsewhere(int column, int row, std::uint32_t value);
@@ -140,14 +139,13 @@ class ImageContext {
   int options_;
   int bits_;
   // The tile at hand: its first column and row, its edge (0: none), its pixels and row stride, or
-  // (no pixels) the one value it holds.
+  // (no pixels) the one value it holds. The image lets go of it when it changes its tiles.
   std::uint32_t x0_ = 0;
   std::uint32_t y0_ = 0;
   std::uint32_t edge_ = 0;
   std::uint8_t* pixels_ = nullptr;
   std::size_t row_bytes_ = 0;
   std::uint32_t uniform_ = 0;
-  std::uint64_t changes_ = 0;  // the image's tile changes when the tile was taken
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -249,6 +247,8 @@ class Image {
   // Stores a pixel; the tile it lies in (null outside the image).
   const Tile* store(std::int64_t column, std::int64_t row, std::uint32_t value);
   void fillTile(std::uint8_t* tile, std::uint32_t value) const;
+  // Tiles gave up or got their pixels, or were looked over: the write contexts let go of theirs.
+  void tilesChanged();
 
   Size size_;
   std::unique_ptr<DataModel> model_;
@@ -267,15 +267,15 @@ class Image {
   std::vector<Tile*> written_;          // tiles written since the last look for one value
   std::size_t made_since_look_ = 0;     // tiles given pixels since the last look for one value
   std::size_t tiles_between_looks_ = 1;
-  // Tiles made, given pixels, looked over or giving them up: a reader's view and a context's tile at
-  // hand are stale.
+  // Tiles made, given pixels, looked over or giving them up: a reader's view is stale.
   std::uint64_t tile_changes_ = 0;
+  std::vector<ImageContext*> contexts_;  // the write contexts made, until they are deleted
 };
 
 inline bool ImageContext::atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const {
   dx = static_cast<std::uint32_t>(column) - x0_;
   dy = static_cast<std::uint32_t>(row) - y0_;
-  return dx < edge_ && dy < edge_ && changes_ == image_.tile_changes_;
+  return dx < edge_ && dy < edge_;
 }
 
 inline void ImageContext::put1(int column, int row, int bit) {
