@@ -214,7 +214,8 @@ Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
 
 void Image::tilesChanged() {
   ++tile_changes_;
-  for (ImageContext* context : contexts_) context->edge_ = 0;
+  for (ImageContext* context : contexts_)
+    for (ImageContext::Held& held : context->held_) held.edge = 0;
 }
 
 void Image::markWritten(Tile& tile) {
@@ -303,13 +304,16 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   if (!tile) return;
   // The tile is at hand until the image changes its tiles (it then lets go of it): a write that
   // would give a tile of one value its pixels, or a look for tiles of one value, comes back here.
+  // It takes the place of the tile at hand the longer.
   const auto within = static_cast<std::uint32_t>(image_.tile_edge_ - 1);
-  x0_ = static_cast<std::uint32_t>(column) & ~within;
-  y0_ = static_cast<std::uint32_t>(row) & ~within;
-  edge_ = static_cast<std::uint32_t>(image_.tile_edge_);
-  pixels_ = tile->pixels.get();
+  Held& held = held_[replaced_next_];
+  replaced_next_ ^= 1;
+  held.x0 = static_cast<std::uint32_t>(column) & ~within;
+  held.y0 = static_cast<std::uint32_t>(row) & ~within;
+  held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
+  held.pixels = tile->pixels.get();
+  held.uniform = tile->uniform;
   row_bytes_ = image_.tile_row_bytes_;
-  uniform_ = tile->uniform;
 }
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {

@@ -129,8 +129,17 @@ class ImageContext {
  private:
   friend class Image;
   ImageContext(Image& image, int access, int options);
-  // The offset of the pixel in the tile at hand, when it lies there.
-  bool atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const;
+  // A tile kept at hand: its first column and row, its edge (0: none), its pixels, or (no pixels)
+  // the one value it holds.
+  struct Held {
+    std::uint32_t x0 = 0;
+    std::uint32_t y0 = 0;
+    std::uint32_t edge = 0;
+    std::uint32_t uniform = 0;
+    std::uint8_t* pixels = nullptr;
+  };
+  // The tile at hand that holds the pixel, and the pixel's offset in it; null when none does.
+  const Held* atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const;
   // Any pixel: stored through the image, whose tile then becomes the one at hand.
   void putElsewhere(int column, int row, std::uint32_t value);
 
@@ -138,14 +147,11 @@ class ImageContext {
   int access_;
   int options_;
   int bits_;
-  // The tile at hand: its first column and row, its edge (0: none), its pixels and row stride, or
-  // (no pixels) the one value it holds. The image lets go of it when it changes its tiles.
-  std::uint32_t x0_ = 0;
-  std::uint32_t y0_ = 0;
-  std::uint32_t edge_ = 0;
-  std::uint8_t* pixels_ = nullptr;
+  // The tiles of the last writes, two, as a block of dots often spans two tiles; the image lets go
+  // of them when it changes its tiles. The row stride of every tile.
+  Held held_[2];
+  int replaced_next_ = 0;
   std::size_t row_bytes_ = 0;
-  std::uint32_t uniform_ = 0;
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -272,49 +278,44 @@ class Image {
   std::vector<ImageContext*> contexts_;  // the write contexts made, until they are deleted
 };
 
-inline bool ImageContext::atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const {
-  dx = static_cast<std::uint32_t>(column) - x0_;
-  dy = static_cast<std::uint32_t>(row) - y0_;
-  return dx < edge_ && dy < edge_;
+inline const ImageContext::Held* ImageContext::atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const {
+  for (const Held& held : held_) {
+    dx = static_cast<std::uint32_t>(column) - held.x0;
+    dy = static_cast<std::uint32_t>(row) - held.y0;
+    if (dx < held.edge && dy < held.edge) return &held;
+  }
+  return nullptr;
 }
 
 inline void ImageContext::put1(int column, int row, int bit) {
   const std::uint32_t value = bit ? 1u : 0u;
   std::uint32_t dx, dy;
-  if (bits_ == 1 && atHand(column, row, dx, dy)) {
-    if (pixels_) {
-      std::uint8_t& byte = pixels_[dy * row_bytes_ + (dx >> 3)];
-      const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
-      byte = value ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
-      return;
-    }
-    if (value == uniform_) return;
+  const Held* held = bits_ == 1 ? atHand(column, row, dx, dy) : nullptr;
+  if (held && held->pixels) {
+    std::uint8_t& byte = held->pixels[dy * row_bytes_ + (dx >> 3)];
+    const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
+    byte = value ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+  } else if (!held || value != held->uniform) {
+    putElsewhere(column, row, value);
   }
-  putElsewhere(column, row, value);
 }
 
 inline void ImageContext::put8(int column, int row, std::uint8_t value) {
   std::uint32_t dx, dy;
-  if (bits_ == 8 && atHand(column, row, dx, dy)) {
-    if (pixels_) {
-      pixels_[dy * row_bytes_ + dx] = value;
-      return;
-    }
-    if (value == uniform_) return;
-  }
-  putElsewhere(column, row, value);
+  const Held* held = bits_ == 8 ? atHand(column, row, dx, dy) : nullptr;
+  if (held && held->pixels)
+    held->pixels[dy * row_bytes_ + dx] = value;
+  else if (!held || value != held->uniform)
+    putElsewhere(column, row, value);
 }
 
 inline void ImageContext::put32(int column, int row, std::uint32_t value) {
   std::uint32_t dx, dy;
-  if (bits_ == 32 && atHand(column, row, dx, dy)) {
-    if (pixels_) {
-      std::memcpy(pixels_ + dy * row_bytes_ + std::size_t{dx} * 4, &value, 4);
-      return;
-    }
-    if (value == uniform_) return;
-  }
-  putElsewhere(column, row, value);
+  const Held* held = bits_ == 32 ? atHand(column, row, dx, dy) : nullptr;
+  if (held && held->pixels)
+    std::memcpy(held->pixels + dy * row_bytes_ + std::size_t{dx} * 4, &value, 4);
+  else if (!held || value != held->uniform)
+    putElsewhere(column, row, value);
 }
 
 // Test and host control of the library: failure injection and live counts.
