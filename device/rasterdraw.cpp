@@ -49,13 +49,14 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
   }
 }
 
-void put_value(Vexo::ImageContext& context, int column, int row, const Page_Value& value) {
+// Both are asked for every pixel a dot writes: kept in the caller's loop.
+[[gnu::always_inline]] inline void put_value(Vexo::ImageContext& context, int column, int row, const Page_Value& value) {
   if (value.color_system == 0) context.put8(column, row, static_cast<std::uint8_t>(value.value));
   if (value.color_system == 1) context.put32(column, row, value.value);
   if (value.color_system == 2) context.put1(column, row, static_cast<int>(value.value));
 }
 
-bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
+[[gnu::always_inline]] inline bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
   if (!rendition.clip_contour) return true;
   TV_Smart_Pointer<TV_Contour_Set_Data> clip(rendition.clip_contour);
   return clip->point_inside(x, y, z);
