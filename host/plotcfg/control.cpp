@@ -12,7 +12,12 @@ long byte_limit = -1;
 }  // namespace
 
 void plotcfg_record_lookup(const char16_t* kind, const WCHAR* key) { lookup_record.push_back({kind, key ? key : u""}); }
-void plotcfg_record_io(const char16_t* call, long value) { io_record.push_back({call, value}); }
+void plotcfg_record_io(const char16_t* call, long value) {
+  if (!io_record.empty() && io_record.back().value == value && io_record.back().call == call)
+    ++io_record.back().count;
+  else
+    io_record.push_back({call, value});
+}
 
 bool plotcfg_take_open_failure() { return std::exchange(open_fails, false); }
 

@@ -135,7 +135,7 @@ TEST_F(Print_Test, AShortWriteIsReportedOnceAndNothingMoreReachesTheStream) {
   for (const auto& call : calls) {
     if (call.call != u"write") continue;
     EXPECT_FALSE(short_seen) << "a write after the short one";
-    written += call.value;
+    written += call.value * call.count;
     short_seen = written >= 300;
   }
   EXPECT_TRUE(short_seen);

@@ -198,6 +198,38 @@ TEST_F(PlotcfgTest, PlotterIoWritesToThePlotFileOrTheSpool) {
   EXPECT_EQ(plotcfg::control::io_calls().front().call, u"configure");
 }
 
+// A page goes out in millions of pieces of one size: the record keeps one entry for each run of
+// equal calls, so it stays small, and still tells every call's kind, value and order.
+TEST_F(PlotcfgTest, TheStreamRecordKeepsRunsOfEqualCallsAsOne) {
+  plotcfg::control::reset();
+  TV_Std_Plotter_Definition definition;
+  TV_Shoebox shoebox;
+  TV_Draftix_Shoebox app;
+  shoebox.set_app_shoebox(&app);
+  definition.set_shoebox(&shoebox);
+  TV_Plotter_IO io;
+  io.configure(&definition);
+  ASSERT_TRUE(io.open());
+  for (int i = 0; i < 1000; ++i) io.write("ab", 2);
+  io.write("c", 1);
+  io.write("de", 2);
+  io.close();
+  struct Expected {
+    std::u16string call;
+    long value, count;
+  };
+  const std::vector<Expected> expected = {
+      {u"configure", 0, 1}, {u"open", 0, 1}, {u"write", 2, 1000}, {u"write", 1, 1}, {u"write", 2, 1}, {u"close", 0, 1}};
+  const auto& calls = plotcfg::control::io_calls();
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].call, expected[i].call) << i;
+    EXPECT_EQ(calls[i].value, expected[i].value) << i;
+    EXPECT_EQ(calls[i].count, expected[i].count) << i;
+  }
+  EXPECT_EQ(plotcfg::control::spooled().size(), 2003u);
+}
+
 // Calls a creator with default arguments (null texts, null error handler).
 template <typename R, typename... A>
 TV_Object* call_creator(const TV_Plotter_Class_Factory& factory, R* (TV_Plotter_Class_Factory::*creator)(A...) const) {

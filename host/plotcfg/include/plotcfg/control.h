@@ -17,10 +17,12 @@ const std::vector<Lookup>& lookups();
 void clear_lookups();
 
 // Output-stream calls, in call order: call is u"configure", u"open", u"close", u"write" (value: the
-// length asked) or u"set_document_info".
+// length asked) or u"set_document_info". Calls in a row of one kind and value are one record with
+// their count: a page is written in pieces of one size, a few million of them on a large page.
 struct IoCall {
   std::u16string call;
   long value;
+  long count = 1;
 };
 const std::vector<IoCall>& io_calls();
 // Bytes written to the spool (plots without a plot file) since the last reset.
