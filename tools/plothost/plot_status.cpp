@@ -64,14 +64,9 @@ std::string ProgressLine::format(const std::string& title, Bar copies, Bar rows)
   return text;
 }
 
-bool ProgressLine::due() {
-  // A thousand dots take well under a millisecond; the clock costs as much as drawing a dot.
-  constexpr unsigned asks_between_looks = 1024;
-  if (!enabled_) return false;
-  if (!shown_) return true;
-  if (++asks_ < asks_between_looks) return false;
+bool ProgressLine::due_now() {
   asks_ = 0;
-  return std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100);
+  return !shown_ || std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100);
 }
 
 void ProgressLine::show(const std::string& title, Bar copies, Bar rows) {

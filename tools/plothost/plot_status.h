@@ -30,7 +30,7 @@ class ProgressLine {
   };
   // True when the line is shown and was last drawn 100 ms ago or more: time to look again. Asked
   // at every dot drawn, it reads the clock only every so many asks.
-  bool due();
+  bool due() { return enabled_ && (!shown_ || ++asks_ >= asks_between_looks) && due_now(); }
   void show(const std::string& title, Bar copies, Bar rows);
   // Ends the line (a newline) when anything was shown.
   void finish();
@@ -40,6 +40,9 @@ class ProgressLine {
 
  private:
   bool enabled_;
+  // A thousand dots take well under a millisecond; the clock costs as much as drawing a dot.
+  static constexpr unsigned asks_between_looks = 1024;
+  bool due_now();
   bool shown_ = false;
   unsigned asks_ = 0;
   std::chrono::steady_clock::time_point last_;
