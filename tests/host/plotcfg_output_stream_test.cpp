@@ -2,9 +2,13 @@
 // page, and the plot's output holds every page; failed writes are noted for the host.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "plotcfg/class_factory.h"
 #include "plotcfg/control.h"
@@ -114,6 +118,49 @@ TEST_F(OutputStream, AFailedOrShortWriteIsNotedWithItsFileAndReason) {
   EXPECT_TRUE(plotcfg::control::output_failure().failed);
   EXPECT_EQ(plotcfg::control::output_failure().file, u"");
   EXPECT_EQ(plotcfg::control::output_failure().error, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
+// The driver closes the stream on its clean-up paths and the stream's destructor closes it: a close
+// that finds no memory for its record must not end the program. Tried in a child whose address
+// space is limited so that the record of the close cannot grow.
+TEST_F(OutputStream, AClosingStreamSurvivesAnAllocationFailure) {
+  if (under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      TV_Plotter_IO io;
+      io.configure(&definition_);
+      if (!io.open()) std::_Exit(2);
+      // The record is full: the next call needs a block twice its size.
+      const auto& calls = plotcfg::control::io_calls();
+      while (calls.size() < (std::size_t{1} << 20) || calls.size() < calls.capacity()) io.write(nullptr, 0);
+      long pages = 0;
+      std::FILE* statm = std::fopen("/proc/self/statm", "r");
+      if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
+      std::fclose(statm);
+      const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+      struct rlimit limit = {now + (rlim_t{16} << 20), now + (rlim_t{16} << 20)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+    }  // the destructor closes the stream
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
