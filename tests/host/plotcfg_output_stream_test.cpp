@@ -12,6 +12,7 @@
 
 #include "plotcfg/class_factory.h"
 #include "plotcfg/control.h"
+#include "test_support/sanitizer.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -120,23 +121,11 @@ TEST_F(OutputStream, AFailedOrShortWriteIsNotedWithItsFileAndReason) {
   EXPECT_EQ(plotcfg::control::output_failure().error, 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-
 // The driver closes the stream on its clean-up paths and the stream's destructor closes it: a close
 // that finds no memory for its record must not end the program. Tried in a child whose address
 // space is limited so that the record of the close cannot grow.
 TEST_F(OutputStream, AClosingStreamSurvivesAnAllocationFailure) {
-  if (under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
   std::fflush(nullptr);
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -19,6 +19,7 @@
 #include "plot_status.h"
 #include "run_folder.h"
 #include "run_process.h"
+#include "test_support/sanitizer.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ constexpr const char* three_pages =
     "page\n  dot 20 50 0xFFFF0000\n"
     "page\n  dot 120 50 0xFFFF0000\n"
     "page\n  dot 220 50 0xFFFF0000\n";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
 
 class PlothostOutput : public ::testing::Test {
  protected:
@@ -249,7 +238,7 @@ TEST_F(PlothostOutput, AFailedPlotRemovesTheFoldersItMadeForTheOutput) {
 }
 
 TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
-  if (under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
   // Printer data of a page of 594 x 841 mm: its picture takes some 400 MB.
   ProcessResult made = plot("media_source = P0\nmedia_size = UserDefined\nuser_size = 594, 841\nresolution = 360\n",
                             "page\n  polygon 0 0  8000 0  8000 11000  0 11000\n", {"-o", "big.prn"});
