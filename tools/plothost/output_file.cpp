@@ -80,7 +80,7 @@ const char* kind_of_non_file(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "of another kind";
 }
 
 }  // namespace

@@ -153,12 +153,12 @@ int run_plot(const PlotOptions& options) {
     PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
     outcome = run.run(plugin);
   }
-  if (outcome == Outcome::failed) return 1;
-  if (const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure(); failure.failed) {
+  // A failed write is a failed plot, also when the driver went on as if nothing happened.
+  const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
+  if (failure.failed)
     std::fprintf(stderr, "plothost: cannot write %s: %s\n", output.c_str(),
                  failure.error ? std::strerror(failure.error) : "the write was short");
-    return 1;
-  }
+  if (outcome == Outcome::failed || failure.failed) return 1;
   if (outcome == Outcome::cancelled) {
     std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
     return 130;

@@ -57,9 +57,9 @@ class TV_Plotter_IO : public TV_Object {
   const std::u16string& get_target() const { return target_; }
 
  private:
-  TV_Smart_Pointer<TV_Error_Handler> handler_;
   bool open_file(const std::u16string& path);
 
+  TV_Smart_Pointer<TV_Error_Handler> handler_;
   TV_Smart_Pointer<TV_Draftix_Shoebox> shoebox_;
   std::u16string target_;
   std::u16string plot_path_;  // the file this plot's first open created; empty before
