@@ -1,0 +1,233 @@
+// Lines as plothost sends them, measured on the picture decoded from the printer data: at 360 dpi
+// one dot of the fill is one pixel, so widths are read off in pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kplx/decode.h"
+#include "run_process.h"
+
+namespace {
+
+using test_support::TempDir;
+using tools_test::ProcessResult;
+using tools_test::run_plothost;
+
+// 80 x 80 mm at 360 dpi: a grid of cells of 220 dots, one shape in each.
+constexpr const char* page_config = "media_source = P0\nmedia_size = UserDefined\nuser_size = 80, 80\nresolution = 360\n";
+constexpr int cell = 220;
+constexpr int cells_a_row = 5;
+
+struct Point {
+  double x, y;
+};
+
+struct Line_Case {
+  double degrees;
+  double width;
+};
+
+struct Polyline_Case {
+  const char* name;
+  std::vector<Point> points;  // from the cell's middle
+  double width;
+};
+
+// The page of the cases, one cell each, and the pixels of a decoded page in device terms (y up).
+class Line_Page {
+ public:
+  explicit Line_Page(const kplx::decode::Picture& picture) : picture_(picture) {}
+  bool ink(int x, int y) const {
+    const int row = picture_.height - y;
+    if (x < 0 || x >= picture_.width || row < 0 || row >= picture_.height) return false;
+    const auto p = picture_.at(x, row);
+    return p[0] != 255 || p[1] != 255 || p[2] != 255;
+  }
+
+ private:
+  const kplx::decode::Picture& picture_;
+};
+
+Point cell_middle(int index) {
+  return {cell / 2.0 + cell * (index % cells_a_row), cell / 2.0 + cell * (index / cells_a_row)};
+}
+
+std::vector<std::array<int, 2>> whole_points(const std::vector<Point>& points, Point middle) {
+  std::vector<std::array<int, 2>> out;
+  for (Point p : points) out.push_back({static_cast<int>(std::lround(middle.x + p.x)), static_cast<int>(std::lround(middle.y + p.y))});
+  return out;
+}
+
+std::string line_command(double width, const std::vector<std::array<int, 2>>& points) {
+  std::ostringstream text;
+  text << "  line " << width;
+  for (const auto& p : points) text << "  " << p[0] << " " << p[1];
+  text << "\n";
+  return text.str();
+}
+
+// The distance from p to the segment, and whether its nearest point is one of the segment's ends.
+std::pair<double, bool> distance_to_segment(Point p, Point a, Point b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double along = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  const double t = std::clamp(along, 0.0, 1.0);
+  return {std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)), along != t};
+}
+
+// How far from a turn its join reaches at least, square to the chord between the outer corners:
+// half the width, shortened by the turn (a bevel; a miter reaches farther).
+double join_reach(Point before, Point at, Point after, double width) {
+  const double a = std::atan2(at.y - before.y, at.x - before.x), b = std::atan2(after.y - at.y, after.x - at.x);
+  const double turn = std::abs(std::remainder(b - a, 2 * std::acos(-1.0)));
+  return width / 2 * std::cos(turn / 2);
+}
+
+class PlothostLines : public ::testing::Test {
+ protected:
+  // Plots the pages and returns the decoded pictures.
+  std::vector<kplx::decode::Picture> plot(const std::string& pages) {
+    test_support::write_file(dir_ / "c.conf", page_config);
+    test_support::write_file(dir_ / "p.pages", pages);
+    const ProcessResult result = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir_.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir_ / "out.prn")));
+    EXPECT_TRUE(stream.ok()) << stream.error;
+    std::vector<kplx::decode::Picture> pictures;
+    if (stream.ok() && !stream.jobs.empty())
+      for (const auto& page : stream.jobs[0].pages) pictures.push_back(page.picture);
+    return pictures;
+  }
+
+  TempDir dir_;
+};
+
+// A straight line across its cell at each angle: every column (or row, for a steep line) along it
+// holds one unbroken run of dots, as many as the width once turned square to the line (within one
+// dot; exactly the width when the line runs along an axis).
+TEST_F(PlothostLines, WidthsAcrossTheLineAtEveryAngle) {
+  const Line_Case cases[] = {
+      {0, 1},  {90, 1},  {7, 1},   {30, 1},  {45, 1},   {60, 1},  {83, 1},   {135, 1},
+      {0, 2},  {90, 3},  {20, 2},  {45, 3},  {110, 2},  {0, 12},  {90, 12},  {15, 12},
+      {45, 12}, {70, 7.5}, {160, 16}, {180, 5}, {225, 9},
+  };
+  std::string pages = "page\n  color 0xFF000000\n";
+  std::vector<std::vector<std::array<int, 2>>> ends;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const double a = cases[i].degrees * std::acos(-1.0) / 180.0;
+    ends.push_back(whole_points({{-80 * std::cos(a), -80 * std::sin(a)}, {80 * std::cos(a), 80 * std::sin(a)}},
+                                cell_middle(static_cast<int>(i))));
+    pages += line_command(cases[i].width, ends.back());
+  }
+  const auto pictures = plot(pages);
+  ASSERT_EQ(pictures.size(), 1u);
+  const Line_Page page(pictures[0]);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Line_Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, width " << c.width);
+    const auto from = ends[i][0], to = ends[i][1];
+    const int dx = std::abs(to[0] - from[0]), dy = std::abs(to[1] - from[1]);
+    const bool along_x = dx >= dy;
+    const double slant = (along_x ? dx : dy) / std::hypot(dx, dy);  // cosine of the angle to the main axis
+    const int main_from = std::min(along_x ? from[0] : from[1], along_x ? to[0] : to[1]);
+    const int main_to = std::max(along_x ? from[0] : from[1], along_x ? to[0] : to[1]);
+    const Point middle = cell_middle(static_cast<int>(i));
+    const int across_from = static_cast<int>(along_x ? middle.y : middle.x) - cell / 2;
+    int wrong = 0;
+    for (int m = main_from; m < main_to; ++m) {
+      int first = 0, dots = 0, last = 0;
+      for (int k = across_from; k < across_from + cell; ++k) {
+        if (!(along_x ? page.ink(m, k) : page.ink(k, m))) continue;
+        if (dots++ == 0) first = k;
+        last = k;
+      }
+      const bool unbroken = dots > 0 && last - first + 1 == dots;
+      const bool wide_enough = c.degrees == 0 || c.degrees == 90 || c.degrees == 180
+                                   ? dots == static_cast<int>(c.width)
+                                   : std::abs(dots * slant - c.width) <= 1.0;
+      if ((!unbroken || !wide_enough) && ++wrong <= 3) ADD_FAILURE() << "at " << m << ": " << dots << " dots from " << first;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Polylines turn without a notch: every dot well within half the width of a segment is ink (the
+// ends excepted, where the line stops square), and so is every dot in the corner outside a turn up
+// to where a bevel reaches; no ink lies farther out than the width allows, except the join's tip
+// near a turn. A line of width 1 stays one connected trail.
+TEST_F(PlothostLines, PolylinesAreJoinedAtEveryTurn) {
+  const Polyline_Case cases[] = {
+      {"right angle", {{-70, -70}, {50, -70}, {50, 70}}, 20},
+      {"obtuse turn", {{-80, -40}, {0, 0}, {80, -40}}, 16},
+      {"sharp turn: bevelled", {{-80, -60}, {60, 0}, {-80, 40}}, 12},
+      {"zigzag of width 1", {{-90, -60}, {-50, 60}, {-10, -60}, {30, 60}, {90, -20}}, 1},
+      {"zigzag of width 2 along x", {{-90, 0}, {-30, 20}, {30, -20}, {90, 0}}, 2},
+      {"turning back on itself", {{-80, 0}, {60, 0}, {-40, 0}}, 10},
+  };
+  std::string pages = "page\n  color 0xFF000000\n";
+  std::vector<std::vector<std::array<int, 2>>> paths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    paths.push_back(whole_points(cases[i].points, cell_middle(static_cast<int>(i))));
+    pages += line_command(cases[i].width, paths.back());
+  }
+  const auto pictures = plot(pages);
+  ASSERT_EQ(pictures.size(), 1u);
+  const Line_Page page(pictures[0]);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Polyline_Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    std::vector<Point> path;
+    for (const auto& p : paths[i]) path.push_back({static_cast<double>(p[0]), static_cast<double>(p[1])});
+    const Point middle = cell_middle(static_cast<int>(i));
+    int holes = 0, strays = 0;
+    std::vector<std::array<int, 2>> inked;
+    for (int y = static_cast<int>(middle.y) - cell / 2; y < static_cast<int>(middle.y) + cell / 2; ++y) {
+      for (int x = static_cast<int>(middle.x) - cell / 2; x < static_cast<int>(middle.x) + cell / 2; ++x) {
+        const Point p{x + 0.5, y + 0.5};
+        double nearest = 1e9, to_turn = 1e9, must_reach = c.width / 2;
+        bool beside_a_segment = false;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+          const auto [d, at_an_end] = distance_to_segment(p, path[k], path[k + 1]);
+          if (d < nearest || (d == nearest && !at_an_end)) nearest = d, beside_a_segment = !at_an_end;
+        }
+        for (std::size_t k = 1; k + 1 < path.size(); ++k) {
+          const double d = std::hypot(p.x - path[k].x, p.y - path[k].y);
+          if (d < to_turn) to_turn = d, must_reach = beside_a_segment ? c.width / 2 : join_reach(path[k - 1], path[k], path[k + 1], c.width);
+        }
+        const double to_ends = std::min(std::hypot(p.x - path.front().x, p.y - path.front().y),
+                                        std::hypot(p.x - path.back().x, p.y - path.back().y));
+        const bool ink = page.ink(x, y);
+        if (ink) inked.push_back({x, y});
+        if (!ink && nearest < must_reach - 1 && to_ends > c.width && ++holes <= 3) ADD_FAILURE() << "hole at " << x << "," << y;
+        if (ink && nearest > c.width / 2 + 1.5 && to_turn > c.width + 2 && ++strays <= 3) ADD_FAILURE() << "stray at " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(holes + strays, 0);
+    // One trail: every inked dot reaches every other through neighbours (sides or corners).
+    ASSERT_FALSE(inked.empty());
+    std::vector<bool> reached(inked.size(), false);
+    std::vector<std::size_t> todo = {0};
+    reached[0] = true;
+    std::size_t count = 1;
+    while (!todo.empty()) {
+      const auto a = inked[todo.back()];
+      todo.pop_back();
+      for (std::size_t j = 0; j < inked.size(); ++j) {
+        if (reached[j] || std::abs(inked[j][0] - a[0]) > 1 || std::abs(inked[j][1] - a[1]) > 1) continue;
+        reached[j] = true;
+        ++count;
+        todo.push_back(j);
+      }
+    }
+    EXPECT_EQ(count, inked.size());
+  }
+}
+
+}  // namespace
