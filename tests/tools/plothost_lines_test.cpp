@@ -231,3 +231,48 @@ TEST_F(PlothostLines, PolylinesAreJoinedAtEveryTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes that reach to the ends of the page file's coordinate range, drawn on a small page: the
+// host's fill walks the page only, so they plot at once and cover the page; a Ctrl-C during such a
+// fill ends the plot.
+TEST(PlothostFill, ShapesAtTheEndsOfTheCoordinateRangeCoverThePageAtOnce) {
+  const std::string huge_triangle = "  polygon -16777216 -16777216  16777216 -16777216  0 16777216\n";
+  const struct {
+    const char* name;
+    std::string pages;
+    std::string resolution;
+    std::vector<std::string> more;
+  } cases[] = {
+      {"triangle", "page\n" + huge_triangle, "360", {}},
+      {"triangle at 720 dpi", "page\n" + huge_triangle, "720", {}},
+      {"clipped by a contour as large", "page\n  clip -16777216 0  0 -16777216  16777216 0  0 16777216\n" + huge_triangle, "360", {}},
+      {"cancelled", "page\n" + huge_triangle, "360", {"--interrupt-at-query", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / "c.conf", "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 10\nresolution = " +
+                                                 c.resolution + "\n");
+    test_support::write_file(dir / "p.pages", c.pages);
+    std::vector<std::string> args = {"plot", "c.conf", "p.pages", "-o", "out.prn"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const ProcessResult result = run_plothost(args, dir.path());
+    if (!c.more.empty()) {
+      EXPECT_EQ(result.status, 130) << result.err;
+      continue;
+    }
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out.prn")));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const auto& picture = stream.jobs.at(0).pages.at(0).picture;
+    int blank = 0;
+    for (int row = 0; row < picture.height; ++row)
+      for (int column = 0; column < picture.width; ++column)
+        if (picture.at(column, row)[0] == 255) ++blank;
+    EXPECT_EQ(blank, 0);
+  }
+}
+
+}  // namespace
