@@ -28,6 +28,8 @@ struct Point {
   double x, y;
 };
 
+using Whole_Points = std::vector<std::array<int, 2>>;
+
 struct Line_Case {
   double degrees;
   double width;
@@ -58,13 +60,13 @@ Point cell_middle(int index) {
   return {cell / 2.0 + cell * (index % cells_a_row), cell / 2.0 + cell * (index / cells_a_row)};
 }
 
-std::vector<std::array<int, 2>> whole_points(const std::vector<Point>& points, Point middle) {
-  std::vector<std::array<int, 2>> out;
+Whole_Points whole_points(const std::vector<Point>& points, Point middle) {
+  Whole_Points out;
   for (Point p : points) out.push_back({static_cast<int>(std::lround(middle.x + p.x)), static_cast<int>(std::lround(middle.y + p.y))});
   return out;
 }
 
-std::string line_command(double width, const std::vector<std::array<int, 2>>& points) {
+std::string line_command(double width, const Whole_Points& points) {
   std::ostringstream text;
   text << "  line " << width;
   for (const auto& p : points) text << "  " << p[0] << " " << p[1];
@@ -90,18 +92,19 @@ double join_reach(Point before, Point at, Point after, double width) {
 
 class PlothostLines : public ::testing::Test {
  protected:
-  // Plots the pages and returns the decoded pictures.
-  std::vector<kplx::decode::Picture> plot(const std::string& pages) {
+  // Plots one page with a black line of each width through its points and returns the picture
+  // decoded from the printer data.
+  kplx::decode::Picture plot(const std::vector<std::pair<double, Whole_Points>>& lines) {
+    std::string pages = "page\n  color 0xFF000000\n";
+    for (const auto& [width, points] : lines) pages += line_command(width, points);
     test_support::write_file(dir_ / "c.conf", page_config);
     test_support::write_file(dir_ / "p.pages", pages);
     const ProcessResult result = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir_.path());
     EXPECT_EQ(result.status, 0) << result.err;
     const auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir_ / "out.prn")));
     EXPECT_TRUE(stream.ok()) << stream.error;
-    std::vector<kplx::decode::Picture> pictures;
-    if (stream.ok() && !stream.jobs.empty())
-      for (const auto& page : stream.jobs[0].pages) pictures.push_back(page.picture);
-    return pictures;
+    if (!stream.ok() || stream.jobs.empty() || stream.jobs[0].pages.empty()) return {};
+    return stream.jobs[0].pages[0].picture;
   }
 
   TempDir dir_;
@@ -116,22 +119,19 @@ TEST_F(PlothostLines, WidthsAcrossTheLineAtEveryAngle) {
       {0, 2},  {90, 3},  {20, 2},  {45, 3},  {110, 2},  {0, 12},  {90, 12},  {15, 12},
       {45, 12}, {70, 7.5}, {160, 16}, {180, 5}, {225, 9},
   };
-  std::string pages = "page\n  color 0xFF000000\n";
-  std::vector<std::vector<std::array<int, 2>>> ends;
+  std::vector<std::pair<double, Whole_Points>> lines;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const double a = cases[i].degrees * std::acos(-1.0) / 180.0;
-    ends.push_back(whole_points({{-80 * std::cos(a), -80 * std::sin(a)}, {80 * std::cos(a), 80 * std::sin(a)}},
-                                cell_middle(static_cast<int>(i))));
-    pages += line_command(cases[i].width, ends.back());
+    lines.push_back({cases[i].width, whole_points({{-80 * std::cos(a), -80 * std::sin(a)}, {80 * std::cos(a), 80 * std::sin(a)}},
+                                                  cell_middle(static_cast<int>(i)))});
   }
-  const auto pictures = plot(pages);
-  ASSERT_EQ(pictures.size(), 1u);
-  const Line_Page page(pictures[0]);
+  const kplx::decode::Picture picture = plot(lines);
+  const Line_Page page(picture);
 
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Line_Case& c = cases[i];
     SCOPED_TRACE(testing::Message() << c.degrees << " degrees, width " << c.width);
-    const auto from = ends[i][0], to = ends[i][1];
+    const auto from = lines[i].second[0], to = lines[i].second[1];
     const int dx = std::abs(to[0] - from[0]), dy = std::abs(to[1] - from[1]);
     const bool along_x = dx >= dy;
     const double slant = (along_x ? dx : dy) / std::hypot(dx, dy);  // cosine of the angle to the main axis
@@ -170,21 +170,17 @@ TEST_F(PlothostLines, PolylinesAreJoinedAtEveryTurn) {
       {"zigzag of width 2 along x", {{-90, 0}, {-30, 20}, {30, -20}, {90, 0}}, 2},
       {"turning back on itself", {{-80, 0}, {60, 0}, {-40, 0}}, 10},
   };
-  std::string pages = "page\n  color 0xFF000000\n";
-  std::vector<std::vector<std::array<int, 2>>> paths;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    paths.push_back(whole_points(cases[i].points, cell_middle(static_cast<int>(i))));
-    pages += line_command(cases[i].width, paths.back());
-  }
-  const auto pictures = plot(pages);
-  ASSERT_EQ(pictures.size(), 1u);
-  const Line_Page page(pictures[0]);
+  std::vector<std::pair<double, Whole_Points>> lines;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    lines.push_back({cases[i].width, whole_points(cases[i].points, cell_middle(static_cast<int>(i)))});
+  const kplx::decode::Picture picture = plot(lines);
+  const Line_Page page(picture);
 
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Polyline_Case& c = cases[i];
     SCOPED_TRACE(c.name);
     std::vector<Point> path;
-    for (const auto& p : paths[i]) path.push_back({static_cast<double>(p[0]), static_cast<double>(p[1])});
+    for (const auto& p : lines[i].second) path.push_back({static_cast<double>(p[0]), static_cast<double>(p[1])});
     const Point middle = cell_middle(static_cast<int>(i));
     int holes = 0, strays = 0;
     std::vector<std::array<int, 2>> inked;
