@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "custom_dialog_fixture.h"
@@ -152,19 +153,22 @@ TEST_F(OkTest, WritesTheCurrentFamilyThenTheOtherInTheFixedOrder) {
   const PaperTuning stored{1, 1, -7, 12, -33, 3, 2, 9, 4, 2};
   write_file(definitions_file(), with_paper(definitions_test::golden_document(), "dpi720", 3, stored));
   HostDefinition host;
-  host.set(u"RASTER_RGB_Compare1_IndexColor", 0xFF0000);  // "Blue"
-  host.set(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);
-  host.set(u"RASTER_RGB_Compare3_IndexColor", 0x545454);  // no name: "White" is shown
-  host.set(u"RASTER_RGB_Swap1_IndexColor", 0x545454);     // "Other Colors"
-  host.set(u"RASTER_RGB_Swap2_IndexColor", 0xFFFFFF);     // "Black"
-  host.set(u"RASTER_ChangeColor", 1);
-  host.set(u"RASTER_ConvertColor1", 1);
-  host.set(u"RASTER_ConvertColor3", 1);
-  host.set(u"Device_ID", 12);
-  host.set(u"PaperKindMode_mk", 2);
-  host.set(u"PaperKindMode_pk", 4);
-  host.set(u"ColorCorrectMode", 1);
-  host.set(u"Color8Mode", 1);
+  const std::pair<const char16_t*, long> items[] = {
+      {u"RASTER_RGB_Compare1_IndexColor", 0xFF0000},  // "Blue"
+      {u"RASTER_RGB_Compare2_IndexColor", 0x0000FF},
+      {u"RASTER_RGB_Compare3_IndexColor", 0x545454},  // no name: "White" is shown
+      {u"RASTER_RGB_Swap1_IndexColor", 0x545454},     // "Other Colors"
+      {u"RASTER_RGB_Swap2_IndexColor", 0xFFFFFF},     // "Black"
+      {u"RASTER_ChangeColor", 1},
+      {u"RASTER_ConvertColor1", 1},
+      {u"RASTER_ConvertColor3", 1},
+      {u"Device_ID", 12},
+      {u"PaperKindMode_mk", 2},
+      {u"PaperKindMode_pk", 4},
+      {u"ColorCorrectMode", 1},
+      {u"Color8Mode", 1},
+  };
+  for (const auto& [key, value] : items) host.set(key, value);
   set_family(host, u"_360", PaperTuning{0, 1, 5, 6, 7, 2, 1, 3, 2, 1});
   auto clear_records = [](ObservedDialog& d) {
     clear_selection_of_1006(d);
