@@ -13,38 +13,28 @@ std::string spool;
 bool open_fails = false;
 long byte_limit = -1;
 
-std::u16string widened(const char* first, const char* last) { return std::u16string(first, last); }
+template <typename T>
+std::u16string decimal(T number) {
+  char digits[32];
+  return std::u16string(digits, std::to_chars(digits, std::end(digits), number).ptr);
+}
+
+template <typename T>
+T value_of(const TV_Custom_Data& data) {
+  T value{};
+  data.get_value(value);
+  return value;
+}
 
 // A written value as the record shows it.
 std::u16string value_text(const TV_Custom_Data* value) {
   if (!value) return u"";
-  char digits[32];
   switch (value->get_type()) {
-    case TV_Custom_Data_Type::Long: {
-      LONG v = 0;
-      value->get_value(v);
-      return widened(digits, std::to_chars(digits, std::end(digits), v).ptr);
-    }
-    case TV_Custom_Data_Type::Double: {
-      double v = 0;
-      value->get_value(v);
-      return widened(digits, std::to_chars(digits, std::end(digits), v).ptr);
-    }
-    case TV_Custom_Data_Type::Boolean: {
-      bool v = false;
-      value->get_value(v);
-      return v ? u"true" : u"false";
-    }
-    case TV_Custom_Data_Type::String: {
-      TV_String v;
-      value->get_value(v);
-      return v.str();
-    }
-    case TV_Custom_Data_Type::Raw: {
-      std::vector<BYTE> v;
-      value->get_value(v);
-      return widened(digits, std::to_chars(digits, std::end(digits), v.size()).ptr) + u" bytes";
-    }
+    case TV_Custom_Data_Type::Long: return decimal(value_of<LONG>(*value));
+    case TV_Custom_Data_Type::Double: return decimal(value_of<double>(*value));
+    case TV_Custom_Data_Type::Boolean: return value_of<bool>(*value) ? u"true" : u"false";
+    case TV_Custom_Data_Type::String: return value_of<TV_String>(*value).str();
+    case TV_Custom_Data_Type::Raw: return decimal(value_of<std::vector<BYTE>>(*value).size()) + u" bytes";
   }
   return u"";
 }
