@@ -1,7 +1,7 @@
 // The driver's start-up, with the built plug-ins loaded from disk.
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <string>
 #include <utility>
 
 #include "afx/afxwin.h"
@@ -88,7 +88,7 @@ TEST(Startup, CompanionStringsMatchTheMessageTable) {
   ASSERT_NE(companion, nullptr);
   // Every text the driver loads from its companion, letter for letter; the misspelling in 117 is
   // the message's own.
-  const std::pair<UINT, std::u16string_view> expected[] = {
+  const std::pair<UINT, std::u16string> expected[] = {
       {2, u" - by %s"},
       {100, u"INTERNAL ERROR - Memory allocation"},
       {101, u"INTERNAL ERROR - Unexpected NULL pointer"},
@@ -112,7 +112,7 @@ TEST(Startup, CompanionStringsMatchTheMessageTable) {
   for (const auto& [id, text] : expected) {
     WCHAR buffer[4096];
     int length = LoadStringW(companion, id, buffer, 4096);
-    EXPECT_EQ(std::u16string_view(buffer, length > 0 ? length : 0), text) << id;
+    EXPECT_EQ(std::u16string(buffer, length > 0 ? length : 0), text) << id;
   }
   FreeLibrary(driver);
 }
