@@ -376,4 +376,9 @@ void set_executable_path(const std::u16string& path) { executable_override = pat
 
 std::size_t loaded_module_count() { return modules().size(); }
 
+int module_references(HMODULE module) {
+  Module* m = module ? module_of(module) : nullptr;
+  return m && !m->executable ? m->references : 0;
+}
+
 }  // namespace zwin::control
