@@ -195,13 +195,21 @@ TEST_F(PlotcfgTest, PlotStatusAnswersTheScriptAndRecordsQueries) {
   EXPECT_EQ(status.write_failures_reported(), 1);
 }
 
-TEST_F(PlotcfgTest, PlotterIoWritesToThePlotFileOrTheSpool) {
-  test_support::TempDir dir;
+// A plotter definition whose shoebox names no plot file: its output stream writes to the spool.
+struct Spool_Definition {
   TV_Std_Plotter_Definition definition;
   TV_Shoebox shoebox;
   TV_Draftix_Shoebox app;
-  shoebox.set_app_shoebox(&app);
-  definition.set_shoebox(&shoebox);
+  Spool_Definition() {
+    shoebox.set_app_shoebox(&app);
+    definition.set_shoebox(&shoebox);
+  }
+};
+
+TEST_F(PlotcfgTest, PlotterIoWritesToThePlotFileOrTheSpool) {
+  test_support::TempDir dir;
+  Spool_Definition spool;
+  TV_Std_Plotter_Definition& definition = spool.definition;
 
   TV_Plotter_IO spool_io;
   spool_io.configure(&definition);
@@ -231,13 +239,9 @@ TEST_F(PlotcfgTest, PlotterIoWritesToThePlotFileOrTheSpool) {
 // equal calls, so it stays small, and still tells every call's kind, value and order.
 TEST_F(PlotcfgTest, TheStreamRecordKeepsRunsOfEqualCallsAsOne) {
   plotcfg::control::reset();
-  TV_Std_Plotter_Definition definition;
-  TV_Shoebox shoebox;
-  TV_Draftix_Shoebox app;
-  shoebox.set_app_shoebox(&app);
-  definition.set_shoebox(&shoebox);
+  Spool_Definition spool;
   TV_Plotter_IO io;
-  io.configure(&definition);
+  io.configure(&spool.definition);
   ASSERT_TRUE(io.open());
   for (int i = 0; i < 1000; ++i) io.write("ab", 2);
   io.write("c", 1);
