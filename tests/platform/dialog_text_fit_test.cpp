@@ -2,7 +2,9 @@
 // the room the control draws it in. A text wider than that is cut at the control's edge.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "test_support/temp_dir.h"
 #include "tvreg/tvreg.h"
@@ -23,6 +25,19 @@ constexpr Language languages[] = {
     {"it", "zarvo_qa100_it11_32_10"}, {"sp", "zarvo_qa100_sp11_32_10"}, {"sc", "zarvo_qa100_sc13_32_11"},
     {"tc", "zarvo_qa200_tc14_32_11"},
 };
+
+// The ids of the dialog templates a library carries.
+std::vector<UINT> dialogs_of(HMODULE module) {
+  std::vector<UINT> ids;
+  EnumResourceNamesW(
+      module, RT_DIALOG,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+        reinterpret_cast<std::vector<UINT>*>(found)->push_back(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)));
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&ids));
+  return ids;
+}
 
 // The controls of a dialog whose text is wider than its room, one line each.
 std::string texts_that_do_not_fit(HWND dialog) {
@@ -51,17 +66,19 @@ TEST(DialogTexts, FitTheirControlsInEveryLanguage) {
     ASSERT_NE(plugin, nullptr);
     auto companion_of = reinterpret_cast<HMODULE (*)()>(GetProcAddress(plugin, "_Z19get_resource_modulev"));
     ASSERT_NE(companion_of, nullptr);
-    const struct {
-      HMODULE module;
-      UINT id;
-    } dialogs[] = {{plugin, 101}, {plugin, 133}, {companion_of(), 112}, {companion_of(), 116}, {companion_of(), 117}};
+    // The Custom Properties and Paper Config dialogs in the plug-in, the spool status dialogs in
+    // its companion library.
+    const std::vector<UINT> own = dialogs_of(plugin), companion = dialogs_of(companion_of());
+    EXPECT_EQ(own, (std::vector<UINT>{101, 133}));
+    EXPECT_EQ(companion, (std::vector<UINT>{112, 116, 117}));
     HWND host = zwin::control::create_host_window(u"Host");
-    for (const auto& d : dialogs) {
-      HWND dialog = CreateDialogParamW(d.module, MAKEINTRESOURCEW(d.id), host, nullptr, 0);
-      ASSERT_NE(dialog, nullptr) << d.id;
-      EXPECT_EQ(texts_that_do_not_fit(dialog), "") << "dialog " << d.id;
-      DestroyWindow(dialog);
-    }
+    for (HMODULE module : {plugin, companion_of()})
+      for (UINT id : dialogs_of(module)) {
+        HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), host, nullptr, 0);
+        ASSERT_NE(dialog, nullptr) << id;
+        EXPECT_EQ(texts_that_do_not_fit(dialog), "") << "dialog " << id;
+        DestroyWindow(dialog);
+      }
     FreeLibrary(plugin);
     zwin::control::reset();
   }
