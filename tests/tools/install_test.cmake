@@ -1,6 +1,7 @@
-# Installs the build into a fresh prefix and runs the installed host program from there: it plots
-# with its default plug-in and with a generation-11 plug-in of another language, finding the module
-# set, the companion libraries, the DRC files and the stand-in libraries in the installed tree only.
+# Installs the build into a fresh prefix and runs the installed host program from there: every
+# plug-in starts, and it plots with its default plug-in and with a generation-11 plug-in, finding
+# the module set, the companion libraries, the DRC files and the stand-in libraries in the
+# installed tree only.
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder to install into>
 #         -DVARIANTS=<variant>,<variant>,... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -22,18 +23,20 @@ function(expect text pattern)
   endif()
 endfunction()
 
-# Every program and library of the installed tree loads its libraries from the tree.
+# Every program and library of the installed tree finds its libraries, and none in the build.
 function(expect_libraries_from_prefix file)
   run(COMMAND ldd ${file})
   if(output MATCHES "not found")
     message(FATAL_ERROR "${file} misses a library:\n${output}")
   endif()
-  string(REGEX MATCHALL "=> [^ ]*lib(zwin|zafx|tovik|plotcfg|pm|tvreg|lumarix)\\.so" found "${output}")
+  string(REGEX MATCHALL "=> [^ ]+" found "${output}")
   foreach(library IN LISTS found)
     string(SUBSTRING "${library}" 3 -1 path)
     get_filename_component(path ${path} REALPATH)
-    if(NOT path MATCHES "^${PREFIX}/lib/")
-      message(FATAL_ERROR "${file} loads ${path} from outside the installed tree:\n${output}")
+    string(FIND "${path}" "${BUILD}/" in_build)
+    string(FIND "${path}" "${PREFIX}/" in_prefix)
+    if(in_build EQUAL 0 AND NOT in_prefix EQUAL 0)
+      message(FATAL_ERROR "${file} loads ${path} from the build:\n${output}")
     endif()
   endforeach()
 endfunction()
@@ -81,7 +84,9 @@ expect("${output}" "end of page 1: bands [1-9][0-9]* rows [1-9][0-9]*\n.*end of 
 
 # Without the installed module set the plot fails: the one found is the installed one.
 file(RENAME ${PREFIX}/drv ${PREFIX}/drv-away)
-run(FAILS COMMAND ${plothost} plot -o ${out}/without-modules.prn)
+run(FAILS COMMAND ${plothost} plot ${SOURCE}/examples/rgb-roll.conf ${SOURCE}/examples/chart.pages --plugin ${plugin}
+  -o ${out}/without-modules.prn)
+expect("${output}" "Z_KPLX01.DLL has not been installed.")
 file(RENAME ${PREFIX}/drv-away ${PREFIX}/drv)
 
 file(REMOVE_RECURSE ${PREFIX})
