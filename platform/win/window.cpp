@@ -288,8 +288,9 @@ HWND GetWindow(HWND window, UINT command) {
   if (command == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   Window* parent = command == GW_HWNDNEXT ? find(w->parent) : nullptr;
   if (!parent) return nullptr;
-  auto next = std::find(parent->children.begin(), parent->children.end(), window) + 1;
-  return next < parent->children.end() ? *next : nullptr;
+  auto self = std::find(parent->children.begin(), parent->children.end(), window);
+  if (self == parent->children.end() || self + 1 == parent->children.end()) return nullptr;
+  return *(self + 1);
 }
 
 int GetDlgCtrlID(HWND window) {
