@@ -2,6 +2,7 @@
 // the room the control draws it in. A text wider than that is cut at the control's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "test_support/temp_dir.h"
 #include "tvreg/tvreg.h"
 #include "win/control.h"
+#include "win/gui_control.h"
 #include "win/win32.h"
 
 namespace {
@@ -43,7 +45,8 @@ std::vector<UINT> dialogs_of(HMODULE module) {
 std::string texts_that_do_not_fit(HWND dialog) {
   std::string faults;
   HDC dc = CreateCompatibleDC(nullptr);
-  for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+  std::size_t walked = 0;
+  for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT), ++walked) {
     int room = zwin::control::text_room(control);
     WCHAR text[256];
     int length = GetWindowTextW(control, text, 256);
@@ -55,6 +58,9 @@ std::string texts_that_do_not_fit(HWND dialog) {
                 std::to_string(size.cx) + " pixels in " + std::to_string(room) + "\n";
   }
   DeleteDC(dc);
+  // The walk met every control: the dump has a line for the dialog and one for each control.
+  const std::string dump = zwin::control::dump_window(dialog);
+  EXPECT_EQ(walked + 1, static_cast<std::size_t>(std::count(dump.begin(), dump.end(), '\n'))) << dump;
   return faults;
 }
 
