@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/temp_dir.h"
@@ -74,17 +75,18 @@ TEST(DialogTexts, FitTheirControlsInEveryLanguage) {
     ASSERT_NE(companion_of, nullptr);
     // The Custom Properties and Paper Config dialogs in the plug-in, the spool status dialogs in
     // its companion library.
-    const std::vector<UINT> own = dialogs_of(plugin), companion = dialogs_of(companion_of());
-    EXPECT_EQ(own, (std::vector<UINT>{101, 133}));
-    EXPECT_EQ(companion, (std::vector<UINT>{112, 116, 117}));
+    const std::pair<HMODULE, std::vector<UINT>> libraries[] = {{plugin, {101, 133}}, {companion_of(), {112, 116, 117}}};
     HWND host = zwin::control::create_host_window(u"Host");
-    for (HMODULE module : {plugin, companion_of()})
-      for (UINT id : dialogs_of(module)) {
+    for (const auto& [module, expected] : libraries) {
+      const std::vector<UINT> ids = dialogs_of(module);
+      EXPECT_EQ(ids, expected);
+      for (UINT id : ids) {
         HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), host, nullptr, 0);
         ASSERT_NE(dialog, nullptr) << id;
         EXPECT_EQ(texts_that_do_not_fit(dialog), "") << "dialog " << id;
         DestroyWindow(dialog);
       }
+    }
     FreeLibrary(plugin);
     zwin::control::reset();
   }
