@@ -8,8 +8,8 @@
 // value give up their pixels, which come back on the first write of another value. Offsets are
 // 64-bit, so a large-format page at a high resolution fits.
 // The tiles are found through a table of tile rows, each made when its first tile is; a write
-// context keeps the tile of its last write at hand, and its pixel writes are inline: a write into
-// that tile costs a few instructions, and only a write elsewhere goes through the library.
+// context keeps the tiles of its last writes at hand, and its pixel writes are inline: a write into
+// one of them costs a few instructions, and only a write elsewhere goes through the library.
 #pragma once
 #include <cstddef>
 #include <cstdint>
