@@ -9,9 +9,6 @@
 
 namespace {
 RASTER_Driver* current_device = nullptr;
-
-constexpr int memory_allocation = 100;
-constexpr int unexpected_null = 101;
 }  // namespace
 
 std::int32_t palette_rgb_table[256][3] = {};
@@ -57,15 +54,15 @@ void RASTER_Driver::reset_device() {}
 void RASTER_Driver::init_plotter_io(TV_Smart_Pointer<TV_Error_Handler> error_handler) {
   m_error_handler = error_handler;
   std::unique_ptr<TV_Std_Plotter_Class_Factory> factory(new TV_Std_Plotter_Class_Factory);
-  if (!factory) throw_tv_error(memory_allocation, u".\\raster", u"pCF", raster_revision);
+  if (!factory) throw_tv_error(MessageId::memory_allocation, u".\\raster", u"pCF", raster_revision);
   m_plotter_io = factory->TD_Create_Plotter_IO(TV_Smart_Pointer<TV_Error_Handler>(m_error_handler));
-  if (!m_plotter_io) throw_tv_error(memory_allocation, u".\\raster", u"m_plotter_io", raster_revision);
+  if (!m_plotter_io) throw_tv_error(MessageId::memory_allocation, u".\\raster", u"m_plotter_io", raster_revision);
 }
 
 TV_Plotter_Definition* RASTER_Driver::get_plotter_definition() {
   auto* definition = new TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler>(m_error_handler));
   if (!definition) {
-    throw_tv_error(unexpected_null, u"RASTER_Driver::get_plotter_definition", u".\\raster", raster_revision);
+    throw_tv_error(MessageId::unexpected_null, u"RASTER_Driver::get_plotter_definition", u".\\raster", raster_revision);
   }
   return definition;
 }

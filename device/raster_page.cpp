@@ -17,11 +17,6 @@ std::int32_t palette_grey_flag = 0;
 namespace {
 
 constexpr const WCHAR* begin_picture_where = u"RASTER_Driver::begin_picture";
-constexpr UINT invalid_color_system = 116;
-constexpr UINT image_creation_failure = 107;
-constexpr UINT image_invalid = 108;
-constexpr UINT write_context_failure = 109;
-constexpr int device_initialization_failure = 102;
 
 TV_Plot_Status* plot_status_of(const TV_Plotter_Definition* definition) {
   if (!definition) return nullptr;
@@ -121,14 +116,15 @@ void find_substitution_indexes(RASTER_Driver& d) {
 }
 
 void check_page_image(Raster_Buffer& buffer) {
-  UINT failure = 0;
+  MessageId failure;
   if (!buffer.m_image)
-    failure = image_creation_failure;
+    failure = MessageId::image_creation;
   else if (!buffer.is_valid())
-    failure = image_invalid;
+    failure = MessageId::image_invalid;
   else if (!buffer.m_context)
-    failure = write_context_failure;
-  if (!failure) return;
+    failure = MessageId::write_context;
+  else
+    return;
   buffer.release();
   raster_throw_severe(begin_picture_where, failure, raster_revision);
 }
@@ -139,8 +135,7 @@ void test_printer_module() {
   HMODULE module = LoadLibraryW(path.c_str());
   if (!module) {
     MessageBoxW(nullptr, device_texts.module_missing, device_texts.module_missing_caption, MB_ICONERROR);
-    throw TV_Severe_Error(get_resource_module(), device_initialization_failure, begin_picture_where, u"",
-                          raster_revision);
+    throw_tv_severe_error(MessageId::device_initialization, begin_picture_where, u"", raster_revision);
   }
   FreeLibrary(module);
 }
@@ -177,7 +172,7 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
       set_plane_codes(*this, 1, 1, 3);
       break;
     default:
-      raster_throw_severe(begin_picture_where, invalid_color_system, raster_revision);
+      raster_throw_severe(begin_picture_where, MessageId::invalid_color_system, raster_revision);
   }
 
   // The serial never takes the value 0 (it wraps through the unsigned range).

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UINT memory_allocation_text = 100;
-constexpr UINT invalid_color_system_text = 116;
 constexpr std::int32_t host_fill_code = 64;  // fills the host draws itself
 constexpr float edge_width_per_dpi = 0.1f;
 
@@ -45,7 +43,7 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
     case TV_Color_System_Bitonal:
       return {2, ink_bit(device, colour ? *colour : rendition.color) ? 1u : 0u};
     default:
-      raster_throw_severe(action, invalid_color_system_text, rasterdraw_revision);
+      raster_throw_severe(action, MessageId::invalid_color_system, rasterdraw_revision);
   }
 }
 
@@ -238,7 +236,9 @@ void raster_plotter_draw_index8_image(RASTER_Driver* device, const TV_Rendition&
   Working_Memory<std::uint8_t> row;
   if (device->m_change_color) {
     row = working_memory<std::uint8_t>(static_cast<std::size_t>(page.width()));
-    if (!row) raster_throw_severe(u"raster_plotter_draw_index8_image", memory_allocation_text, rasterdraw_revision);
+    if (!row) {
+      raster_throw_severe(u"raster_plotter_draw_index8_image", MessageId::memory_allocation, rasterdraw_revision);
+    }
     if (!device->m_draw_to_black && !any_conversion(*device)) return;
   }
   Vexo::ImageContext* context = page_context(*device);
@@ -262,7 +262,9 @@ void raster_plotter_draw_rgb32_image(RASTER_Driver* device, const TV_Rendition&,
   // Rows of w pixels: the row bytes when given, else the rectangle's width.
   const std::int64_t w = row_bytes > 0 ? row_bytes / 4 : page.width();
   const Working_Memory<std::uint32_t> row = working_memory<std::uint32_t>(static_cast<std::size_t>(std::max<std::int64_t>(w, 1)));
-  if (!row) raster_throw_severe(u"raster_plotter_draw_rgb32_image", memory_allocation_text, rasterdraw_revision);
+  if (!row) {
+    raster_throw_severe(u"raster_plotter_draw_rgb32_image", MessageId::memory_allocation, rasterdraw_revision);
+  }
   Vexo::ImageContext* context = page_context(*device);
   if (!context) return;
   const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, w);
@@ -302,7 +304,8 @@ void raster_plotter_draw_dci_bitonal_image(RASTER_Driver* device, const TV_Rendi
 void raster_plotter_clear_drawing_buffer(RASTER_Driver* device) {
   device->set_current_output_device(device);
   if (device->m_color_system < 0 || device->m_color_system > 2) {
-    raster_throw_severe(u"raster_plotter_clear_drawing_buffer", invalid_color_system_text, rasterdraw_revision);
+    raster_throw_severe(u"raster_plotter_clear_drawing_buffer", MessageId::invalid_color_system,
+                        rasterdraw_revision);
   }
   if (device->m_raster_buffer.m_image) device->m_raster_buffer.m_image->clear();
 }
