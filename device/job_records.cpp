@@ -35,21 +35,21 @@ void RASTER_Driver::fill_job_parameters(JobParameters& job) {
   const PaperTypeRow& row = paper_type_row(m_color8_mode != 0, m_quality != 0, m_paper_type_index);
 
   job.value_00 = 8;
-  job.column2 = row[2];
-  job.column3 = row[3];
-  job.column5 = row[5];
-  job.column6 = row[6];
-  job.column7 = row[7];
-  job.column8 = row[8];
+  job.column2 = row[paper_column::column2];
+  job.column3 = row[paper_column::column3];
+  job.column5 = row[paper_column::column5];
+  job.column6 = row[paper_column::column6];
+  job.column7 = row[paper_column::column7];
+  job.column8 = row[paper_column::column8];
   fill_media_geometry(resolution_row, width, height, media_flag, job);
-  job.media_code = row[1];
-  job.column10 = row[10];
+  job.media_code = row[paper_column::media_code];
+  job.column10 = row[paper_column::column10];
   job.value_44 = 1;
-  job.column9 = row[9] | (m_active_tuning[Tuning_Bidirectional] != 0 ? 4 : 0);
+  job.column9 = row[paper_column::column9] | (m_active_tuning[Tuning_Bidirectional] != 0 ? 4 : 0);
   job.value_50 = 0;
   job.value_5c = 0xFFFF;
   job.value_60 = 0;
-  job.column4 = row[4];
+  job.column4 = row[paper_column::column4];
   job.borderless = nullptr;
   job.value_70 = 0;
   for (std::int32_t& value : job.value_7c) value = 0;
@@ -97,7 +97,7 @@ void RASTER_Driver::fill_page_parameters(PageParameters& page) {
   const OptionTables tables = option_tables();
   page.value_00 = 1;
   page.colour_mode = m_quality ? option_code(tables.color_correction, m_color_correct_mode)
-                               : paper_type_row(m_color8_mode != 0, false, m_paper_type_index)[11];
+                               : paper_type_row(m_color8_mode != 0, false, m_paper_type_index)[paper_column::colour_mode];
   page.value_08 = 0;
   const bool draft = m_dpi == 360 && (m_paper_kind_mk == draft_plain_paper || m_paper_kind_pk == draft_plain_paper);
   page.draft_code = draft ? 3 : 1;

@@ -163,10 +163,10 @@ void write_table_sizes(const MediaGeometryRow& r, int scale, JobParameters& job)
 // ---- Paper-type tables ----
 
 // Columns 5 to 10 of a 360-dpi row.
-using Resolutions = std::array<int, 6>;
+using Resolutions = std::array<int, paper_column::column10 - paper_column::column5 + 1>;
 constexpr Resolutions row_at_720 = {720, 720, 720, 720, 3, 2};
 
-// One paper: its media code (column 1), column 13 and the 360-dpi columns 5 to 10 of the tables
+// One paper: its media code, column 13 and the 360-dpi columns 5 to 10 of the tables
 // without (A, C) and with Color8Mode (B with the colour-mode flag, D without).
 struct PaperSpec {
   int media_code;
@@ -201,8 +201,13 @@ constexpr int photo_black_papers = 11;
 struct TableKind {
   bool color8_mode;
   bool quality;
-  int column3, column4, column11;
+  int column3, column4, colour_mode;
 };
+
+// The values of the columns that are the same in every row.
+constexpr int every_row_column2 = 7;
+constexpr int every_row_column12 = 1024;
+constexpr int every_row_column14 = 100;
 
 template <int Papers>
 constexpr std::array<PaperTypeRow, 2 * Papers> paper_table(TableKind kind) {
@@ -214,15 +219,15 @@ constexpr std::array<PaperTypeRow, 2 * Papers> paper_table(TableKind kind) {
     for (int resolution = 0; resolution < 2; ++resolution) {
       PaperTypeRow& r = rows[2 * p + resolution];
       const Resolutions& columns = resolution == 0 ? at_360 : row_at_720;
-      r[1] = paper.media_code;
-      r[2] = 7;
-      r[3] = kind.column3;
-      r[4] = kind.column4;
-      for (int c = 0; c < 6; ++c) r[5 + c] = columns[c];
-      r[11] = kind.column11;
-      r[12] = 1024;
-      r[13] = paper.column13;
-      r[14] = 100;
+      r[paper_column::media_code] = paper.media_code;
+      r[paper_column::column2] = every_row_column2;
+      r[paper_column::column3] = kind.column3;
+      r[paper_column::column4] = kind.column4;
+      for (std::size_t c = 0; c < columns.size(); ++c) r[paper_column::column5 + c] = columns[c];
+      r[paper_column::colour_mode] = kind.colour_mode;
+      r[paper_column::column12] = every_row_column12;
+      r[paper_column::column13] = paper.column13;
+      r[paper_column::column14] = every_row_column14;
     }
   }
   return rows;

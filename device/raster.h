@@ -26,6 +26,11 @@ enum Raster_Tuning {
 };
 enum Raster_Tuning_Resolution { Tuning_360, Tuning_720 };
 
+// A colour system the device draws in; the host's entry may hold any number.
+constexpr bool is_color_system(std::int32_t value) {
+  return value == TV_Color_System_Palette || value == TV_Color_System_RGB || value == TV_Color_System_Bitonal;
+}
+
 class RASTER_Driver : public TV_Plotter_Device_Data {
  public:
   RASTER_Driver();
@@ -69,8 +74,8 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
   bool m_extents_in_mm = false;
   std::int32_t m_dpi = 0;
   std::uint32_t m_background = 0;
-  std::int32_t m_plane_codes[3] = {3, 3, 3};
-  std::int32_t m_color_system = 0;
+  std::int32_t m_plane_codes[3] = {3, 3, 3};  // Vexo bits-a-pixel code twice, then data type
+  std::int32_t m_color_system = 0;            // a TV_Color_System, as the host's entry gives it
   TV_Palette m_palette;
   float m_extents[4] = {};
   std::int32_t m_width = 0;

@@ -140,10 +140,11 @@ void test_printer_module() {
   FreeLibrary(module);
 }
 
-void set_plane_codes(RASTER_Driver& d, int first, int second, int third) {
-  d.m_plane_codes[0] = first;
-  d.m_plane_codes[1] = second;
-  d.m_plane_codes[2] = third;
+// The page image's pixel size (the first two codes) and its data type (the third).
+void set_plane_codes(RASTER_Driver& d, Vexo::DataModelAttributes::BitsPerPixel bits) {
+  d.m_plane_codes[0] = bits;
+  d.m_plane_codes[1] = bits;
+  d.m_plane_codes[2] = Vexo::DataModelAttributes::Color;
 }
 
 }  // namespace
@@ -156,20 +157,20 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
 
   Vexo::RgbColor colours[256];
   switch (m_color_system) {
-    case 2:
-      set_plane_codes(*this, 0, 0, 3);
+    case TV_Color_System_Bitonal:
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits1);
       break;
-    case 1:
-      set_plane_codes(*this, 3, 3, 3);
+    case TV_Color_System_RGB:
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits32);
       rgb_grey_flag = selected_color_count(m_definition) < 0 ? 1 : 0;
       break;
-    case 0:
+    case TV_Color_System_Palette:
       if (selected_color_count(m_definition) < 0)
         grey_palette_table(m_palette);
       else
         refresh_palette_table(*this);
       for (int i = 0; i < 256; ++i) colours[i] = {m_palette.red(i), m_palette.green(i), m_palette.blue(i), 0xFF};
-      set_plane_codes(*this, 1, 1, 3);
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits8);
       break;
     default:
       raster_throw_severe(begin_picture_where, MessageId::invalid_color_system, raster_revision);
@@ -179,7 +180,7 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
   m_serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_serial) + 1);
   if (m_serial == 0) m_serial = 1;
 
-  if (m_color_system == 0)
+  if (m_color_system == TV_Color_System_Palette)
     m_raster_buffer.create_palette_image(m_width + 1, m_height + 1, colours);
   else
     m_raster_buffer.create_image(m_width + 1, m_height + 1, m_plane_codes[0], m_plane_codes[1], m_plane_codes[2]);
@@ -194,5 +195,5 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
   establish_copies();
 
   for (int k = 0; k < 3; ++k) m_compare_index[k] = -1;
-  if (m_color_system == 0 && m_change_color) find_substitution_indexes(*this);
+  if (m_color_system == TV_Color_System_Palette && m_change_color) find_substitution_indexes(*this);
 }

@@ -39,8 +39,8 @@ constexpr int current_page_text = 1042;
 
 int bits_per_pixel_of(int color_system) {
   switch (color_system) {
-    case 0: return 8;
-    case 2: return 1;
+    case TV_Color_System_Palette: return 8;
+    case TV_Color_System_Bitonal: return 1;
     default: return 24;
   }
 }
@@ -180,7 +180,7 @@ void PagePrint::start_job() {
     job_parameters_.borderless = &borderless_;
   }
   d_.fill_module_set(modules_);
-  if (rgb_grey_flag || palette_grey_flag || d_.m_color_system == 2) job_parameters_.column3 = 0;
+  if (rgb_grey_flag || palette_grey_flag || d_.m_color_system == TV_Color_System_Bitonal) job_parameters_.column3 = 0;
 
   if (std::int32_t result = module_.init_job(&job_, &job_parameters_, &modules_)) fail_with_module_result(result);
   d_.fill_page_parameters(page_);

@@ -18,7 +18,7 @@ constexpr float edge_width_per_dpi = 0.1f;
 
 // The page pixel of a colour system.
 struct Page_Value {
-  int color_system;
+  TV_Color_System color_system;
   std::uint32_t value;
 };
 
@@ -37,20 +37,22 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
                      const WCHAR* action) {
   switch (device.m_color_system) {
     case TV_Color_System_Palette:
-      return {0, (colour ? *colour : rendition.color_index) & 0xFF};
+      return {TV_Color_System_Palette, (colour ? *colour : rendition.color_index) & 0xFF};
     case TV_Color_System_RGB:
-      return {1, rgb_page_pixel(colour ? *colour : rendition.color)};
+      return {TV_Color_System_RGB, rgb_page_pixel(colour ? *colour : rendition.color)};
     case TV_Color_System_Bitonal:
-      return {2, ink_bit(device, colour ? *colour : rendition.color) ? 1u : 0u};
+      return {TV_Color_System_Bitonal, ink_bit(device, colour ? *colour : rendition.color) ? 1u : 0u};
     default:
       raster_throw_severe(action, MessageId::invalid_color_system, rasterdraw_revision);
   }
 }
 
 void put_value(Vexo::ImageContext& context, int column, int row, const Page_Value& value) {
-  if (value.color_system == 0) context.put8(column, row, static_cast<std::uint8_t>(value.value));
-  if (value.color_system == 1) context.put32(column, row, value.value);
-  if (value.color_system == 2) context.put1(column, row, static_cast<int>(value.value));
+  switch (value.color_system) {
+    case TV_Color_System_Palette: return context.put8(column, row, static_cast<std::uint8_t>(value.value));
+    case TV_Color_System_RGB: return context.put32(column, row, value.value);
+    case TV_Color_System_Bitonal: return context.put1(column, row, static_cast<int>(value.value));
+  }
 }
 
 bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
@@ -303,7 +305,7 @@ void raster_plotter_draw_dci_bitonal_image(RASTER_Driver* device, const TV_Rendi
 
 void raster_plotter_clear_drawing_buffer(RASTER_Driver* device) {
   device->set_current_output_device(device);
-  if (device->m_color_system < 0 || device->m_color_system > 2) {
+  if (!is_color_system(device->m_color_system)) {
     raster_throw_severe(u"raster_plotter_clear_drawing_buffer", MessageId::invalid_color_system,
                         rasterdraw_revision);
   }

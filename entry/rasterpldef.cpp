@@ -252,7 +252,6 @@ bool TV_RASTER_Plotter_Definition::CustomConfigure(HWND parent) {
 }
 
 bool TV_RASTER_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const {
-  constexpr int bitonal = 2;
   if (!palette) return false;
   TV_Smart_Pointer<TV_Plotter_Capabilities> capabilities = get_plotter_capabilities();
   TV_Smart_Pointer<TV_ResColorMem_Capabilities> entries =
@@ -263,7 +262,7 @@ bool TV_RASTER_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Pa
       configuration ? configuration->get_res_color_mem_configuration() : nullptr;
   if (!selection) return false;
   TV_Smart_Pointer<TV_ResColorMem> entry = entries->get_res_color_mem(selection->get_res_color_mem_index());
-  if (!entry || entry->get_color_system() != bitonal) return false;
+  if (!entry || entry->get_color_system() != TV_Color_System_Bitonal) return false;
   palette->set_entry(0, 0, 0, 0, 255);
   return true;
 }
