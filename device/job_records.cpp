@@ -1,6 +1,6 @@
 // The job and page records the printer-output module receives, filled from the device's settings.
 #include "afx/string.h"
-#include "device/band_lines.h"
+#include "device/band_output.h"
 #include "device/media_tables.h"
 #include "device/printer_module.h"
 #include "device/raster.h"

@@ -3,7 +3,7 @@
 // has its own header (media_size_names_<code>.h) and one line in the table below; every list keeps
 // the order of its source's geometry table and ends with "UserDefined".
 #pragma once
-#include "entry/language_table.h"
+#include "common/language_table.h"
 #include <array>
 #include <string_view>
 

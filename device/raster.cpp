@@ -7,15 +7,6 @@
 #include "entry/rasterpldef.h"
 #include "plotcfg/class_factory.h"
 
-namespace {
-RASTER_Driver* current_device = nullptr;
-}  // namespace
-
-std::int32_t palette_rgb_table[256][3] = {};
-WCHAR printer_module_folder[printer_module_folder_size] = {};
-
-RASTER_Driver* current_output_device() { return current_device; }
-
 TV_Plotter_Device_Data* TD_Create_Plotter_Device() {
   return new RASTER_Driver;  // TV_Object's allocation: null when it fails
 }
@@ -40,8 +31,7 @@ RASTER_Driver::~RASTER_Driver() {
   m_raster_buffer.release();
   m_plotter_io = nullptr;
   m_error_handler = nullptr;
-  // A device that is gone can no longer receive printer data.
-  if (current_device == this) current_device = nullptr;
+  forget_output_device(this);
 }
 
 int RASTER_Driver::get_device_kind() { return 0; }
@@ -69,4 +59,4 @@ TV_Plotter_Definition* RASTER_Driver::get_plotter_definition() {
 
 bool RASTER_Driver::is_cancelled() { return m_plot_status && m_plot_status->query(0) != 0; }
 
-void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { current_device = device; }
+void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { select_output_device(device); }

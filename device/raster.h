@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "device/raster_buffer.h"
+#include "device/raster_state.h"
 #include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
 #include "tovik/tv_palette.h"
@@ -125,18 +126,11 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
 // The plug-in's creator of the plot device: a new device, or null when memory runs out.
 extern "C" __attribute__((visibility("default"))) TV_Plotter_Device_Data* TD_Create_Plotter_Device();
 
-// Process-wide state of the plot device, shared by every device of the process.
-// The device that drew last on the current page; null when nothing was drawn.
-RASTER_Driver* current_output_device();
-// The palette as red, green and blue a palette index, as the band lines convert it.
-extern std::int32_t palette_rgb_table[256][3];
-// The folder of the maker's printer modules, ending with a backslash.
-constexpr int printer_module_folder_size = 1024;
-extern WCHAR printer_module_folder[printer_module_folder_size];
-// Set by the page start when the page prints in grey: the RGB page's band lines turn grey, or the
-// palette RGB table has been turned grey.
-extern std::int32_t rgb_grey_flag;
-extern std::int32_t palette_grey_flag;
+// The image serial steps on through the unsigned range and never takes the value 0.
+inline void advance_serial(std::int32_t& serial) {
+  serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) + 1u);
+  if (serial == 0) serial = 1;
+}
 
 // The revision text that the device's exceptions carry.
 inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision: 37 $";

@@ -1,6 +1,6 @@
 // The exceptions the plot device throws to the host.
 #pragma once
-#include "entry/errors.h"
+#include "common/errors.h"
 
 // TV_Error unexpected_null of a device operation, what ".\raster".
 [[noreturn]] void raster_null_pointer(const WCHAR* where);

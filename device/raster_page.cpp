@@ -2,17 +2,15 @@
 // media settings and the palette indexes of the colour substitution.
 #include <string>
 
+#include "common/resource_module.h"
+#include "device/band_lines.h"
 #include "device/device_texts.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
 #include "device/raster_errors.h"
-#include "entry/mfcdll1.h"
 #include "plotcfg/plotter.h"
 #include "plotcfg/plotter_io.h"
 #include "win/win32.h"
-
-std::int32_t rgb_grey_flag = 0;
-std::int32_t palette_grey_flag = 0;
 
 namespace {
 
@@ -39,12 +37,6 @@ int selected_color_count(const TV_Plotter_Definition* definition) {
   return entry ? entry->get_color_count() : 0;
 }
 
-void set_table_entry(int index, int red, int green, int blue) {
-  palette_rgb_table[index][0] = red;
-  palette_rgb_table[index][1] = green;
-  palette_rgb_table[index][2] = blue;
-}
-
 bool table_entry_is(int index, const std::uint8_t rgb[3]) {
   return palette_rgb_table[index][0] == rgb[0] && palette_rgb_table[index][1] == rgb[1] &&
          palette_rgb_table[index][2] == rgb[2];
@@ -57,13 +49,9 @@ bool palette_entry_is(const TV_Palette& palette, int index, const std::uint8_t r
 // A grey plot prints the palette's colours as their grey levels; the page image keeps the colours.
 void grey_palette_table(const TV_Palette& palette) {
   for (int i = 0; i < 256; ++i) {
-    const int r = palette.red(i), g = palette.green(i), b = palette.blue(i);
-    if (r == g && g == b) {
-      set_table_entry(i, r, g, b);
-    } else {
-      const int level = (30 * r + 59 * g + 11 * b) / 100;
-      set_table_entry(i, level, level, level);  // at most 255 for bytes
-    }
+    const std::uint8_t r = palette.red(i), g = palette.green(i), b = palette.blue(i);
+    const std::uint8_t level = r == g && g == b ? r : grey_level(r, g, b);
+    set_palette_rgb(i, level, level, level);
   }
   palette_grey_flag = 1;
 }
@@ -76,7 +64,7 @@ void refresh_palette_table(const RASTER_Driver& d) {
       replaced = d.m_convert_color[k] && palette_entry_is(d.m_palette, i, d.m_compare_rgb[k]);
     // An entry of a colour to be replaced keeps its table value; the index search puts the
     // replacement colour where the 8-bit image action looks for it.
-    if (!replaced) set_table_entry(i, d.m_palette.red(i), d.m_palette.green(i), d.m_palette.blue(i));
+    if (!replaced) set_palette_rgb(i, d.m_palette.red(i), d.m_palette.green(i), d.m_palette.blue(i));
   }
   palette_grey_flag = 0;
 }
@@ -101,7 +89,7 @@ void find_pair_indexes(RASTER_Driver& d, int k) {
   for (int j = 0; j < 256; ++j)
     if (table_entry_is(j, d.m_swap_rgb[k])) d.m_swap_index[k] = j;
   if (d.m_swap_index[k] >= 0) return;
-  set_table_entry(d.m_compare_index[k], d.m_swap_rgb[k][0], d.m_swap_rgb[k][1], d.m_swap_rgb[k][2]);
+  set_palette_rgb(d.m_compare_index[k], d.m_swap_rgb[k][0], d.m_swap_rgb[k][1], d.m_swap_rgb[k][2]);
   d.m_swap_index[k] = d.m_compare_index[k];
 }
 
@@ -176,9 +164,7 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
       raster_throw_severe(begin_picture_where, MessageId::invalid_color_system, raster_revision);
   }
 
-  // The serial never takes the value 0 (it wraps through the unsigned range).
-  m_serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_serial) + 1);
-  if (m_serial == 0) m_serial = 1;
+  advance_serial(m_serial);
 
   if (m_color_system == TV_Color_System_Palette)
     m_raster_buffer.create_palette_image(m_width + 1, m_height + 1, colours);

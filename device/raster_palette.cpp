@@ -33,11 +33,8 @@ void RASTER_Driver::spd_initialize_palette() {
       cube.set_first_index(1);
       if (!m_palette.install(cube)) raster_throw_severe(where_palette, MessageId::palette_install, raster_revision);
       build_grey_ramp();
-      for (int k = 0; k < 256; ++k) {
-        palette_rgb_table[k][0] = m_palette.red(k);
-        palette_rgb_table[k][1] = m_palette.green(k);
-        palette_rgb_table[k][2] = m_palette.blue(k);
-      }
+      for (int k = 0; k < palette_rgb_entries; ++k)
+        set_palette_rgb(k, m_palette.red(k), m_palette.green(k), m_palette.blue(k));
       get_options().set_palette(m_palette);
       set_standard_action<TV_Action_Index8_Image>(this, &raster_plotter_draw_index8_image);
       return;

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "afx/string.h"
-#include "device/band_lines.h"
+#include "common/resource_module.h"
+#include "device/band_output.h"
 #include "device/copy_file.h"
 #include "device/device_texts.h"
+#include "device/media_tables.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
 #include "device/raster_errors.h"
-#include "device/media_tables.h"
 #include "device/spool_status.h"
-#include "entry/mfcdll1.h"
 #include "plotcfg/plotter.h"
 #include "plotcfg/plotter_io.h"
 #include "win/win32.h"

@@ -2,7 +2,7 @@
 // dialog titles), in the build's language. Each language has its own header
 // (dialog_texts_<code>.h) and one line in the table below.
 #pragma once
-#include "entry/language_table.h"
+#include "common/language_table.h"
 #include <string_view>
 
 #include "win/types.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "entry/mfcdll1.h"
+#include "common/resource_module.h"
 #include "plotcfg/exceptions.h"
 
 // The message texts of the companion resource library, by string id. An exception carries one as
