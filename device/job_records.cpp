@@ -28,7 +28,7 @@ void RASTER_Driver::fill_job_parameters(JobParameters& job) {
   }
   const float width = bounds[1] - bounds[0] + 1.0f;
   const float height = bounds[3] - bounds[2] + 1.0f;
-  const int resolution_row = m_dpi == 360 ? 0 : 1;
+  const int resolution_row = resolution_family(m_dpi);
   make_module_path(printer_module_folder, "Z_KPLX01.DLL", module_paths.job_module);
   const bool photo_black = m_color8_mode && m_cartridge_opt;
   m_paper_type_index = resolution_row + 2 * (photo_black ? m_paper_kind_pk : m_paper_kind_mk);
@@ -96,10 +96,12 @@ void RASTER_Driver::fill_module_set(ModuleSet& modules) {
 void RASTER_Driver::fill_page_parameters(PageParameters& page) {
   const OptionTables tables = option_tables();
   page.value_00 = 1;
-  page.colour_mode = m_quality ? option_code(tables.color_correction, m_color_correct_mode)
-                               : paper_type_row(m_color8_mode != 0, false, m_paper_type_index)[paper_column::colour_mode];
+  const PaperTypeRow& row = paper_type_row(m_color8_mode != 0, false, m_paper_type_index);
+  page.colour_mode =
+      m_quality ? option_code(tables.color_correction, m_color_correct_mode) : row[paper_column::colour_mode];
   page.value_08 = 0;
-  const bool draft = m_dpi == 360 && (m_paper_kind_mk == draft_plain_paper || m_paper_kind_pk == draft_plain_paper);
+  const bool draft_paper = m_paper_kind_mk == draft_plain_paper || m_paper_kind_pk == draft_plain_paper;
+  const bool draft = resolution_family(m_dpi) == Tuning_360 && draft_paper;
   page.draft_code = draft ? 3 : 1;
   for (std::int32_t& value : page.value_10) value = 0;
   page.gamma = option_code(tables.gamma, m_active_tuning[Tuning_Gamma]);

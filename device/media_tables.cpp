@@ -194,8 +194,7 @@ constexpr PaperSpec papers[] = {
     {307, 3, {}, photo, photo},
     {308, 3, {}, photo, photo},
 };
-constexpr int matte_black_papers = 8;
-constexpr int photo_black_papers = 11;
+static_assert(std::size(papers) == photo_black_paper_count, "a row for every paper of the photo-black list");
 
 // Columns 3, 4 and 11 of a table.
 struct TableKind {
@@ -210,15 +209,15 @@ constexpr int every_row_column12 = 1024;
 constexpr int every_row_column14 = 100;
 
 template <int Papers>
-constexpr std::array<PaperTypeRow, 2 * Papers> paper_table(TableKind kind) {
-  std::array<PaperTypeRow, 2 * Papers> rows{};
+constexpr std::array<PaperTypeRow, resolution_family_count * Papers> paper_table(TableKind kind) {
+  std::array<PaperTypeRow, resolution_family_count * Papers> rows{};
   for (int p = 0; p < Papers; ++p) {
     const PaperSpec& paper = papers[p];
     const Resolutions& at_360 =
         !kind.color8_mode ? paper.plain : (kind.quality ? paper.color8_quality : paper.color8_grey);
-    for (int resolution = 0; resolution < 2; ++resolution) {
-      PaperTypeRow& r = rows[2 * p + resolution];
-      const Resolutions& columns = resolution == 0 ? at_360 : row_at_720;
+    for (const Resolution_Family family : {Tuning_360, Tuning_720}) {
+      PaperTypeRow& r = rows[resolution_family_count * p + family];
+      const Resolutions& columns = family == Tuning_360 ? at_360 : row_at_720;
       r[paper_column::media_code] = paper.media_code;
       r[paper_column::column2] = every_row_column2;
       r[paper_column::column3] = kind.column3;
@@ -233,10 +232,10 @@ constexpr std::array<PaperTypeRow, 2 * Papers> paper_table(TableKind kind) {
   return rows;
 }
 
-constexpr auto table_a = paper_table<matte_black_papers>({false, true, 1, 1, 2});
-constexpr auto table_b = paper_table<photo_black_papers>({true, true, 9, 9, 2});
-constexpr auto table_c = paper_table<matte_black_papers>({false, false, 1, 0, 0});
-constexpr auto table_d = paper_table<photo_black_papers>({true, false, 9, 0, 0});
+constexpr auto table_a = paper_table<matte_black_paper_count>({false, true, 1, 1, 2});
+constexpr auto table_b = paper_table<photo_black_paper_count>({true, true, 9, 9, 2});
+constexpr auto table_c = paper_table<matte_black_paper_count>({false, false, 1, 0, 0});
+constexpr auto table_d = paper_table<photo_black_paper_count>({true, false, 9, 0, 0});
 
 std::span<const PaperTypeRow> paper_table_of(bool color8_mode, bool quality) {
   if (color8_mode) return quality ? std::span<const PaperTypeRow>(table_b) : table_d;
@@ -279,8 +278,8 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
   const int source = valid_source(media.source);
   const MediaGeometryRow& r = media_geometry_row(source, media.index);
   const SourceCodes& codes = source_codes[source];
-  if (media.dpi == 360 || media.dpi == 720) {
-    const int scale = media.dpi / 360;
+  if (exact_family(media.dpi)) {
+    const int scale = media.dpi / family_resolution[Tuning_360];
     if (is_user_defined(r))
       write_user_defined_sizes(media, scale, job);
     else
@@ -294,7 +293,9 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
   job.source_code = codes.source_code;
 }
 
-int paper_type_row_count(bool color8_mode) { return 2 * (color8_mode ? photo_black_papers : matte_black_papers); }
+int paper_type_row_count(bool color8_mode) {
+  return resolution_family_count * (color8_mode ? photo_black_paper_count : matte_black_paper_count);
+}
 
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row) {
   const auto table = paper_table_of(color8_mode, quality);

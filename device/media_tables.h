@@ -5,6 +5,7 @@
 #include <span>
 
 #include "kplx/records.h"
+#include "properties/settings_keys.h"
 #include "win/types.h"
 
 // The media source of the selected media, by its source text "P0" to "P4".

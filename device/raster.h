@@ -7,25 +7,10 @@
 #include "device/raster_state.h"
 #include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
+#include "properties/settings_keys.h"
 #include "tovik/tv_palette.h"
 
 class TV_RASTER_Plotter_Definition;
-
-// The ten per-paper values, in the order the device keeps them.
-enum Raster_Tuning {
-  Tuning_Gamma,
-  Tuning_Bidirectional,
-  Tuning_Vacuum,
-  Tuning_Feed_Offset,
-  Tuning_Drying_Time,
-  Tuning_Paper_Thickness,
-  Tuning_Cut_Method,
-  Tuning_Ink_Density,
-  Tuning_Platen_Gap,
-  Tuning_Eject_Roller,
-  Tuning_Count
-};
-enum Raster_Tuning_Resolution { Tuning_360, Tuning_720 };
 
 // A colour system the device draws in; the host's entry may hold any number.
 constexpr bool is_color_system(std::int32_t value) {
@@ -96,7 +81,7 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
   std::int32_t m_media_index = 0;
   std::int32_t m_paper_type_index = 0;
   std::int32_t m_active_tuning[Tuning_Count] = {};
-  std::int32_t m_tuning_pairs[Tuning_Count][2] = {};
+  std::int32_t m_tuning_pairs[Tuning_Count][resolution_family_count] = {};
   std::int32_t m_change_color = 0;
   std::int32_t m_draw_to_black = 0;
   std::int32_t m_convert_color[3] = {};

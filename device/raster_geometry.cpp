@@ -89,8 +89,8 @@ int RASTER_Driver::establish_configuration() {
   }
   configure_renderer();
 
-  const int resolution = m_dpi == 360 ? Tuning_360 : Tuning_720;
-  for (int i = 0; i < Tuning_Count; ++i) m_active_tuning[i] = m_tuning_pairs[i][resolution];
+  const Resolution_Family family = resolution_family(m_dpi);
+  for (int i = 0; i < Tuning_Count; ++i) m_active_tuning[i] = m_tuning_pairs[i][family];
   return 0;
 }
 
