@@ -4,13 +4,13 @@
 #include <cstddef>
 
 #include "properties/option_names.h"
-#include "properties/option_names_en.h"
-#include "properties/option_names_fr.h"
-#include "properties/option_names_ge.h"
-#include "properties/option_names_it.h"
-#include "properties/option_names_sc.h"
-#include "properties/option_names_sp.h"
-#include "properties/option_names_tc.h"
+#include "properties/texts/option_names_en.h"
+#include "properties/texts/option_names_fr.h"
+#include "properties/texts/option_names_ge.h"
+#include "properties/texts/option_names_it.h"
+#include "properties/texts/option_names_sc.h"
+#include "properties/texts/option_names_sp.h"
+#include "properties/texts/option_names_tc.h"
 #include "zarvo_variant.h"
 
 namespace {
