@@ -27,9 +27,10 @@ constexpr const char* shapes =
     "  polygon 10 10  100 10  100 60  10 60\n"
     "  dot 200 100 0xFFFF0000\n";
 
+// The fill takes a dot on the rectangle's left or bottom side, not one on its right or top side.
 bool in_rectangle(int column, int row) {
   int y = small_height - row;
-  return column >= 10 && column <= 100 && y >= 10 && y <= 60;
+  return column >= 10 && column < 100 && y >= 10 && y < 60;
 }
 bool on_dot(int column, int row) { return column == 200 && small_height - row == 100; }
 
