@@ -13,7 +13,7 @@ enum class MessageId : int {
   memory_allocation = 100,        // "INTERNAL ERROR - Memory allocation": a product or buffer not made
   unexpected_null = 101,          // "INTERNAL ERROR - Unexpected NULL pointer": a missing object
   device_initialization = 102,    // "INTERNAL ERROR - Device initialization failure": the device's severe errors
-  driver_initialization = 103,    // "INTERNAL ERROR - Driver initialization failure": the DRC file or driver path
+  driver_initialization = 103,    // "INTERNAL ERROR - Driver initialization failure": the DRC file, path or locale
   module_load = 104,              // "Image Engine File Writer DLL load failure": the printer-output module or stream
   checkpointing = 105,            // "Failure enabling Image Engine checkpointing" (not raised by this driver)
   image_memory = 106,             // "Image Engine memory available failure": a page too large for the image
