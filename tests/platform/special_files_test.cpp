@@ -1,48 +1,28 @@
 // Files that are not regular files: a pipe or a device opened for reading is refused at once,
 // never waited on.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "test_support/held_pipe.h"
 #include "test_support/temp_dir.h"
 #include "win/file.h"
 #include "win/types.h"
 
+using test_support::HeldPipe;
 using test_support::TempDir;
 using test_support::wide;
 
-namespace {
-
-// A named pipe whose other end this test holds open for reading and writing, so that an open that
-// would wait for a peer goes through at once instead of hanging the test.
-struct HeldPipe {
-  TempDir dir;
-  std::filesystem::path path = dir / "pipe";
-  int peer = -1;
-  HeldPipe() {
-    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    peer = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-    EXPECT_GE(peer, 0);
-  }
-  ~HeldPipe() {
-    if (peer >= 0) ::close(peer);
-  }
-};
-
-}  // namespace
-
 TEST(SpecialFiles, ReadingAnythingButARegularFileIsRefused) {
-  HeldPipe pipe;
+  TempDir dir;
+  HeldPipe pipe(dir / "pipe");
   struct Case {
     const char* what;
     std::u16string path;
     DWORD access;
     DWORD creation;
   } cases[] = {
-      {"pipe, read", wide(pipe.path), GENERIC_READ, OPEN_EXISTING},
-      {"pipe, read and write", wide(pipe.path), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
-      {"pipe, replaced for reading and writing", wide(pipe.path), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+      {"pipe, read", wide(pipe.path()), GENERIC_READ, OPEN_EXISTING},
+      {"pipe, read and write", wide(pipe.path()), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+      {"pipe, replaced for reading and writing", wide(pipe.path()), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
       {"device that never ends", u"/dev/zero", GENERIC_READ, OPEN_EXISTING},
   };
   for (const Case& c : cases) {
@@ -53,9 +33,7 @@ TEST(SpecialFiles, ReadingAnythingButARegularFileIsRefused) {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
-  struct stat st;
-  ASSERT_EQ(::stat(pipe.path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // refused, not replaced
+  EXPECT_TRUE(pipe.still_there());  // refused, not replaced
 }
 
 // A regular file read after the refusal check reads as before, and a device is still a place to
