@@ -291,6 +291,11 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
 
 int paper_type_row_count(bool color8_mode) { return 2 * (color8_mode ? photo_black_papers : matte_black_papers); }
 
+int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row) {
+  const int papers = paper_type_row_count(color8_mode) / 2;
+  return 2 * (paper >= 0 && paper < papers ? paper : 0) + resolution_row;
+}
+
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row) {
   const auto table = paper_table_of(color8_mode, quality);
   return row >= 0 && row < static_cast<int>(table.size()) ? table[row] : table[0];
