@@ -246,8 +246,13 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
     SetLastError(ERROR_FILE_EXISTS);
     return FALSE;
   }
-  int in = ::open(native(existing).c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(native(existing).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return fail_with_errno();
+  if (!openable_kind(in, true)) {
+    ::close(in);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   bool ok = copy_replacing(in, to);
   ::close(in);
   return ok ? TRUE : FALSE;

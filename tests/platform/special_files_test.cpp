@@ -34,6 +34,12 @@ TEST(SpecialFiles, ReadingAnythingButARegularFileIsRefused) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
   EXPECT_TRUE(pipe.still_there());  // refused, not replaced
+
+  // A device that would copy as an empty file (a pipe or endless device would never end the copy).
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(CopyFileW(u"/dev/null", wide(dir / "copy").c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
 }
 
 // A regular file read after the refusal check reads as before, and a device is still a place to

@@ -37,7 +37,8 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method);
 BOOL FlushFileBuffers(HANDLE file);
-// The target is replaced atomically: the copy is written beside it and renamed over it.
+// The target is replaced atomically: the copy is written beside it and renamed over it. The
+// source must be a regular file, as for CreateFileW with GENERIC_READ.
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists);
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 BOOL DeleteFileW(LPCWSTR file_name);
