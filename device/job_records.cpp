@@ -31,7 +31,7 @@ void RASTER_Driver::fill_job_parameters(JobParameters& job) {
   const int resolution_row = resolution_family(m_dpi);
   make_module_path(printer_module_folder, "Z_KPLX01.DLL", module_paths.job_module);
   const bool photo_black = m_color8_mode && m_cartridge_opt;
-  m_paper_type_index = resolution_row + 2 * (photo_black ? m_paper_kind_pk : m_paper_kind_mk);
+  m_paper_type_index = paper_type_row_index(m_color8_mode != 0, photo_black ? m_paper_kind_pk : m_paper_kind_mk, resolution_row);
   const PaperTypeRow& row = paper_type_row(m_color8_mode != 0, m_quality != 0, m_paper_type_index);
 
   job.value_00 = 8;

@@ -297,6 +297,11 @@ int paper_type_row_count(bool color8_mode) {
   return resolution_family_count * (color8_mode ? photo_black_paper_count : matte_black_paper_count);
 }
 
+int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row) {
+  const int papers = paper_type_row_count(color8_mode) / 2;
+  return 2 * (paper >= 0 && paper < papers ? paper : 0) + resolution_row;
+}
+
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row) {
   const auto table = paper_table_of(color8_mode, quality);
   return row >= 0 && row < static_cast<int>(table.size()) ? table[row] : table[0];

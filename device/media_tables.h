@@ -77,5 +77,9 @@ enum : int {
 };
 }  // namespace paper_column
 int paper_type_row_count(bool color8_mode);
+// The row of a paper at a resolution row (0 at 360 dpi, 1 otherwise). A paper index outside the
+// table's list (any 32-bit value may come from the settings) takes the list's first paper at that
+// same resolution, so the page keeps its resolution's columns.
+int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row);
 // The row; an index outside the table gives the first row.
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row);
