@@ -49,3 +49,26 @@ TEST(PlothostPictures, AnImageBeyondTheBudgetIsAFaultAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest shipped example, a 594 x 841 mm page at 720 dpi (16,838 x 23,839 pixels), gets a
+// picture made smaller by a whole factor, which the program says, and which keeps the colours.
+TEST(PlothostPictures, TheLargestExampleGetsAPictureMadeSmaller) {
+  TempDir dir;
+  auto result = run_plothost({"plot", test_support::source_path("examples/userdefined-roll.conf").string(),
+                              test_support::source_path("examples/chart.pages").string(), "-o", "out.prn", "--png"},
+                             dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("out-1-1.png (scale 1:4, each pixel the mean of 4 x 4 printed pixels)"), std::string::npos)
+      << result.out;
+  plothost::RasterImage picture = plothost::read_png((dir / "out-1-1.png").string());
+  EXPECT_EQ(picture.width, (16838 + 3) / 4);
+  EXPECT_EQ(picture.height, (23839 + 3) / 4);
+  // The middle of the chart's red rectangle (x 100 to 900, y 1500 to 2000 dots, y upward).
+  const std::size_t x = 500 / 4, y = (23839 - 1750) / 4;
+  const std::uint8_t* pixel = &picture.pixels[(y * picture.width + x) * 4];
+  EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<int>{220, 30, 30, 255}));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -186,6 +187,36 @@ class PngRowReader {
   bool failed_ = false;
 };
 
+// Writes an 8-bit RGBA PNG a row at a time, with an optional comment.
+bool png_write_rows(std::FILE* file, int width, int height, const PngRowMaker& make_row, const char* comment,
+                    std::uint8_t* row, std::string& reason) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_fault, png_warning_ignored);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (reason.empty()) reason = "out of memory";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_text text{};
+  if (comment) {
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>("Comment");
+    text.text = const_cast<char*>(comment);
+    png_set_text(png, info, &text, 1);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    make_row(y, row);
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 std::string lower_extension(const std::string& path) {
   std::size_t dot = path.rfind('.');
   std::string ext = dot == std::string::npos ? "" : path.substr(dot);
@@ -261,7 +292,8 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(image.row_bytes));
   if (!png_rows(*pass, image.height, nullptr, scratch.size(), scratch.data()) || !png_end(*pass))
     throw std::runtime_error(path + ": " + pass->reason);
-  auto reader = std::make_shared<PngRowReader>(path, image);
+  // The plot runs in a folder of its own: the file is found again by its absolute path.
+  auto reader = std::make_shared<PngRowReader>(std::filesystem::absolute(path).string(), image);
   image.make_rows = [reader](int first, int count, std::uint8_t* out) { reader->read(first, count, out); };
   return image;
 }
@@ -306,14 +338,20 @@ RasterImage read_image(const std::string& path) {
 }
 
 void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr))
-    throw std::runtime_error(path + ": cannot be written (" + image.message + ")");
+  write_png_rows(path, width, height, [&](int y, std::uint8_t* row) {
+    std::memcpy(row, rgba.data() + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
+  });
+}
+
+void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
+                    const std::string& comment) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw std::runtime_error(path + ": cannot be written");
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+  std::string reason;
+  if (!png_write_rows(file.get(), width, height, make_row, comment.empty() ? nullptr : comment.c_str(), row.data(), reason) ||
+      std::fflush(file.get()) != 0)
+    throw std::runtime_error(path + ": cannot be written (" + (reason.empty() ? "write error" : reason) + ")");
 }
 
 }  // namespace plothost
