@@ -232,6 +232,9 @@ bool rect_usable(const BandRect& r) {
   return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top;
 }
 
+// Pixels of a picture side for a page side at a scale, rounded up.
+int scaled(int size, int scale) { return static_cast<int>((std::int64_t{size} + scale - 1) / scale); }
+
 // The least whole factor that brings a page of width x height pixels within the given pixels.
 int fitting_scale(int width, int height, std::int64_t pixels) {
   auto size = [&](std::int64_t s) { return ((width + s - 1) / s) * ((height + s - 1) / s); };
@@ -267,7 +270,7 @@ void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& wi
 class PictureMaker {
  public:
   PictureMaker(Picture& picture, int width, int height, int scale) : picture_(picture) {
-    picture_ = {(width + scale - 1) / scale, (height + scale - 1) / scale, scale, {}};
+    picture_ = {scaled(width, scale), scaled(height, scale), scale, {}};
     picture_.rgba.resize(static_cast<std::size_t>(picture_.width) * picture_.height * 4);
     if (scale > 1) sums_.resize(static_cast<std::size_t>(picture_.width));
   }
@@ -291,7 +294,7 @@ class PictureMaker {
   void finish(int width, int height) {
     flush();
     const int scale = picture_.scale;
-    const int new_width = (width + scale - 1) / scale, new_height = (height + scale - 1) / scale;
+    const int new_width = scaled(width, scale), new_height = scaled(height, scale);
     if (new_width == picture_.width && new_height == picture_.height) return;
     for (int y = 0; y < new_height; ++y)
       std::memmove(&picture_.rgba[static_cast<std::size_t>(y) * new_width * 4],
@@ -458,7 +461,7 @@ class Decoder {
     const std::int64_t pixels = static_cast<std::int64_t>(reach_width_) * reach_height_;
     const int scale = options_.fit_pixels > 0 && pixels > options_.fit_pixels
                           ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;
-    const std::int64_t needed = static_cast<std::int64_t>((reach_width_ + scale - 1) / scale) * ((reach_height_ + scale - 1) / scale);
+    const std::int64_t needed = static_cast<std::int64_t>(scaled(reach_width_, scale)) * scaled(reach_height_, scale);
     if (held_ + needed > options_.budget) {
       fail("a picture too large: the bands of page " + std::to_string(page.number) + " reach " +
            std::to_string(reach_width_) + " x " + std::to_string(reach_height_) + " pixels, and the pictures may hold " +

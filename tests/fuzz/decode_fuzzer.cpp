@@ -28,8 +28,8 @@ void check_picture(const decode::Page& page) {
   const decode::Picture& p = page.picture;
   check(p.rgba.size() == static_cast<std::size_t>(p.width) * p.height * 4, "a picture's pixels fit its size");
   if (p.rgba.empty()) return;
-  check(p.width == (page.width + p.scale - 1) / p.scale && p.height == (page.height + p.scale - 1) / p.scale,
-        "a picture reaches where its bands do");
+  auto scaled = [&](int size) { return static_cast<int>((std::int64_t{size} + p.scale - 1) / p.scale); };
+  check(p.width == scaled(page.width) && p.height == scaled(page.height), "a picture reaches where its bands do");
 }
 
 std::int64_t check_pictures(const decode::Stream& stream) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   small.fit_pixels = 64;
   small.page_done = [](int, decode::Page& page) {
     check_picture(page);
-    check(page.picture.width * page.picture.height <= 64, "a picture made smaller fits");
+    check(std::int64_t{page.picture.width} * page.picture.height <= 64, "a picture made smaller fits");
     page.picture = {};
   };
   decode::Stream fitted = decode::decode(bytes, small);
