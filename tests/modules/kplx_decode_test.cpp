@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <cstdlib>
 #include <new>
 
@@ -290,6 +291,13 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   EXPECT_EQ(picture.at(4, 2), (Pixel{85, 45, 7, 255}));
   EXPECT_EQ(picture.at(4, 3), (Pixel{85, 60, 7, 255})) << "a block cut by the page's last row";
   EXPECT_EQ(picture.at(2, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
+
+  Blocks far;  // a band whose right edge is the largest a rectangle can have
+  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1, colour);
+  auto far_stream = kplx::decode::decode(far.bytes, options);
+  ASSERT_TRUE(far_stream.ok()) << far_stream.error;
+  const auto& far_picture = far_stream.jobs[0].pages[0].picture;
+  EXPECT_LE(static_cast<std::int64_t>(far_picture.width) * far_picture.height, options.fit_pixels);
 }
 
 TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
