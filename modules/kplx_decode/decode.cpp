@@ -235,16 +235,20 @@ bool rect_usable(const BandRect& r) {
 // Pixels of a picture side for a page side at a scale, rounded up.
 int scaled(int size, int scale) { return static_cast<int>((std::int64_t{size} + scale - 1) / scale); }
 
-// The least whole factor that brings a page of width x height pixels within the given pixels.
+// The least whole factor that brings a page of width x height pixels within the given pixels and
+// within fitted_side_limit a side.
 int fitting_scale(int width, int height, std::int64_t pixels) {
-  auto size = [&](std::int64_t s) { return ((width + s - 1) / s) * ((height + s - 1) / s); };
-  std::int64_t low = 1, high = std::max(width, height);  // one pixel at the highest
+  auto fits = [&](int s) {
+    return scaled(width, s) <= fitted_side_limit && scaled(height, s) <= fitted_side_limit &&
+           static_cast<std::int64_t>(scaled(width, s)) * scaled(height, s) <= pixels;
+  };
+  int low = 1, high = std::max(width, height);  // one pixel at the highest
   while (low < high) {
-    std::int64_t mid = low + (high - low) / 2;
-    if (size(mid) <= pixels) high = mid;
+    int mid = low + (high - low) / 2;
+    if (fits(mid)) high = mid;
     else low = mid + 1;
   }
-  return static_cast<int>(low);
+  return low;
 }
 
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
@@ -459,8 +463,8 @@ class Decoder {
     reach_width_ = reach_height_ = 0;
     reach_of_bands(bytes_, block_start_, reach_width_, reach_height_);
     const std::int64_t pixels = static_cast<std::int64_t>(reach_width_) * reach_height_;
-    const int scale = options_.fit_pixels > 0 && pixels > options_.fit_pixels
-                          ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;
+    const bool fits = pixels <= options_.fit_pixels && std::max(reach_width_, reach_height_) <= fitted_side_limit;
+    const int scale = options_.fit_pixels > 0 && !fits ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;
     const std::int64_t needed = static_cast<std::int64_t>(scaled(reach_width_, scale)) * scaled(reach_height_, scale);
     if (held_ + needed > options_.budget) {
       fail("a picture too large: the bands of page " + std::to_string(page.number) + " reach " +

@@ -298,6 +298,14 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   ASSERT_TRUE(far_stream.ok()) << far_stream.error;
   const auto& far_picture = far_stream.jobs[0].pages[0].picture;
   EXPECT_LE(static_cast<std::int64_t>(far_picture.width) * far_picture.height, options.fit_pixels);
+
+  Blocks wide;  // few pixels, but wider than a picture reader takes
+  wide.job().page(1).band(0, 0, 40000, 1);
+  options.fit_pixels = std::int64_t{1} << 25;
+  auto wide_stream = kplx::decode::decode(wide.bytes, options);
+  ASSERT_TRUE(wide_stream.ok()) << wide_stream.error;
+  EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.scale, 2);
+  EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.width, 20000);
 }
 
 TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {

@@ -111,12 +111,16 @@ struct Stream {
 // RGBA). A band whose page picture would pass it stops decoding with an error.
 inline constexpr std::int64_t picture_budget = std::int64_t{1} << 28;
 
+// The longest side of a picture made to fit (what common picture readers take).
+inline constexpr int fitted_side_limit = 1 << 15;
+
 // How a decode makes the pages' pictures.
 struct PictureOptions {
   // The most pixels the pictures held at once may have together.
   std::int64_t budget = picture_budget;
-  // 0: every picture has the page's own size. Otherwise a page larger than this many pixels gets
-  // a picture made smaller by the least whole factor that brings it within them.
+  // 0: every picture has the page's own size. Otherwise a page larger than this many pixels, or
+  // wider or higher than fitted_side_limit, gets a picture made smaller by the least whole factor
+  // that brings it within both.
   std::int64_t fit_pixels = 0;
   // Called once for each page whose bands made a picture, when the picture is complete: at the
   // page's end, or where the stream stops inside the page. It may take the picture away; the
