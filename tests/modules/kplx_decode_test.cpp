@@ -293,7 +293,7 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   EXPECT_EQ(picture.at(2, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
 
   Blocks far;  // a band whose right edge is the largest a rectangle can have
-  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1, colour);
+  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1);
   auto far_stream = kplx::decode::decode(far.bytes, options);
   ASSERT_TRUE(far_stream.ok()) << far_stream.error;
   const auto& far_picture = far_stream.jobs[0].pages[0].picture;
