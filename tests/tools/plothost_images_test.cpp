@@ -24,7 +24,8 @@ TEST(PlothostImages, PngKeepsItsKindAndPixels) {
   EXPECT_EQ(rgb.kind, RasterImage::Kind::rgba);
   EXPECT_EQ(rgb.width, 96);
   EXPECT_EQ(rgb.row_bytes, 96 * 4);
-  const std::uint8_t* patch = &all_rows(rgb)[(30 * 96 + 40) * 4];
+  const std::vector<std::uint8_t> rgb_rows = all_rows(rgb);
+  const std::uint8_t* patch = &rgb_rows[(30 * 96 + 40) * 4];
   EXPECT_EQ((std::vector<int>{patch[0], patch[1], patch[2], patch[3]}), (std::vector<int>{255, 0, 255, 255}));
 
   RasterImage index = read_image(test_support::source_path("examples/stripes.png").string());
