@@ -285,12 +285,17 @@ class PictureMaker {
     if (scale == 1) return copy(&picture_.rgba[(static_cast<std::size_t>(y) * picture_.width + left) * 4], line);
     if (y / scale != summed_row_) flush();
     summed_row_ = y / scale;
-    int column = left / scale, left_in_block = scale - left % scale;
-    for (std::size_t i = 0; i < line.size(); i += 4) {
-      Sum& sum = sums_[static_cast<std::size_t>(column)];
-      for (int c = 0; c < 3; ++c) sum.value[c] += line[i + c];
-      ++sum.pixels;
-      if (--left_in_block == 0) ++column, left_in_block = scale;
+    const std::uint8_t* p = line.data();
+    const std::uint8_t* const end = p + line.size();
+    Sum* sum = &sums_[static_cast<std::size_t>(left / scale)];
+    for (std::int64_t in_block = scale - left % scale; p < end; in_block = scale, ++sum) {
+      const std::int64_t count = std::min<std::int64_t>(in_block, (end - p) / 4);
+      std::uint64_t red = 0, green = 0, blue = 0;
+      for (std::int64_t i = 0; i < count; ++i, p += 4) red += p[0], green += p[1], blue += p[2];
+      sum->value[0] += red;
+      sum->value[1] += green;
+      sum->value[2] += blue;
+      sum->pixels += static_cast<std::uint64_t>(count);
     }
   }
 

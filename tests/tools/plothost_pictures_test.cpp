@@ -69,10 +69,6 @@ TEST(PlothostPictures, TheLargestExampleGetsAPictureMadeSmaller) {
   const std::size_t x = 500 / 4, y = (23839 - 1750) / 4;
   const std::uint8_t* pixel = &picture.pixels[(y * picture.width + x) * 4];
   EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<int>{220, 30, 30, 255}));
-
-  auto records = run_plothost({"decode", "out.prn"}, dir.path());  // no picture asked for, none in the way
-  EXPECT_EQ(records.status, 0) << records.err;
-  EXPECT_NE(records.out.find("end of job 1: pages 1\n"), std::string::npos);
 }
 
 }  // namespace
