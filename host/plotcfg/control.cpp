@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "control_state.h"
@@ -7,12 +8,20 @@ namespace {
 std::vector<plotcfg::control::Lookup> lookup_record;
 std::vector<plotcfg::control::IoCall> io_record;
 std::string spool;
+std::u16string spool_file;
+plotcfg::control::OutputFailure failure;
 bool open_fails = false;
 long byte_limit = -1;
 }  // namespace
 
 void plotcfg_record_lookup(const char16_t* kind, const WCHAR* key) { lookup_record.push_back({kind, key ? key : u""}); }
-void plotcfg_record_io(const char16_t* call, long value) { io_record.push_back({call, value}); }
+// The output stream records from its clean-up paths: a record that finds no memory is dropped.
+void plotcfg_record_io(const char16_t* call, long value) noexcept {
+  try {
+    io_record.push_back({call, value});
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool plotcfg_take_open_failure() { return std::exchange(open_fails, false); }
 
@@ -25,17 +34,33 @@ long plotcfg_take_write_allowance(long length) {
 
 void plotcfg_spool(const void* data, long length) { spool.append(static_cast<const char*>(data), length); }
 
+const std::u16string& plotcfg_spool_file() { return spool_file; }
+
+void plotcfg_note_output_failure(const std::u16string& file, int error) noexcept {
+  if (failure.failed) return;
+  failure.failed = true;
+  failure.error = error;
+  try {
+    failure.file = file;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 namespace plotcfg::control {
 const std::vector<Lookup>& lookups() { return lookup_record; }
 void clear_lookups() { lookup_record.clear(); }
 const std::vector<IoCall>& io_calls() { return io_record; }
 const std::string& spooled() { return spool; }
+void spool_to_file(const std::u16string& path) { spool_file = path; }
+const OutputFailure& output_failure() { return failure; }
 void fail_next_open() { open_fails = true; }
 void limit_written_bytes(long bytes) { byte_limit = bytes; }
 void reset() {
   lookup_record.clear();
   io_record.clear();
   spool.clear();
+  spool_file.clear();
+  failure = {};
   open_fails = false;
   byte_limit = -1;
 }

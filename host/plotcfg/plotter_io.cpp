@@ -1,5 +1,7 @@
 #include "plotcfg/plotter_io.h"
 
+#include <cerrno>
+
 #include "control_state.h"
 #include "plotcfg/plotter.h"
 #include "win/file.h"
@@ -15,6 +17,7 @@ TV_Plotter_IO::~TV_Plotter_IO() {
 void TV_Plotter_IO::configure(TV_Plotter_Definition* definition) {
   plotcfg_record_io(u"configure", 0);
   shoebox_ = nullptr;
+  plot_path_.clear();  // a new plot: its first open creates the output again
   if (!definition) return;
   if (TV_Smart_Pointer<TV_Shoebox> shoebox = definition->get_shoebox()) shoebox_ = shoebox->get_app_shoebox();
 }
@@ -25,15 +28,31 @@ bool TV_Plotter_IO::open() {
   if (plotcfg_take_open_failure()) return false;
   const WCHAR* name = shoebox_ ? shoebox_->get_plot_file_name() : nullptr;
   target_ = name ? name : u"";
-  if (!target_.empty()) {
-    file_ = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) {
-      file_ = nullptr;
-      return false;
-    }
-  }
+  std::u16string path = target_.empty() ? plotcfg_spool_file() : target_;
+  if (!path.empty() && !open_file(path)) return false;
   open_ = true;
+  return true;
+}
+
+// The driver opens and closes the stream for every page, but a plot is one output: its first open
+// creates the file, and the later pages of the same plot are added to its end.
+bool TV_Plotter_IO::open_file(const std::u16string& path) {
+  const bool later_page = path == plot_path_;
+  file_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, later_page ? OPEN_EXISTING : CREATE_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file_ == INVALID_HANDLE_VALUE) {
+    file_ = nullptr;
+    plotcfg_note_output_failure(path, errno);
+    return false;
+  }
+  LONG high = 0;
+  if (later_page && SetFilePointer(file_, 0, &high, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+    plotcfg_note_output_failure(path, errno);
+    CloseHandle(file_);
+    file_ = nullptr;
+    return false;
+  }
+  plot_path_ = path;
   return true;
 }
 
@@ -48,12 +67,18 @@ int TV_Plotter_IO::write(const void* data, int length) {
   plotcfg_record_io(u"write", length);
   if (!open_ || !data || length <= 0) return 0;
   long allowed = plotcfg_take_write_allowance(length);
-  if (!file_) {
+  long written = allowed;
+  int error = 0;
+  if (file_) {
+    DWORD done = 0;
+    // The file layer keeps the system's error number; it names the reason better than the
+    // Windows code it maps to.
+    if (!WriteFile(file_, data, static_cast<DWORD>(allowed), &done, nullptr)) error = errno;
+    written = static_cast<long>(done);
+  } else {
     plotcfg_spool(data, allowed);
-    return static_cast<int>(allowed);
   }
-  DWORD written = 0;
-  if (!WriteFile(file_, data, static_cast<DWORD>(allowed), &written, nullptr)) return 0;
+  if (written < length) plotcfg_note_output_failure(file_ ? plot_path_ : std::u16string(), error);
   return static_cast<int>(written);
 }
 

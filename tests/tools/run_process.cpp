@@ -1,30 +1,52 @@
 #include "run_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
+#include <string_view>
 
 namespace tools_test {
 
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder) {
+  return run_plothost(args, folder, ChildSetup{});
+}
+
+ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder, const ChildSetup& setup) {
   std::string out_file = (folder / ".plothost.out").string(), err_file = (folder / ".plothost.err").string();
   std::vector<std::string> words = {PLOTHOST_PROGRAM};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) throw std::runtime_error("cannot start plothost");
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v)
+    if (setup.temp_folder.empty() || std::string_view(*v).substr(0, 7) != "TMPDIR=") variables.push_back(*v);
+  if (!setup.temp_folder.empty()) variables.push_back("TMPDIR=" + setup.temp_folder);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start plothost");
+  if (pid == 0) {
+    int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    if (setup.address_space) {
+      struct rlimit limit = {setup.address_space, setup.address_space};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (setup.file_size) {
+      struct rlimit limit = {setup.file_size, setup.file_size};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   ProcessResult result;

@@ -17,4 +17,14 @@ struct ProcessResult {
 // folder given; stdout and stderr go to files there first.
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder);
 
+// What a child is given besides its arguments: a temporary folder (TMPDIR) and limits on its
+// address space and on the size of the files it writes (0: no limit; SIGXFSZ is then ignored, so a
+// write beyond the limit fails with EFBIG).
+struct ChildSetup {
+  std::string temp_folder;
+  unsigned long address_space = 0;
+  unsigned long file_size = 0;
+};
+ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder, const ChildSetup& setup);
+
 }  // namespace tools_test

@@ -1,6 +1,8 @@
 // plothost: plays the CAD host's part for a driver plug-in.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,7 @@ void usage() {
                "          (out/sample.prn and out/sample.png); LANGUAGE as for info\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
   if (argc < 2) {
     usage();
     return 2;
@@ -54,4 +54,19 @@ int main(int argc, char** argv) {
   }
   usage();
   return 2;
+}
+
+}  // namespace
+
+// Every command ends here on a failure nothing nearer handled, an allocation failure included: by
+// then the plot's run folder and temporary output are gone with the frames that made them.
+int main(int argc, char** argv) {
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "plothost: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+  }
+  return 1;
 }

@@ -1,11 +1,13 @@
 #include "output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,33 +17,146 @@ namespace plothost {
 
 namespace {
 
-// The temporary names pending now, in fixed buffers a signal handler may read.
-constexpr int max_pending = 8;
-std::array<std::array<char, 4096>, max_pending> pending_names{};
-
-void remember(const std::string& name) {
-  for (auto& slot : pending_names)
-    if (slot[0] == '\0' && name.size() < slot.size()) {
-      std::memcpy(slot.data(), name.c_str(), name.size() + 1);
-      return;
-    }
-}
-
-void forget(const std::string& name) {
-  for (auto& slot : pending_names)
-    if (name == slot.data()) slot[0] = '\0';
-}
+// The paths pending now, in fixed buffers a signal handler may read: a slot's path is written
+// before the slot is marked used. Slots are taken in order, so a later slot holds a later path.
+struct PendingSlot {
+  volatile std::sig_atomic_t used = 0;
+  Pending kind = Pending::file;
+  std::array<char, 4096> path{};
+};
+constexpr int max_pending = 16;
+std::array<PendingSlot, max_pending> pending{};
 
 std::string failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
+bool remove_entries(int folder) noexcept;
+
+// Removes one entry of a folder: a file or link, or a folder with what it holds.
+bool remove_entry(int folder, const char* name) noexcept {
+  if (::unlinkat(folder, name, 0) == 0) return true;
+  if (errno != EISDIR) return false;
+  int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (inner < 0) return false;
+  remove_entries(inner);
+  ::close(inner);
+  return ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// Removing entries while reading a folder may skip some, so the folder is read again until it is
+// empty or a whole reading removed nothing.
+bool remove_entries(int folder) noexcept {
+  alignas(8) char buffer[4096];
+  for (;;) {
+    if (::lseek(folder, 0, SEEK_SET) < 0) return false;
+    bool removed = false, left = false;
+    ssize_t n;
+    while ((n = ::getdents64(folder, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        (remove_entry(folder, name) ? removed : left) = true;
+      }
+    }
+    if (n < 0 || !left) return n == 0;
+    if (!removed) return false;
+  }
+}
+
+void remove_one(Pending kind, const char* path) noexcept {
+  switch (kind) {
+    case Pending::file: ::unlink(path); break;
+    case Pending::empty_folder: ::rmdir(path); break;
+    case Pending::tree: remove_tree(path); break;
+  }
+}
+
+const char* kind_of_non_file(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "of another kind";
+}
+
 }  // namespace
 
-void make_parent_folders(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::error_code error;
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+bool remove_tree(const char* path) noexcept {
+  int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  remove_entries(folder);
+  ::close(folder);
+  return ::rmdir(path) == 0;
+}
+
+void remember_pending(Pending kind, const std::string& path) {
+  if (path.size() >= PendingSlot{}.path.size()) return;
+  int next = max_pending;
+  while (next > 0 && !pending[next - 1].used) --next;
+  if (next == max_pending) return;
+  PendingSlot& slot = pending[next];
+  std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+  slot.kind = kind;
+  slot.used = 1;
+}
+
+void forget_pending(const std::string& path) {
+  for (auto& slot : pending)
+    if (slot.used && path == slot.path.data()) slot.used = 0;
+}
+
+void remove_pending_files_now() {
+  for (int i = max_pending - 1; i >= 0; --i)
+    if (pending[i].used) remove_one(pending[i].kind, pending[i].path.data());
+}
+
+void refuse_non_file(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    throw std::runtime_error(failure("cannot write", path));
+  }
+  if (!S_ISREG(info.st_mode))
+    throw std::runtime_error("cannot write " + path + ": it is " + kind_of_non_file(info.st_mode) + ", not a regular file");
+}
+
+ParentFolders::ParentFolders(const std::string& file) {
+  std::vector<std::string> missing;  // innermost first
+  struct stat info {};
+  for (std::filesystem::path folder = std::filesystem::path(file).parent_path();
+       !folder.empty() && folder != folder.root_path() && ::lstat(folder.c_str(), &info) != 0 && errno == ENOENT;
+       folder = folder.parent_path())
+    missing.push_back(folder.string());
+  made_.reserve(missing.size());
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (::mkdir(folder->c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      std::string reason = failure("cannot make the folder", *folder);
+      remove_made();
+      throw std::runtime_error(reason);
+    }
+    made_.push_back(*folder);
+    remember_pending(Pending::empty_folder, *folder);
+  }
+}
+
+ParentFolders::~ParentFolders() { remove_made(); }
+
+void ParentFolders::remove_made() noexcept {
+  for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+    ::rmdir(folder->c_str());  // only when still empty
+    forget_pending(*folder);
+  }
+  made_.clear();
+}
+
+void ParentFolders::keep() {
+  for (const std::string& folder : made_) forget_pending(folder);
+  made_.clear();
 }
 
 PendingFile::PendingFile(const std::string& path) : path_(path) {
@@ -51,13 +166,13 @@ PendingFile::PendingFile(const std::string& path) : path_(path) {
   if (fd < 0) throw std::runtime_error(failure("cannot make a temporary file beside", path));
   ::close(fd);
   temporary_ = pattern;
-  remember(temporary_);
+  remember_pending(Pending::file, temporary_);
 }
 
 PendingFile::~PendingFile() {
   if (committed_) return;
   ::unlink(temporary_.c_str());
-  forget(temporary_);
+  forget_pending(temporary_);
 }
 
 void PendingFile::write(const std::string& bytes) {
@@ -77,14 +192,11 @@ void PendingFile::write(const std::string& bytes) {
 }
 
 void PendingFile::commit() {
+  // Looked at again just before: something else may have been put there while the plot ran.
+  refuse_non_file(path_);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw std::runtime_error(failure("cannot make", path_));
   committed_ = true;
-  forget(temporary_);
-}
-
-void remove_pending_files_now() {
-  for (auto& slot : pending_names)
-    if (slot[0] != '\0') ::unlink(slot.data());
+  forget_pending(temporary_);
 }
 
 }  // namespace plothost

@@ -1,8 +1,10 @@
-// The host program's rule for the files it makes: a file appears only when it is complete. It is
-// written to a temporary file beside its final place and renamed there on success; on failure (or
-// when the program stops before) the temporary file is removed.
+// The host program's rule for the files it makes: a file appears only when it is complete, and
+// only a regular file is ever written. It is written to a temporary file beside its final place
+// and renamed there on success; on failure (or when the program stops before) the temporary file
+// is removed, with the folders made for it.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace plothost {
 
@@ -19,7 +21,8 @@ class PendingFile {
   // Where to write meanwhile.
   const std::string& temporary() const { return temporary_; }
   const std::string& path() const { return path_; }
-  // Renames the temporary file to the final path; throws std::runtime_error when that fails.
+  // Renames the temporary file to the final path; throws std::runtime_error when that fails or
+  // when the final path is no longer a place for a file (refuse_non_file).
   void commit();
   // Writes bytes to the temporary file (replacing what it holds); throws std::runtime_error.
   void write(const std::string& bytes);
@@ -30,11 +33,39 @@ class PendingFile {
   bool committed_ = false;
 };
 
-// The temporary files that are pending now are removed; for the signal path, where destructors do
-// not run. Safe to call from a signal handler.
-void remove_pending_files_now();
+// Throws std::runtime_error, naming the path and what it is, unless path is free or a regular
+// file: a folder, a device, a FIFO or a socket is never replaced, and neither is a symbolic link
+// (its target is not written either).
+void refuse_non_file(const std::string& path);
 
-// Makes the folders of a file's path.
-void make_parent_folders(const std::string& path);
+// The folders of a file's path that did not exist yet: made by the constructor (throws
+// std::runtime_error when one cannot be made), removed again by the destructor when they are still
+// empty, unless kept.
+class ParentFolders {
+ public:
+  explicit ParentFolders(const std::string& file);
+  ~ParentFolders();
+  ParentFolders(const ParentFolders&) = delete;
+  ParentFolders& operator=(const ParentFolders&) = delete;
+  void keep();
+
+ private:
+  void remove_made() noexcept;
+  std::vector<std::string> made_;  // outermost first
+};
+
+// Removes a folder with everything in it, without allocating memory, not following links; safe
+// in a signal handler and in a destructor. False when something could not be removed.
+bool remove_tree(const char* path) noexcept;
+
+// What the program removes when it stops early: pending temporary files, the folders made for
+// them, and folder trees (the run folder). Kept in fixed buffers a signal handler may read.
+enum class Pending { file, empty_folder, tree };
+void remember_pending(Pending kind, const std::string& path);
+void forget_pending(const std::string& path);
+
+// Removes everything pending now, the latest first; for the signal path, where destructors do not
+// run. Safe to call from a signal handler.
+void remove_pending_files_now();
 
 }  // namespace plothost

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "decode_command.h"
@@ -137,33 +138,30 @@ int run_plot(const PlotOptions& options) {
   print_message_boxes();
   install_interrupt_handler();
   interrupt_at_query(options.interrupt_at_query);
-  try {
-    make_parent_folders(output);
-    PendingFile file(output);
-    Outcome outcome;
-    {
-      RunFolder folder(modules);
-      PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
-      outcome = run.run(plugin);
-    }
-    if (outcome == Outcome::failed) return 1;
-    if (outcome == Outcome::cancelled) {
-      std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
-      return 130;
-    }
-    if (inputs.config.plot_file_name.empty()) file.write(plotcfg::control::spooled());
-    file.commit();
-    std::printf("output %s\n", output.c_str());
-    if (options.pictures || sample) write_pictures(output, sample);
-    return 0;
-  } catch (const InputError& e) {
-    std::fprintf(stderr, "plothost: %s\n", e.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "plothost: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "plothost: %s\n", e.what());
+  refuse_non_file(output);
+  ParentFolders folders(output);
+  PendingFile file(output);
+  Outcome outcome;
+  {
+    RunFolder folder(modules);
+    PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
+    outcome = run.run(plugin);
   }
-  return 1;
+  // A failed write is a failed plot, also when the driver went on as if nothing happened.
+  const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
+  if (failure.failed)
+    std::fprintf(stderr, "plothost: cannot write %s: %s\n", output.c_str(),
+                 failure.error ? std::strerror(failure.error) : "the write was short");
+  if (outcome == Outcome::failed || failure.failed) return 1;
+  if (outcome == Outcome::cancelled) {
+    std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
+    return 130;
+  }
+  file.commit();
+  folders.keep();
+  std::printf("output %s\n", output.c_str());
+  if (options.pictures || sample) write_pictures(output, sample);
+  return 0;
 }
 
 }  // namespace plothost

@@ -9,6 +9,7 @@
 #include "draw_pages.h"
 #include "plot_setup.h"
 #include "plot_status.h"
+#include "plotcfg/control.h"
 #include "plugin.h"
 #include "win/gui_control.h"
 
@@ -51,6 +52,15 @@ void show_spool_status(ProgressLine& progress) {
   }
 }
 
+// A plot to the printer spools to the output file, not to memory, while the plot runs.
+class SpoolFile {
+ public:
+  explicit SpoolFile(const std::u16string& path) { plotcfg::control::spool_to_file(path); }
+  ~SpoolFile() { plotcfg::control::spool_to_file(u""); }
+  SpoolFile(const SpoolFile&) = delete;
+  SpoolFile& operator=(const SpoolFile&) = delete;
+};
+
 }  // namespace
 
 Outcome PlotRun::run(const std::string& plugin_path) {
@@ -83,6 +93,7 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus([&progress] { show_spool_status(progress); });
   if (!status) throw std::bad_alloc();
   std::u16string plot_file = inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);
+  SpoolFile spool(plot_file.empty() ? zwin::from_utf8(output_) : std::u16string());
   ShoeboxSettings shoebox{status.get(), plot_file, zwin::from_utf8(fs::current_path().string() + "/")};
   configure_definition(*factory, *definition, inputs_.config, shoebox);
   page_dots_ = printable_dots(*definition, inputs_.config.resolution.value);

@@ -30,7 +30,8 @@ enum class Outcome { plotted, cancelled, failed };
 
 class PlotRun {
  public:
-  // output: the file a plot to a named file writes (the plot file name the driver sees).
+  // output: the file the plot writes: the plot file name the driver sees for a plot to a named
+  // file, else the host's spool file.
   PlotRun(PlotInputs& inputs, const std::string& output, bool progress) : inputs_(inputs), output_(output), progress_(progress) {}
 
   // Runs the road in the current folder. A host exception of the driver is printed on stderr

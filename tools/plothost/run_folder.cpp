@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "output_file.h"
 #include "win/control.h"
 #include "win/win32.h"
 
@@ -25,6 +26,17 @@ RunFolder::RunFolder(const std::string& modules) {
   std::string pattern = (fs::temp_directory_path() / "plothost-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + fs::temp_directory_path().string());
   path_ = pattern;
+  // A second Ctrl-C ends the program without destructors: the folder is removed from there too.
+  remember_pending(Pending::tree, path_);
+  try {
+    fill(modules);
+  } catch (...) {
+    remove();
+    throw;
+  }
+}
+
+void RunFolder::fill(const std::string& modules) {
   fs::path drv = fs::path(path_) / "drv";
   fs::create_directory(drv);
   std::error_code error;
@@ -35,11 +47,16 @@ RunFolder::RunFolder(const std::string& modules) {
   fs::current_path(path_);
 }
 
-RunFolder::~RunFolder() {
-  std::error_code error;
-  fs::current_path(previous_folder_, error);
+// Allocates nothing and throws nothing: it runs while an allocation failure unwinds too.
+void RunFolder::remove() noexcept {
+  if (::chdir(previous_folder_.c_str()) != 0) {
+    // The folder is removed all the same; the current folder is not used again.
+  }
   zwin::control::set_executable_path(u"");
-  fs::remove_all(path_, error);
+  remove_tree(path_.c_str());
+  forget_pending(path_);
 }
+
+RunFolder::~RunFolder() { remove(); }
 
 }  // namespace plothost

@@ -1,7 +1,8 @@
 // The private folder a plot runs in. The driver finds the printer-output module set in "drv\"
 // beside the host's executable and writes its copy file into the current folder; the host program
 // gives it a fresh folder for both, so nothing lands in the user's folders and nothing is loaded
-// from the build tree. The folder goes away with everything in it when the plot ends.
+// from the build tree. The folder goes away with everything in it when the plot ends, also when it
+// ends by an allocation failure or a second Ctrl-C.
 #pragma once
 #include <string>
 
@@ -19,6 +20,9 @@ class RunFolder {
   const std::string& path() const { return path_; }
 
  private:
+  void fill(const std::string& modules);
+  void remove() noexcept;
+
   std::string path_;
   std::string previous_folder_;
 };

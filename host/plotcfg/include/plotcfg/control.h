@@ -23,8 +23,20 @@ struct IoCall {
   long value;
 };
 const std::vector<IoCall>& io_calls();
-// Bytes written to the spool (plots without a plot file) since the last reset.
+// Bytes written to the spool (plots without a plot file) since the last reset, while the spool is
+// memory.
 const std::string& spooled();
+// From now on the spool is this file (made as a plot file is); empty: memory again.
+void spool_to_file(const std::u16string& path);
+// The first output-stream open or write that failed or was short since the last reset: the file
+// (the plot file or the spool file; empty for the memory spool) and the system's error number (0
+// for a short write without one, such as an injected one).
+struct OutputFailure {
+  bool failed = false;
+  std::u16string file;
+  int error = 0;
+};
+const OutputFailure& output_failure();
 // The next open fails.
 void fail_next_open();
 // From now on a stream accepts only this many more bytes in all; a write that reaches the limit is

@@ -1,9 +1,12 @@
 // The host's error handler and output stream.
 //
 // TV_Plotter_IO writes a plot's data: to the plot file named by the bound definition's shoebox
-// (configure), or, when there is none, to the host's spool, a memory sink that plotcfg::control
-// reads. Every call is recorded (plotcfg::control::io_calls); an open failure and a short write
-// can be injected there.
+// (configure), or, when there is none, to the host's spool: the spool file the host named through
+// plotcfg::control, else a memory sink that plotcfg::control reads. The driver opens and closes
+// the stream for every page; one plot (from configure on) is one output: its first open creates
+// the file, later opens add to its end. Every call is recorded (plotcfg::control::io_calls); an
+// open failure and a short write can be injected there, and a failed open or write is noted there
+// for the host.
 #pragma once
 #include <string>
 #include <vector>
@@ -37,9 +40,11 @@ class TV_Plotter_IO : public TV_Object {
   // plot file name (read when the stream opens) is the target. No reference to the definition is
   // kept.
   virtual void configure(TV_Plotter_Definition* definition);
-  // Opens the plot file (created without following links, mode 0600) or, without a plot file
-  // name, the spool. False when the file cannot be created or a failure was injected.
+  // Opens the plot file or, without a plot file name, the spool (a file is not followed when it
+  // is a link and is made with mode 0600; created at the plot's first open, appended to later).
+  // False when the file cannot be opened or a failure was injected.
   virtual bool open();
+  // Never throws: the driver closes the stream on its clean-up paths.
   virtual void close();
   // Writes up to length bytes; returns the number written (less on a short write, 0 when closed).
   virtual int write(const void* data, int length);
@@ -52,9 +57,12 @@ class TV_Plotter_IO : public TV_Object {
   const std::u16string& get_target() const { return target_; }
 
  private:
+  bool open_file(const std::u16string& path);
+
   TV_Smart_Pointer<TV_Error_Handler> handler_;
   TV_Smart_Pointer<TV_Draftix_Shoebox> shoebox_;
   std::u16string target_;
+  std::u16string plot_path_;  // the file this plot's first open created; empty before
   HANDLE file_ = nullptr;
   bool open_ = false;
 };

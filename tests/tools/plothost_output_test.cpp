@@ -1,0 +1,292 @@
+// What plothost plot guarantees about its output, tried as a process: every page reaches the file,
+// a failed write fails the plot, only regular files are written, nothing is left behind on
+// failure, allocation failure or a second Ctrl-C.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "image_file.h"
+#include "kplx/decode.h"
+#include "output_file.h"
+#include "plot_status.h"
+#include "run_folder.h"
+#include "run_process.h"
+#include "test_support/sanitizer.h"
+
+namespace {
+
+namespace fs = test_support::fs;
+using test_support::TempDir;
+using tools_test::ChildSetup;
+using tools_test::ProcessResult;
+using tools_test::run_plothost;
+
+// A page of 20 x 10 mm at 360 dpi.
+constexpr const char* small_page = "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 10\nresolution = 360\n";
+// Three pages, each with its dot at another column.
+constexpr const char* three_pages =
+    "page\n  dot 20 50 0xFFFF0000\n"
+    "page\n  dot 120 50 0xFFFF0000\n"
+    "page\n  dot 220 50 0xFFFF0000\n";
+
+class PlothostOutput : public ::testing::Test {
+ protected:
+  PlothostOutput() { fs::create_directory(temp_folder()); }
+
+  fs::path temp_folder() const { return dir_ / "tmp"; }
+  ChildSetup setup() const { return {temp_folder().string()}; }
+
+  ProcessResult plot(const std::string& config, const std::string& pages, std::vector<std::string> more = {},
+                     ChildSetup child = {}) {
+    test_support::write_file(dir_ / "c.conf", config);
+    test_support::write_file(dir_ / "p.pages", pages);
+    std::vector<std::string> args = {"plot", "c.conf", "p.pages"};
+    args.insert(args.end(), more.begin(), more.end());
+    if (child.temp_folder.empty()) child.temp_folder = temp_folder().string();
+    return run_plothost(args, dir_.path(), child);
+  }
+
+  kplx::decode::Stream decoded(const std::string& name) const {
+    return kplx::decode::decode(std::string_view(test_support::read_file(dir_ / name)));
+  }
+
+  // The names in a folder, sorted.
+  static std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  // Nothing is left but the inputs and the given names; no run folder in the temporary folder.
+  void expect_nothing_left_but(std::vector<std::string> names) const {
+    names.insert(names.end(), {"c.conf", "p.pages", "tmp"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names_in(dir_.path()), names);
+    EXPECT_EQ(names_in(temp_folder()), std::vector<std::string>{});
+  }
+
+  TempDir dir_;
+};
+
+// Which column of the page holds the dot; -1 when none or more than one does.
+int dot_column(const kplx::decode::Picture& picture) {
+  int found = -1;
+  for (int row = 0; row < picture.height; ++row)
+    for (int column = 0; column < picture.width; ++column)
+      if (picture.at(column, row)[1] == 0) {
+        if (found >= 0 && found != column) return -1;
+        found = column;
+      }
+  return found;
+}
+
+TEST_F(PlothostOutput, EveryPageAndEveryCopyReachesTheOutput) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::vector<std::string> more;
+    const char* file;
+    int copies_in_output;
+  };
+  const Case cases[] = {
+      {"named file", std::string(small_page) + "plot_file_name = named.prn\n", {}, "named.prn", 1},
+      {"named file, copies asked", std::string(small_page) + "copies = 2\nplot_file_name = named.prn\n", {}, "named.prn", 1},
+      {"named file given by -o", std::string(small_page) + "plot_file_name = named.prn\n", {"-o", "out.prn"}, "out.prn", 1},
+      {"printer", small_page, {"-o", "out.prn"}, "out.prn", 1},
+      {"printer, copies", std::string(small_page) + "copies = 2\n", {"-o", "out.prn"}, "out.prn", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir_ / c.file, "an older plot");
+    ProcessResult result = plot(c.config, three_pages, c.more);
+    ASSERT_EQ(result.status, 0) << result.err;
+    kplx::decode::Stream stream = decoded(c.file);
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    // One job a page, each page's copies right after it.
+    ASSERT_EQ(stream.jobs.size(), 3u * c.copies_in_output);
+    std::vector<int> columns;
+    for (const auto& job : stream.jobs) {
+      EXPECT_TRUE(job.complete_and_unchanged());
+      ASSERT_EQ(job.pages.size(), 1u);
+      columns.push_back(dot_column(job.pages[0].picture));
+    }
+    std::vector<int> expected;
+    for (int column : {20, 120, 220}) expected.insert(expected.end(), c.copies_in_output, column);
+    EXPECT_EQ(columns, expected);
+    expect_nothing_left_but({c.file});
+    fs::remove(dir_ / c.file);
+  }
+}
+
+// A page with an image of noise, which the printer data cannot make smaller, of at least the given
+// number of bytes.
+std::string noise_page(const fs::path& folder, std::uintmax_t bytes) {
+  const int side = static_cast<int>(std::sqrt(bytes / 3.0)) + 64;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 255);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < rgba.size(); ++i)
+    if (i % 4 != 3) rgba[i] = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+  plothost::write_png((folder / "noise.png").string(), side, side, rgba);
+  return "page\n  image 0 " + std::to_string(side) + " noise.png\n";
+}
+
+TEST_F(PlothostOutput, AFailedWriteFailsThePlotAndKeepsTheOlderFile) {
+  // The limit lets the program copy its module set and write its messages, but not the output.
+  const std::uintmax_t limit = fs::file_size(test_support::build_path("drv/Z_KPLX01.DLL")) + 4096;
+  const std::string pages = noise_page(dir_.path(), 2 * limit);
+  const std::string page = "media_source = P0\nmedia_size = UserDefined\nuser_size = 300, 300\nresolution = 360\n";
+  struct Case {
+    const char* name;
+    std::string config;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"named file", page + "plot_file_name = out.prn\n", "out.prn"},
+      {"printer spool", page, "out.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir_ / c.file, "an older plot");
+    ChildSetup child = setup();
+    child.file_size = limit;
+    ProcessResult result = plot(c.config, pages, {"-o", c.file}, child);
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string message = "plothost: cannot write " + (dir_ / c.file).string() + ": " + std::strerror(EFBIG);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("output"), std::string::npos) << result.out;
+    EXPECT_EQ(test_support::read_file(dir_ / c.file), "an older plot");
+    expect_nothing_left_but({c.file, "noise.png"});
+  }
+}
+
+TEST_F(PlothostOutput, OnlyARegularFileIsWritten) {
+  test_support::write_file(dir_ / "target.prn", "the link's target");
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path&)> make;  // false: cannot be made here
+    const char* what;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { return fs::create_directory(p); }, "a folder"},
+      {"FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "a FIFO"},
+      {"device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "a device"},
+      {"symbolic link", [](const fs::path& p) { fs::create_symlink("target.prn", p); return true; }, "a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir_ / "out.prn";
+    if (!c.make(out)) {
+      std::printf("(%s cannot be made here: not tried)\n", c.name);
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(out.c_str(), &before), 0);
+    // The plug-in does not exist: the refusal must come before it is loaded.
+    ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn", "--plugin", "missing.tvk"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("plothost: cannot write " + out.string() + ": it is " + c.what + ", not a regular file"),
+              std::string::npos)
+        << result.err;
+    struct stat after {};
+    ASSERT_EQ(::lstat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(test_support::read_file(dir_ / "target.prn"), "the link's target");
+    expect_nothing_left_but({"out.prn", "target.prn"});
+    fs::remove(out);
+  }
+}
+
+TEST_F(PlothostOutput, AFailedPlotRemovesTheFoldersItMadeForTheOutput) {
+  fs::create_directories(dir_ / "kept" / "full");
+  test_support::write_file(dir_ / "kept" / "full" / "other.prn", "another file");
+  fs::create_directory(dir_ / "empty");
+  struct Case {
+    const char* output;
+    std::vector<std::string> left;  // what the folder holds afterwards
+  };
+  const Case cases[] = {
+      {"new/deeper/out.prn", {"empty", "kept"}},
+      {"kept/new/out.prn", {"empty", "kept"}},
+      {"empty/new/out.prn", {"empty", "kept"}},  // a folder that was there stays, even empty
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    ProcessResult result = plot(small_page, three_pages, {"-o", c.output, "--modules", "empty"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    std::vector<std::string> left = c.left;
+    left.insert(left.end(), {"c.conf", "p.pages", "tmp"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names_in(dir_.path()), left);
+    EXPECT_EQ(names_in(dir_ / "kept"), std::vector<std::string>{"full"});
+    EXPECT_EQ(names_in(dir_ / "empty"), std::vector<std::string>{});
+    EXPECT_EQ(names_in(temp_folder()), std::vector<std::string>{});
+  }
+  // A plot that succeeds keeps them.
+  ProcessResult result = plot(small_page, three_pages, {"-o", "new/deeper/out.prn"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "new" / "deeper" / "out.prn"));
+}
+
+TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  // Printer data of a page of 594 x 841 mm: its picture takes some 400 MB.
+  ProcessResult made = plot("media_source = P0\nmedia_size = UserDefined\nuser_size = 594, 841\nresolution = 360\n",
+                            "page\n  polygon 0 0  8000 0  8000 11000  0 11000\n", {"-o", "big.prn"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  // A page with an image of 4500 x 4500 pixels, some 80 MB once read.
+  const int side = 4500;
+  plothost::write_png((dir_ / "white.png").string(), side, side, std::vector<std::uint8_t>(std::size_t{side} * side * 4, 255));
+  test_support::write_file(dir_ / "c.conf", small_page);
+  test_support::write_file(dir_ / "p.pages", "page\n  image 0 4500 white.png\n");
+  const std::vector<std::string> commands[] = {
+      {"decode", "big.prn", "--png"},
+      {"check", "c.conf", "p.pages"},
+      {"plot", "c.conf", "p.pages", "-o", "out.prn"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    ChildSetup child = setup();
+    child.address_space = 64ul << 20;
+    ProcessResult result = run_plothost(command, dir_.path(), child);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("plothost: out of memory"), std::string::npos) << result.err;
+    expect_nothing_left_but({"big.prn", "white.png"});
+  }
+}
+
+// The second Ctrl-C ends the program from its signal handler, where no destructor runs: the run
+// folder, the temporary output and the folders made for it go all the same. Tried in a child of
+// this test, which makes them as a plot does and then gets two SIGINTs.
+TEST_F(PlothostOutput, ASecondCtrlCLeavesNothingBehind) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("TMPDIR", temp_folder().c_str(), 1);
+    plothost::install_interrupt_handler();
+    plothost::ParentFolders folders((dir_ / "new" / "out.prn").string());
+    plothost::PendingFile file((dir_ / "new" / "out.prn").string());
+    plothost::RunFolder folder((dir_ / "no-modules").string());
+    test_support::write_file(fs::path(folder.path()) / "zarvo.cpy", "a copy file");
+    std::raise(SIGINT);
+    std::raise(SIGINT);
+    std::_Exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"tmp"});
+  EXPECT_EQ(names_in(temp_folder()), std::vector<std::string>{});
+}
+
+}  // namespace
