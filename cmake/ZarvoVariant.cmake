@@ -122,6 +122,8 @@ function(zarvo_add_variant)
   endif()
   set_target_properties(${V_NAME}Res PROPERTIES PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${companion_dir})
   add_dependencies(${V_NAME} ${V_NAME}Res)
+  zarvo_install_as_built(${V_NAME} ${out_dir})
+  zarvo_install_as_built(${V_NAME}Res ${companion_dir})
 
   # The DRC file bears the driver's name; from generation 11 on it lies in the language subfolder.
   set(drc_source ${res_dir}/zarvo_${V_FAMILY}.DRC)
@@ -131,6 +133,8 @@ function(zarvo_add_variant)
       set(drc_dir ${out_dir}/${V_LANGUAGE})
     endif()
     configure_file(${drc_source} ${drc_dir}/${V_NAME}.DRC COPYONLY)
+    zarvo_install_destination(drc_destination ${drc_dir})
+    install(FILES ${drc_dir}/${V_NAME}.DRC DESTINATION ${drc_destination})
   endif()
 
   set_property(GLOBAL APPEND PROPERTY ZARVO_VARIANTS ${V_NAME})

@@ -4,6 +4,8 @@
 #include "win/types.h"
 
 void plotcfg_record_lookup(const char16_t* kind, const WCHAR* key);
+class TV_Custom_Data;
+void plotcfg_record_item_write(const WCHAR* key, const TV_Custom_Data* value);
 void plotcfg_record_io(const char16_t* call, long value) noexcept;
 // True once for each fail_next_open.
 bool plotcfg_take_open_failure();

@@ -34,6 +34,11 @@ TV_Smart_Pointer<TV_Custom_Config_Item> TV_Custom_Configurations::find_custom_co
   return items_.find(key);
 }
 
+void TV_Custom_Config_Item::set_config_value(const TV_Custom_Data* value) {
+  plotcfg_record_item_write(get_key(), value);
+  value_.set_copy(value, u"TV_Custom_Config_Item::set_config_value");
+}
+
 void TV_Custom_Configurations::add_custom_config_item(const TV_Custom_Config_Item* item) {
   if (!item) return;
   TV_Custom_Config_Item_List kept;

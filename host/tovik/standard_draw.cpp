@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -17,76 +19,152 @@ void record(TV_Standard_Draw_Call::Routine routine, const TV_DCI_Point* points, 
 
 using Wide = __int128;  // exact edge arithmetic for any 32-bit coordinates
 
+Wide floor_div(Wide a, Wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+Wide ceil_div(Wide a, Wide b) { return -floor_div(-a, b); }
+
 struct Scan_Point {
   std::int64_t u;  // along the scan line
   std::int64_t v;  // the scan line
 };
 
-struct Span {
-  std::int64_t low;
-  std::int64_t high;
+// Inclusive ranges along and across the scan lines that the fill keeps to.
+struct Scan_Window {
+  std::int64_t u_low, u_high, v_low, v_high;
 };
 
-struct Fraction {
-  Wide numerator;
-  Wide denominator;  // positive
-  friend bool operator<(const Fraction& a, const Fraction& b) {
-    return a.numerator * b.denominator < b.numerator * a.denominator;
+// The current options' window, origin to origin + size with both ends included, in scan terms; a
+// window of no size was never set and limits nothing beyond the 32-bit coordinates.
+Scan_Window scan_window(TV_Renderer_Data& device, bool wide) {
+  const TV_Int_XY origin = device.current_options().window_origin();
+  const TV_Int_XY size = device.current_options().window_size();
+  std::int64_t x_low = INT32_MIN, x_high = INT32_MAX, y_low = INT32_MIN, y_high = INT32_MAX;
+  if (size.x > 0 && size.y > 0) {
+    x_low = origin.x, x_high = std::int64_t{origin.x} + size.x;
+    y_low = origin.y, y_high = std::int64_t{origin.y} + size.y;
   }
-};
-
-Wide floor_div(Wide a, Wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-Wide ceil_div(Wide a, Wide b) { return -floor_div(-a, b); }
-
-// Where the edge a-b (not parallel to the scan lines) crosses scan line v.
-Fraction crossing(const Scan_Point& a, const Scan_Point& b, std::int64_t v) {
-  Wide numerator = static_cast<Wide>(a.u) * (b.v - a.v) + static_cast<Wide>(v - a.v) * (b.u - a.u);
-  Wide denominator = b.v - a.v;
-  if (denominator < 0) {
-    numerator = -numerator;
-    denominator = -denominator;
-  }
-  return {numerator, denominator};
+  return wide ? Scan_Window{x_low, x_high, y_low, y_high} : Scan_Window{y_low, y_high, x_low, x_high};
 }
 
-// The spans of scan line v: the interior by the even-odd rule (unless outline_only), and every
-// whole point on an edge.
-void spans_of_line(const std::vector<std::pair<Scan_Point, Scan_Point>>& edges, std::int64_t v, bool outline_only,
-                   std::vector<Span>& spans) {
-  spans.clear();
-  std::vector<Fraction> crossings;
-  for (const auto& [a, b] : edges) {
-    const std::int64_t low = std::min(a.v, b.v), high = std::max(a.v, b.v);
-    if (v < low || v > high) continue;
-    if (a.v == b.v) {
-      spans.push_back({std::min(a.u, b.u), std::max(a.u, b.u)});
-      continue;
-    }
-    const Fraction at = crossing(a, b, v);
-    if (at.numerator % at.denominator == 0) {
-      const auto u = static_cast<std::int64_t>(at.numerator / at.denominator);
-      spans.push_back({u, u});
-    }
-    // Each edge counts for the lines from its lower end up to, not including, its upper end, so a
-    // vertex between two edges is crossed once.
-    if (!outline_only && v < high) crossings.push_back(at);
+// An edge that crosses the scan lines v_low <= v < v_high, with its crossing of the current line
+// kept exactly as u + r / dv (0 <= r < dv) and stepped from line to line without division.
+struct Edge {
+  std::int64_t v_low, v_high;
+  Scan_Point from;
+  Wide du, dv;  // dv > 0
+  Wide u = 0, r = 0;
+  Wide step_u = 0, step_r = 0;
+
+  void start_at(std::int64_t v, int step) {
+    const Wide along = static_cast<Wide>(v - from.v) * du;
+    u = from.u + floor_div(along, dv);
+    r = along - (u - from.u) * dv;
+    step_u = floor_div(du * step, dv);
+    step_r = du * step - step_u * dv;
   }
-  std::sort(crossings.begin(), crossings.end());
-  for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-    const Wide low = ceil_div(crossings[i].numerator, crossings[i].denominator);
-    const Wide high = floor_div(crossings[i + 1].numerator, crossings[i + 1].denominator);
-    if (low <= high) spans.push_back({static_cast<std::int64_t>(low), static_cast<std::int64_t>(high)});
-  }
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.low < b.low; });
-  std::size_t merged = 0;
-  for (const Span& span : spans) {
-    if (merged > 0 && span.low <= spans[merged - 1].high + 1) {
-      spans[merged - 1].high = std::max(spans[merged - 1].high, span.high);
-    } else {
-      spans[merged++] = span;
+  void advance() {
+    u += step_u;
+    r += step_r;
+    if (r >= dv) {
+      r -= dv;
+      ++u;
     }
   }
-  spans.resize(merged);
+};
+
+// The order of the crossings just above the scan line: by place, then by slope.
+bool crosses_before(const Edge& a, const Edge& b) {
+  if (a.u != b.u) return a.u < b.u;
+  if (a.r * b.dv != b.r * a.dv) return a.r * b.dv < b.r * a.dv;
+  return a.du * b.dv < b.du * a.dv;
+}
+
+// The dots from the crossing `low` up to the crossing `high` on the current line. A dot that lies
+// exactly on an edge belongs to the shape that lies just to its right (larger x), or, on an edge
+// along x, just above it (larger y): the dot is taken as if nudged by a hair to the right and by
+// far less upward. Scanning rows, a crossing's dot is therefore in at the span's start and out at
+// its end; scanning columns, the edge's slope decides.
+struct Span {
+  Wide first, last;
+};
+Span span_between(const Edge& low, const Edge& high, bool rows) {
+  const auto past = [rows](const Edge& e) { return e.r > 0 || (!rows && e.du > 0); };
+  return {low.u + past(low), high.u - 1 + past(high)};
+}
+
+// Every whole point on the polygon's edges (each edge from its first point up to, not including,
+// its second), on the scan lines of the step, within the window.
+template <class Draw>
+void walk_outline(const std::vector<Scan_Point>& scan, const Scan_Window& window, std::int64_t first, int step,
+                  const std::function<bool()>& cancelled, Draw draw) {
+  const auto range_of = [](std::int64_t start, std::int64_t delta, std::int64_t low, std::int64_t high, Wide& k_low,
+                           Wide& k_high) {
+    if (delta == 0) {
+      if (start < low || start > high) k_high = -1;
+      return;
+    }
+    Wide a = ceil_div(low - start, delta), b = floor_div(high - start, delta);
+    if (delta < 0) a = ceil_div(high - start, delta), b = floor_div(low - start, delta);
+    k_low = std::max(k_low, a);
+    k_high = std::min(k_high, b);
+  };
+  for (std::size_t i = 0; i < scan.size(); ++i) {
+    const Scan_Point a = scan[i], b = scan[(i + 1) % scan.size()];
+    const std::int64_t du = b.u - a.u, dv = b.v - a.v;
+    const std::int64_t g = std::max<std::int64_t>(std::gcd(du, dv), 1);
+    Wide k_low = 0, k_high = (du == 0 && dv == 0) ? 0 : g - 1;
+    range_of(a.u, du / g, window.u_low, window.u_high, k_low, k_high);
+    range_of(a.v, dv / g, window.v_low, window.v_high, k_low, k_high);
+    if (cancelled && cancelled()) return;
+    for (Wide k = k_low; k <= k_high; ++k) {
+      const std::int64_t u = a.u + static_cast<std::int64_t>(k * (du / g)), v = a.v + static_cast<std::int64_t>(k * (dv / g));
+      if ((v - first) % step == 0) draw(u, v);
+    }
+  }
+}
+
+// The polygon's inside by the even-odd rule on the scan lines of the step, within the window: an
+// active-edge walk, so a line costs the edges that cross it and a dot costs only its own drawing.
+template <class Draw>
+void walk_inside(const std::vector<Scan_Point>& scan, const Scan_Window& window, int step, bool rows,
+                 const std::function<bool()>& cancelled, Draw draw) {
+  std::vector<Edge> edges;
+  edges.reserve(scan.size());
+  std::int64_t first = scan[0].v, last = scan[0].v, u_low = scan[0].u, u_high = scan[0].u;
+  for (std::size_t i = 0; i < scan.size(); ++i) {
+    Scan_Point a = scan[i], b = scan[(i + 1) % scan.size()];
+    first = std::min(first, a.v), last = std::max(last, a.v);
+    u_low = std::min(u_low, a.u), u_high = std::max(u_high, a.u);
+    if (a.v == b.v) continue;  // along the scan lines: the lines of its ends decide
+    if (a.v > b.v) std::swap(a, b);
+    edges.push_back({a.v, b.v, a, b.u - a.u, b.v - a.v});
+  }
+  if (u_high < window.u_low || u_low > window.u_high) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.v_low < b.v_low; });
+
+  std::int64_t v = first;
+  if (window.v_low > first) v += static_cast<std::int64_t>(ceil_div(window.v_low - first, step)) * step;
+  const std::int64_t end = std::min(last - 1, window.v_high);
+  std::vector<Edge> active;
+  active.reserve(edges.size());
+  std::size_t next = 0;
+  for (; v <= end; v += step) {
+    if (cancelled && cancelled()) return;
+    std::erase_if(active, [v](const Edge& e) { return e.v_high <= v; });
+    for (; next < edges.size() && edges[next].v_low <= v; ++next) {
+      if (edges[next].v_high <= v) continue;
+      active.push_back(edges[next]);
+      active.back().start_at(v, step);
+    }
+    // Few edges, nearly in order from the last line: insertion sort.
+    for (std::size_t i = 1; i < active.size(); ++i)
+      for (std::size_t j = i; j > 0 && crosses_before(active[j], active[j - 1]); --j) std::swap(active[j], active[j - 1]);
+    for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
+      const Span span = span_between(active[i], active[i + 1], rows);
+      const Wide from = std::max<Wide>(span.first, window.u_low), to = std::min<Wide>(span.last, window.u_high);
+      for (auto u = static_cast<std::int64_t>(from); u <= to; ++u) draw(u, v);
+    }
+    for (Edge& e : active) e.advance();
+  }
 }
 
 std::uint32_t little_endian_word(const std::uint8_t* p) {
@@ -165,33 +243,22 @@ void TD_Fill_2DI_Polygon(TV_Renderer_Data* device, const TV_Rendition& rendition
   const auto dot = device->action<TV_Action_DCI_Dot>();
   if (!dot) return;
   step = std::max(step, 1);
-  band_lines = std::max(band_lines, 1);
   // Rows are scanned as they are; columns by exchanging x and y, and back when drawing.
   std::vector<Scan_Point> scan;
+  scan.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) scan.push_back(wide ? Scan_Point{points[i].x, points[i].y} : Scan_Point{points[i].y, points[i].x});
-  std::vector<std::pair<Scan_Point, Scan_Point>> edges;
-  for (std::size_t i = 0; i < scan.size(); ++i) edges.push_back({scan[i], scan[(i + 1) % scan.size()]});
-  const auto [lowest, highest] = std::minmax_element(scan.begin(), scan.end(), [](auto& a, auto& b) { return a.v < b.v; });
-  const std::int64_t first = lowest->v, last = highest->v;
   const std::int32_t z = points[0].z;
-
-  std::vector<std::pair<Scan_Point, Scan_Point>> band_edges;
-  std::vector<Span> spans;
-  for (std::int64_t band = first; band <= last; band += static_cast<std::int64_t>(band_lines) * step) {
-    const std::int64_t band_end = band + static_cast<std::int64_t>(band_lines) * step - 1;
-    band_edges.clear();
-    for (const auto& edge : edges) {
-      if (std::max(edge.first.v, edge.second.v) >= band && std::min(edge.first.v, edge.second.v) <= band_end) band_edges.push_back(edge);
-    }
-    for (std::int64_t v = band; v <= std::min(band_end, last); v += step) {
-      spans_of_line(band_edges, v, outline_only, spans);
-      for (const Span& span : spans) {
-        for (std::int64_t u = span.low; u <= span.high; ++u) {
-          const auto x = static_cast<std::int32_t>(wide ? u : v), y = static_cast<std::int32_t>(wide ? v : u);
-          dot(rendition, TV_DCI_Point{x, y, z}, nullptr);
-        }
-      }
-    }
+  const auto draw = [&](std::int64_t u, std::int64_t v) {
+    const auto x = static_cast<std::int32_t>(wide ? u : v), y = static_cast<std::int32_t>(wide ? v : u);
+    dot(rendition, TV_DCI_Point{x, y, z}, nullptr);
+  };
+  const Scan_Window window = scan_window(*device, wide);
+  const auto& cancelled = device->cancel_check();
+  if (outline_only) {
+    const auto lowest = std::min_element(scan.begin(), scan.end(), [](auto& a, auto& b) { return a.v < b.v; });
+    walk_outline(scan, window, lowest->v, step, cancelled, draw);
+  } else {
+    walk_inside(scan, window, step, wide, cancelled, draw);
   }
 }
 

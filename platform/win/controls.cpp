@@ -19,6 +19,13 @@ RECT client(const Window& w) { return RECT{0, 0, width_of(w), height_of(w)}; }
 
 namespace {
 
+// Where a button's text starts: beside a check box or radio button, and on a group box's frame
+// (the frame leaves as much room after the text as before it).
+constexpr int kBesideBox = 15;
+constexpr int kOnFrame = 8;
+// A push button's frames, two pixels on each side for the default button.
+constexpr int kInsideFrames = 2;
+
 // ---------------------------------------------------------------------------------------------
 class Button : public Control {
  public:
@@ -66,8 +73,8 @@ class Button : public Control {
       case BS_GROUPBOX: {
         draw_frame(dc, RECT{0, kLineHeight / 2, r.right, r.bottom}, 0x808080);
         if (!w.text.empty()) {
-          fill(dc, RECT{6, 0, 10 + text_width(w.text), kLineHeight}, GetSysColor(COLOR_BTNFACE));
-          draw_text(dc, 8, 0, w.text, ink);
+          fill(dc, RECT{kOnFrame - 2, 0, kOnFrame + 2 + text_width(w.text), kLineHeight}, GetSysColor(COLOR_BTNFACE));
+          draw_text(dc, kOnFrame, 0, w.text, ink);
         }
         return;
       }
@@ -90,7 +97,7 @@ class Button : public Control {
           draw_frame(dc, box, 0x404040);
           if (check_) fill(dc, RECT{2, top + 2, 9, top + 9}, ink);
         }
-        draw_text(dc, 15, text_y, w.text, ink);
+        draw_text(dc, kBesideBox, text_y, w.text, ink);
         return;
       }
       default: {
@@ -98,6 +105,17 @@ class Button : public Control {
         if (type_ == BS_DEFPUSHBUTTON) draw_frame(dc, RECT{1, 1, r.right - 1, r.bottom - 1}, 0x000000);
         draw_text(dc, (width_of(w) - text_width(w.text)) / 2, text_y, w.text, ink);
       }
+    }
+  }
+
+  int text_room(const Window& w) const override {
+    switch (type_) {
+      case BS_GROUPBOX: return width_of(w) - 2 * kOnFrame;
+      case BS_AUTOCHECKBOX:
+      case BS_CHECKBOX:
+      case BS_AUTORADIOBUTTON:
+      case BS_RADIOBUTTON: return width_of(w) - kBesideBox;
+      default: return width_of(w) - 2 * kInsideFrames;
     }
   }
 
@@ -170,6 +188,7 @@ class Static : public Control {
     int y = (style_ & SS_CENTERIMAGE) ? (height_of(w) - kLineHeight) / 2 : 0;
     draw_text(dc, x, y, w.text, text_colour(w));
   }
+  int text_room(const Window& w) const override { return (style_ & SS_TYPEMASK) == SS_BITMAP ? -1 : width_of(w); }
   std::string kind(const Window&) const override { return (style_ & SS_TYPEMASK) == SS_BITMAP ? "picture" : "static"; }
   void describe(const Window&, std::string&) const override {}
 

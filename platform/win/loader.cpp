@@ -206,30 +206,48 @@ HMODULE GetModuleHandleW(LPCWSTR module_name) {
 
 namespace zwin {
 
-std::span<const std::uint8_t> find_in_blob(std::span<const std::uint8_t> blob, WORD type, UINT id) {
+namespace {
+
+// Calls f(type, id, bytes) for each resource of a blob, in the blob's order, while f returns true.
+// A blob whose table or whose entry runs past its end yields no resource from there on.
+template <typename F>
+void for_each_in_blob(std::span<const std::uint8_t> blob, F f) {
   auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(blob[at] | (blob[at + 1] << 8)); };
   auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
-  if (blob.size() < 12 || std::memcmp(blob.data(), "ZRES", 4) != 0) return {};
+  if (blob.size() < 12 || std::memcmp(blob.data(), "ZRES", 4) != 0) return;
   std::uint32_t count = u32(8);
-  if (count > (blob.size() - 12) / 16) return {};
+  if (count > (blob.size() - 12) / 16) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::size_t at = 12 + 16 * static_cast<std::size_t>(i);
-    if (u16(at) != type || u32(at + 4) != id) continue;
     std::uint64_t offset = u32(at + 8), size = u32(at + 12);
-    if (offset + size > blob.size()) return {};
-    return blob.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+    if (offset + size > blob.size()) return;
+    if (!f(static_cast<WORD>(u16(at)), u32(at + 4), blob.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size))))
+      return;
   }
-  return {};
 }
 
-std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) {
+std::span<const std::uint8_t> module_blob(HMODULE module) {
   Module* m = module_of(module);
   if (!m) return {};
   void* blob = ::dlsym(m->dl, "zarvo_resource_blob");
   void* size = ::dlsym(m->dl, "zarvo_resource_blob_size");
   if (!blob || !size) return {};
-  std::span<const std::uint8_t> all(static_cast<const std::uint8_t*>(blob), *static_cast<const std::size_t*>(size));
-  return find_in_blob(all, type, id);
+  return {static_cast<const std::uint8_t*>(blob), *static_cast<const std::size_t*>(size)};
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> find_in_blob(std::span<const std::uint8_t> blob, WORD type, UINT id) {
+  std::span<const std::uint8_t> found;
+  for_each_in_blob(blob, [&](WORD t, UINT i, std::span<const std::uint8_t> bytes) {
+    if (t == type && i == id) found = bytes;
+    return found.empty();
+  });
+  return found;
+}
+
+std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) {
+  return find_in_blob(module_blob(module), type, id);
 }
 
 namespace {
@@ -344,6 +362,22 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   return reinterpret_cast<HRSRC>(found.back().get());
 }
 
+BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW callback, LONG_PTR parameter) {
+  if (!callback || !IS_INTRESOURCE(type) || !module_of(module)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return FALSE;
+  }
+  auto kind = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(type));
+  bool any = false;
+  zwin::for_each_in_blob(zwin::module_blob(module), [&](WORD t, UINT id, std::span<const std::uint8_t>) {
+    if (t != kind) return true;
+    any = true;
+    return callback(module, type, const_cast<LPWSTR>(MAKEINTRESOURCEW(id)), parameter) != FALSE;
+  });
+  if (!any) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return any;
+}
+
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   if (!resource) return nullptr;
   return const_cast<std::uint8_t*>(reinterpret_cast<FoundResource*>(resource)->bytes.data());
@@ -375,5 +409,10 @@ namespace zwin::control {
 void set_executable_path(const std::u16string& path) { executable_override = path; }
 
 std::size_t loaded_module_count() { return modules().size(); }
+
+int module_references(HMODULE module) {
+  Module* m = module ? module_of(module) : nullptr;
+  return m && !m->executable ? m->references : 0;
+}
 
 }  // namespace zwin::control

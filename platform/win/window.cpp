@@ -282,6 +282,17 @@ HWND GetDlgItem(HWND dialog, int id) {
   return nullptr;
 }
 
+HWND GetWindow(HWND window, UINT command) {
+  Window* w = find(window);
+  if (!w) return nullptr;
+  if (command == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  Window* parent = command == GW_HWNDNEXT ? find(w->parent) : nullptr;
+  if (!parent) return nullptr;
+  auto self = std::find(parent->children.begin(), parent->children.end(), window);
+  if (self == parent->children.end() || self + 1 == parent->children.end()) return nullptr;
+  return *(self + 1);
+}
+
 int GetDlgCtrlID(HWND window) {
   Window* w = find(window);
   return w ? w->id : 0;

@@ -25,6 +25,8 @@ class Control {
   // What the scripted user does to the control (the control is enabled and visible); returns the
   // log text, or throws zwin::control::ScriptError when the control cannot take the step.
   virtual std::string user(Window& w, const zwin::control::UserAction& action);
+  // The pixels across that the control draws its own text in; -1 when it shows no text of its own.
+  virtual int text_room(const Window&) const { return -1; }
 };
 
 // The pixels of a top-level window's client area (COLORREF values).

@@ -47,6 +47,11 @@ constexpr int kCaptionHeight = 18;
 
 }  // namespace
 
+int text_room(HWND control) {
+  const Window* w = detail::find(control);
+  return w && w->control ? w->control->text_room(*w) : -1;
+}
+
 std::string dump_window(HWND window) {
   Window* w = find(window);
   if (!w) return "no window\n";

@@ -2,7 +2,10 @@
 // a cancel during the replay.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "device/band_lines.h"
 #include "device/copy_file.h"
@@ -77,6 +80,32 @@ TEST_F(Print_Test, APlotToANamedFileGetsOneCopyAndNoCopyFile) {
   EXPECT_FALSE(std::filesystem::exists(out / "zarvo.cpy"));
 }
 
+// The stream's blocks (tag, 32-bit little-endian payload length, payload), whole.
+std::vector<std::string> blocks_of(const std::string& stream) {
+  std::vector<std::string> blocks;
+  for (std::size_t at = 0; at + 8 <= stream.size();) {
+    std::uint32_t length = 0;
+    for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<std::uint8_t>(stream[at + 4 + k]);
+    blocks.push_back(stream.substr(at, 8 + std::size_t{length}));
+    at += 8 + std::size_t{length};
+  }
+  return blocks;
+}
+
+// The lengths of the stream writes that came after the first count bytes.
+std::vector<long> writes_after(std::size_t count) {
+  std::vector<long> lengths;
+  long before = static_cast<long>(count);
+  for (const auto& call : plotcfg::control::io_calls()) {
+    if (call.call != u"write") continue;
+    if (before > 0)
+      before -= call.value;
+    else
+      lengths.push_back(call.value);
+  }
+  return lengths;
+}
+
 TEST_F(Print_Test, ACancelDuringTheReplayStopsItAfterTheClosingData) {
   test_support::TempDir here;
   In_Folder in(here.path());
@@ -88,15 +117,19 @@ TEST_F(Print_Test, ACancelDuringTheReplayStopsItAfterTheClosingData) {
   status_->cancel_at_query(8);
   EXPECT_NO_THROW(print_page(device, draw_dot));
 
-  const std::string out = plotcfg::control::spooled();
+  // The first copy's chunks: job and page start, the four rows (a band every second row), and the
+  // closing data.
   const std::string first = test_support::read_file(here / "zarvo.cpy");
-  const std::string closing = first.substr(first.find("KPGT"));
-  ASSERT_GT(out.size(), first.size());
-  EXPECT_EQ(out.substr(0, first.size()), first);
-  EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
-  EXPECT_LT(out.size(), 2 * first.size());
-  EXPECT_EQ(count_of(out, "KJOB"), 2u);
-  EXPECT_EQ(count_of(out, "KJBT"), 2u);
+  const std::vector<std::string> blocks = blocks_of(first);
+  std::vector<std::string> tags;
+  for (const std::string& block : blocks) tags.push_back(block.substr(0, 4));
+  ASSERT_EQ(tags, (std::vector<std::string>{"KJOB", "KPAG", "KBND", "KBND", "KPGT", "KJBT"}));
+  const std::string start = blocks[0] + blocks[1], closing = blocks[4] + blocks[5];
+  // The second copy sends chunk 0, the empty chunk of row 0, then at the cancel the closing data
+  // once more, each chunk in one write.
+  EXPECT_EQ(plotcfg::control::spooled(), first + start + closing);
+  EXPECT_EQ(writes_after(first.size()),
+            (std::vector<long>{static_cast<long>(start.size()), 0, static_cast<long>(closing.size())}));
   EXPECT_EQ(zwin::control::find_dialog(112), nullptr);
   EXPECT_EQ(device.m_plot_status, nullptr);
 }

@@ -43,15 +43,19 @@ struct Module_Failure {
   int result;
   std::u16string text;
   std::vector<const char*> blocks_sent;
+  bool dialog_opened;  // the job and page had started
 };
+
+// The spool status state as no page has left it: opening the dialog overwrites the range.
+constexpr int untouched_rows_range = -1;
 
 TEST_F(Print_Test, AModuleErrorEndsThePageWithItsTextAndEndsNoJob) {
   const Module_Failure cases[] = {
-      {"InitJob", 1, -5, u"Incorrect handle used.", {}},
-      {"InitPage", 1, -2, u"API Call Procedure Violation", {"KJOB"}},
-      {"BandOut", 1, -10, u"An error has occurred. The cause cannot be identified.", {"KJOB", "KPAG"}},
-      {"BandOut", 3, -7, u"Other Error", {"KJOB", "KPAG", "KBND"}},
-      {"BandOut", 2, -15, u"Spooler Error", {"KJOB", "KPAG", "KBND"}},
+      {"InitJob", 1, -5, u"Incorrect handle used.", {}, false},
+      {"InitPage", 1, -2, u"API Call Procedure Violation", {"KJOB"}, false},
+      {"BandOut", 1, -10, u"An error has occurred. The cause cannot be identified.", {"KJOB", "KPAG"}, true},
+      {"BandOut", 3, -7, u"Other Error", {"KJOB", "KPAG", "KBND"}, true},
+      {"BandOut", 2, -15, u"Spooler Error", {"KJOB", "KPAG", "KBND"}, true},
   };
   test_support::TempDir here;
   const auto old_folder = std::filesystem::current_path();
@@ -69,9 +73,15 @@ TEST_F(Print_Test, AModuleErrorEndsThePageWithItsTextAndEndsNoJob) {
     device.begin_picture(&info);
     device.set_current_output_device(&device);
     draw_dot(device);
+    spool_status = SpoolStatus{};
+    spool_status.rows_range = untouched_rows_range;
     expect_host_error<TV_Error>([&] { device.end_picture(); }, 104, u"RASTER_Driver::end_picture", c.text,
                                 raster_revision);
     expect_page_cleared(device, modules, windows);
+    // A dialog that was opened and closed again would have left the page's rows.
+    EXPECT_EQ(spool_status.rows_range, c.dialog_opened ? device.m_height : untouched_rows_range);
+    // The driver gave back its reference to the module; only the test's own is left.
+    EXPECT_EQ(zwin::control::module_references(held_module_), 1);
     for (const char* tag : {"KJOB", "KPAG", "KBND"})
       EXPECT_EQ(has_block(tag), std::find(c.blocks_sent.begin(), c.blocks_sent.end(), std::string(tag)) !=
                                     c.blocks_sent.end())

@@ -1,6 +1,9 @@
 // The driver's start-up, with the built plug-ins loaded from disk.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "afx/afxwin.h"
 #include "test_support/temp_dir.h"
 #include "tvreg/tvreg.h"
@@ -82,21 +85,34 @@ TEST(Startup, CompanionStringsMatchTheMessageTable) {
   HMODULE driver = LoadLibraryW(wide(install(dir, kGen10, "h", kGen10 + ".tvk", kGen10 + "Res.dll")).c_str());
   ASSERT_NE(driver, nullptr);
   HMODULE companion = resource_module_of(driver);
-  const std::pair<UINT, const char16_t*> expected[] = {
+  ASSERT_NE(companion, nullptr);
+  // Every text the driver loads from its companion, letter for letter; the misspelling in 117 is
+  // the message's own.
+  const std::pair<UINT, std::u16string> expected[] = {
       {2, u" - by %s"},
       {100, u"INTERNAL ERROR - Memory allocation"},
+      {101, u"INTERNAL ERROR - Unexpected NULL pointer"},
+      {102, u"INTERNAL ERROR - Device initialization failure"},
+      {103, u"INTERNAL ERROR - Driver initialization failure"},
       {104, u"Image Engine File Writer DLL load failure"},
+      {105, u"Failure enabling Image Engine checkpointing"},
+      {106, u"Image Engine memory available failure"},
+      {107, u"Image Engine main image creation failure"},
+      {108, u"Image Engine: Image is invalid"},
+      {109, u"Image Engine make write context failure"},
+      {110, u"Image Engine store file failure"},
+      {111, u"Image Engine image not compatible"},
+      {112, u"Failure setting Image Engine compression"},
       {113, u"Error opening output stream."},
+      {114, u"Failure opening temporary file"},
+      {115, u"Tovik palette install failure"},
       {116, u"Invalid color system or palette depth"},
+      {117, u"Virtual Memry Low - Free Space on System Drive"},
   };
   for (const auto& [id, text] : expected) {
     WCHAR buffer[4096];
-    LoadStringW(companion, id, buffer, 4096);
-    EXPECT_EQ(std::u16string(buffer), text) << id;
-  }
-  for (UINT id = 100; id <= 117; ++id) {
-    WCHAR buffer[4096];
-    EXPECT_GT(LoadStringW(companion, id, buffer, 4096), 0) << id;
+    int length = LoadStringW(companion, id, buffer, 4096);
+    EXPECT_EQ(std::u16string(buffer, length > 0 ? length : 0), text) << id;
   }
   FreeLibrary(driver);
 }

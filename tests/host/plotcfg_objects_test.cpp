@@ -1,6 +1,10 @@
 // The plot-configuration objects: copies are deep, counted pointers share, records are kept.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "plotcfg/class_factory.h"
 #include "plotcfg/control.h"
 #include "test_support/temp_dir.h"
@@ -113,6 +117,31 @@ TEST_F(PlotcfgTest, CustomItemsHoldTypedValuesAndLookupsAreRecorded) {
   ASSERT_EQ(lookups.size(), 2u);
   EXPECT_EQ(lookups[0].kind, u"item");
   EXPECT_EQ(lookups[1].key, u"feedoffset_360");
+}
+
+TEST_F(PlotcfgTest, ItemWritesAreRecordedWithTheirValuesAsText) {
+  TV_Std_Long_Custom_Data long_value;
+  long_value.set_value(static_cast<LONG>(-2147483647 - 1));
+  TV_Std_Double_Custom_Data double_value;
+  double_value.set_value(0.25);
+  TV_Std_Boolean_Custom_Data boolean_value;
+  boolean_value.set_value(true);
+  TV_Std_String_Custom_Data string_value;
+  string_value.set_value(u"Tracing Paper");
+  TV_Std_Raw_Custom_Data raw_value;
+  raw_value.set_value(std::vector<BYTE>{1, 2, 3});
+  const std::pair<const TV_Custom_Data*, const char16_t*> cases[] = {
+      {&long_value, u"-2147483648"}, {&double_value, u"0.25"},   {&boolean_value, u"true"},
+      {&string_value, u"Tracing Paper"}, {&raw_value, u"3 bytes"}, {nullptr, u""},
+  };
+  TV_Custom_Config_Item item(u"Key");
+  for (const auto& [value, text] : cases) item.set_config_value(value);
+  const auto& writes = plotcfg::control::item_writes();
+  ASSERT_EQ(writes.size(), std::size(cases));
+  for (std::size_t k = 0; k < writes.size(); ++k) {
+    EXPECT_EQ(writes[k].key, u"Key");
+    EXPECT_EQ(writes[k].value, cases[k].second);
+  }
 }
 
 TEST_F(PlotcfgTest, DefaultItemsComeFromTheCapabilities) {

@@ -29,6 +29,7 @@ class Recording_Device : public TV_Renderer_Data {
   }
   static void dot(Recording_Device* self, const TV_Rendition& rendition, const TV_DCI_Point& p, const std::uint32_t* c) {
     self->dots[{p.x, p.y}] = c ? *c : rendition.color;
+    ++self->times[{p.x, p.y}];
   }
   static void rgb(Recording_Device* self, const TV_Rendition&, const TV_DCI_Point& a, const TV_DCI_Point& b, int row_bytes,
                   const std::uint8_t* pixels) {
@@ -46,6 +47,7 @@ class Recording_Device : public TV_Renderer_Data {
   }
 
   Dots dots;
+  std::map<std::pair<int, int>, int> times;  // how often each dot was drawn
   std::vector<Rectangle_Call> calls;
 };
 
@@ -95,47 +97,102 @@ TEST(TovikStandardActions, TypedBindingCallsTheOwnerAsItsOwnClass) {
   EXPECT_EQ(device.dots.count({5, 5}), 0u);
 }
 
-struct Fill_Case {
-  const char* name;
-  std::vector<TV_DCI_Point> points;
-  bool outline_only;
-  int step;
-  bool (*expected)(int, int);
-  int x0, x1, y0, y1;  // where to look for expected points
-};
+// The dots a fill takes by the even-odd rule, found by casting a ray from each dot nudged a hair to
+// the right and far less upward: a dot on an edge belongs to the shape on its right (or above an
+// edge along x), so shapes that share an edge share none of its dots.
+bool nudged_inside(const std::vector<TV_DCI_Point>& polygon, int x, int y) {
+  const double px = x + 1e-4, py = y + 1e-7;
+  bool inside = false;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const TV_DCI_Point a = polygon[i], b = polygon[j];
+    if ((a.y > py) != (b.y > py) && px < a.x + (py - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y)) inside = !inside;
+  }
+  return inside;
+}
 
-TEST(TovikStandardDraw, FillSetsTheWholePointsInsideAndOnTheEdges) {
-  const Fill_Case cases[] = {
-      {"right triangle", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, false, 1,
-       [](int x, int y) { return x >= 0 && y >= 0 && x + y <= 4; }, -2, 6, -2, 6},
-      {"outline only", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, true, 1,
-       [](int x, int y) { return (x == 0 && y >= 0 && y <= 4) || (y == 0 && x >= 0 && x <= 4) || (x >= 0 && y >= 0 && x + y == 4); },
-       -2, 6, -2, 6},
-      {"every second scan line", {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, false, 2,
-       [](int x, int y) { return x >= 0 && x <= 3 && (y == 0 || y == 2); }, -2, 5, -2, 5},
-      {"thin slanted triangle between the dots", {{0, 0, 0}, {10, 1, 0}, {10, 2, 0}}, false, 1,
-       [](int x, int y) { return (x == 0 && y == 0) || (y == 1 && x >= 5 && x <= 10) || (x == 10 && y == 2); }, -1, 11,
-       -1, 3},
-      {"concave: the notch stays empty", {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {3, 2, 0}, {0, 6, 0}}, false, 1,
-       [](int x, int y) {
-         if (x < 0 || x > 6 || y < 0 || y > 6) return false;
-         // left and right edges of the notch: from (0,6) to (3,2) and from (3,2) to (6,6)
-         return 4 * std::abs(x - 3) >= 3 * (y - 2) ;
-       },
-       -1, 7, -1, 7},
+std::set<std::pair<int, int>> nudged_inside_points(const std::vector<TV_DCI_Point>& polygon) {
+  std::set<std::pair<int, int>> out;
+  for (int y = -3; y <= 12; ++y)
+    for (int x = -3; x <= 12; ++x)
+      if (nudged_inside(polygon, x, y)) out.insert({x, y});
+  return out;
+}
+
+TEST(TovikStandardDraw, FillTakesTheInsideAndTheDotsOnItsLeftAndBottomEdges) {
+  const std::pair<const char*, std::vector<TV_DCI_Point>> cases[] = {
+      {"right triangle", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}},
+      {"triangle with its apex up", {{0, 0, 0}, {4, 4, 0}, {8, 0, 0}}},
+      {"triangle with its apex down", {{0, 6, 0}, {4, 2, 0}, {8, 6, 0}}},
+      {"thin slanted triangle between the dots", {{0, 0, 0}, {10, 1, 0}, {10, 2, 0}}},
+      {"diamond", {{5, 0, 0}, {10, 5, 0}, {5, 10, 0}, {0, 5, 0}}},
+      {"concave: the notch stays empty", {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {3, 2, 0}, {0, 6, 0}}},
+      {"self-crossing bow tie", {{0, 0, 0}, {8, 6, 0}, {8, 0, 0}, {0, 6, 0}}},
+      {"flat: no inside, no dots", {{0, 0, 0}, {4, 2, 0}, {8, 4, 0}}},
+  };
+  for (const auto& [name, polygon] : cases) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (wide ? ", rows" : ", columns"));
+      Recording_Device device;
+      TD_Fill_2DI_Polygon(&device, TV_Rendition{}, static_cast<int>(polygon.size()), polygon.data(), 1, 2, wide, false);
+      EXPECT_EQ(device.points(), nudged_inside_points(polygon));
+      for (const auto& [point, times] : device.times) EXPECT_EQ(times, 1) << point.first << "," << point.second;
+    }
+  }
+  // Read plainly for the first case: x >= 0, y >= 0, x + y < 4.
+  Recording_Device device;
+  const TV_DCI_Point triangle[] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+  TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, triangle, 1, 2, true, false);
+  EXPECT_EQ(device.points(), lattice_points(-2, 6, -2, 6, [](int x, int y) { return x >= 0 && y >= 0 && x + y < 4; }));
+}
+
+TEST(TovikStandardDraw, ShapesThatShareAnEdgeDrawEachDotOnce) {
+  using Shapes = std::vector<std::vector<TV_DCI_Point>>;
+  const std::pair<const char*, Shapes> cases[] = {
+      {"square cut along its diagonal", {{{0, 0, 0}, {7, 0, 0}, {7, 7, 0}}, {{0, 0, 0}, {7, 7, 0}, {0, 7, 0}}}},
+      {"slanted shared edge", {{{0, 0, 0}, {5, 0, 0}, {3, 9, 0}, {0, 9, 0}}, {{5, 0, 0}, {10, 0, 0}, {10, 9, 0}, {3, 9, 0}}}},
+      {"fan around a middle point",
+       {{{5, 5, 0}, {0, 0, 0}, {10, 0, 0}}, {{5, 5, 0}, {10, 0, 0}, {10, 10, 0}}, {{5, 5, 0}, {10, 10, 0}, {0, 10, 0}},
+        {{5, 5, 0}, {0, 10, 0}, {0, 0, 0}}}},
+      {"strip of a line's segment", {{{0, 2, 0}, {0, 3, 0}, {11, 6, 0}}, {{0, 3, 0}, {11, 6, 0}, {11, 7, 0}}}},
+  };
+  for (const auto& [name, shapes] : cases) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (wide ? ", rows" : ", columns"));
+      Recording_Device device;
+      std::set<std::pair<int, int>> union_points;
+      for (const auto& shape : shapes) {
+        TD_Fill_2DI_Polygon(&device, TV_Rendition{}, static_cast<int>(shape.size()), shape.data(), 1, 64, wide, false);
+        const auto points = nudged_inside_points(shape);
+        union_points.insert(points.begin(), points.end());
+      }
+      EXPECT_EQ(device.points(), union_points);  // no gap along the shared edges
+      for (const auto& [point, times] : device.times) EXPECT_EQ(times, 1) << point.first << "," << point.second;
+    }
+  }
+}
+
+TEST(TovikStandardDraw, OutlineAndStepTakeTheirScanLinesOnly) {
+  struct Case {
+    const char* name;
+    std::vector<TV_DCI_Point> points;
+    bool outline_only;
+    bool wide;
+    bool (*expected)(int, int);
+  };
+  const Case cases[] = {
+      {"outline only", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, true, true,
+       [](int x, int y) { return (x == 0 && y >= 0 && y <= 4) || (y == 0 && x >= 0 && x <= 4) || (x >= 0 && y >= 0 && x + y == 4); }},
+      {"every second row", {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, false, true,
+       [](int x, int y) { return x >= 0 && x < 3 && (y == 0 || y == 2); }},
+      {"every second column", {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, false, false,
+       [](int x, int y) { return y >= 0 && y < 3 && (x == 0 || x == 2); }},
   };
   for (const auto& c : cases) {
-    for (bool wide : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (wide ? ", rows" : ", columns"));
-      Recording_Device device;
-      TD_Fill_2DI_Polygon(&device, TV_Rendition{}, static_cast<int>(c.points.size()), c.points.data(), c.step, 2, wide,
-                          c.outline_only);
-      auto expected = lattice_points(c.x0, c.x1, c.y0, c.y1, c.expected);
-      if (c.step == 2 && !wide) expected = lattice_points(c.x0, c.x1, c.y0, c.y1, [](int x, int y) {
-        return y >= 0 && y <= 3 && (x == 0 || x == 2);
-      });
-      EXPECT_EQ(device.points(), expected);
-    }
+    SCOPED_TRACE(c.name);
+    Recording_Device device;
+    TD_Fill_2DI_Polygon(&device, TV_Rendition{}, static_cast<int>(c.points.size()), c.points.data(), c.outline_only ? 1 : 2,
+                        2, c.wide, c.outline_only);
+    EXPECT_EQ(device.points(), lattice_points(-2, 6, -2, 6, c.expected));
   }
 }
 
@@ -144,10 +201,52 @@ TEST(TovikStandardDraw, FillIsExactFarFromTheOrigin) {
   const int far = 2147483000;
   const TV_DCI_Point points[] = {{far, -far, 0}, {far + 600, -far, 0}, {far, -far + 3, 0}};
   TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, points, 1, 64, true, false);
-  // rows 0..3 above -far hold 601, 401, 201 and 1 points
-  EXPECT_EQ(device.dots.size(), 601u + 401u + 201u + 1u);
-  EXPECT_EQ(device.dots.count({far + 200, -far + 2}), 1u);
-  EXPECT_EQ(device.dots.count({far + 201, -far + 2}), 0u);
+  // rows 0..2 above -far hold 600, 400 and 200 points; row 3 is the apex, on the top edge
+  EXPECT_EQ(device.dots.size(), 600u + 400u + 200u);
+  EXPECT_EQ(device.dots.count({far + 199, -far + 2}), 1u);
+  EXPECT_EQ(device.dots.count({far + 200, -far + 2}), 0u);
+}
+
+// Shapes reaching to the ends of the coordinate range are cut to the current options' window, both
+// ends included, before the fill walks: only the window's dots reach the dot action.
+TEST(TovikStandardDraw, FillKeepsToTheWindowOfTheCurrentOptions) {
+  const int huge = 16777216, most = 2147483647;
+  const std::pair<const char*, std::vector<TV_DCI_Point>> cases[] = {
+      {"triangle over the coordinate range", {{-huge, -huge, 0}, {huge, -huge, 0}, {0, huge, 0}}},
+      {"triangle over the 32-bit range", {{-most, -most, 0}, {most, -most, 0}, {0, most, 0}}},
+      {"thin sliver across the window", {{-huge, 0, 0}, {huge, 3, 0}, {huge, 4, 0}}},
+  };
+  for (const auto& [name, polygon] : cases) {
+    for (bool outline : {false, true}) {
+      for (bool wide : {true, false}) {
+        SCOPED_TRACE(std::string(name) + (wide ? ", rows" : ", columns") + (outline ? ", outline" : ""));
+        Recording_Device device;
+        device.current_options().set_window_origin({-4, 2});
+        device.current_options().set_window_size({10, 5});
+        TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, polygon.data(), 1, 64, wide, outline);
+        for (const auto& [p, c] : device.dots) {
+          EXPECT_TRUE(p.first >= -4 && p.first <= 6 && p.second >= 2 && p.second <= 7) << p.first << "," << p.second;
+        }
+        if (!outline && polygon[0].y < 0) {
+          EXPECT_EQ(device.dots.size(), 11u * 6u);  // the whole window
+        }
+      }
+    }
+  }
+}
+
+// The host's cancel check is asked between scan lines: once it says yes, the fill hands out no
+// more than the rest of the line it is on.
+TEST(TovikStandardDraw, FillStopsOnceTheHostHasSeenACancel) {
+  for (bool outline : {false, true}) {
+    SCOPED_TRACE(outline ? "outline" : "inside");
+    Recording_Device device;
+    device.set_cancel_check([&device] { return device.dots.size() >= 150; });
+    const TV_DCI_Point square[] = {{0, 0, 0}, {0, 1000, 0}, {1000, 1000, 0}, {1000, 0, 0}};
+    TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 4, square, 1, 64, true, outline);
+    EXPECT_GE(device.dots.size(), outline ? 1u : 150u);
+    EXPECT_LE(device.dots.size(), outline ? 1001u : 1000u + 150u);
+  }
 }
 
 TEST(TovikStandardDraw, PolytriangleFillsEachTriangleOfTheStrip) {
@@ -156,13 +255,13 @@ TEST(TovikStandardDraw, PolytriangleFillsEachTriangleOfTheStrip) {
   TD_Standard_Draw_DCI_Polytriangle(&device, TV_Rendition{}, 2, two);
   EXPECT_TRUE(device.dots.empty());
 
-  // Five points: triangles (0,1,2), (1,2,3), (2,3,4) cover the rectangle 0..6 x 0..2.
+  // Five points: triangles (0,1,2), (1,2,3), (2,3,4) tile the shape (0,0) (6,0) (3,2) (0,2).
   const TV_DCI_Point strip[] = {{0, 0, 0}, {0, 2, 0}, {3, 0, 0}, {3, 2, 0}, {6, 0, 0}};
   TV_Rendition rendition;
   rendition.color = 0xABCDEF;
   TD_Standard_Draw_DCI_Polytriangle(&device, rendition, 5, strip);
-  auto expected = lattice_points(0, 6, 0, 2, [](int x, int y) { return !(x > 3 && y > 2 - (x - 3) * 2 / 3.0); });
-  EXPECT_EQ(device.points(), expected);
+  EXPECT_EQ(device.points(), nudged_inside_points({{0, 0, 0}, {6, 0, 0}, {3, 2, 0}, {0, 2, 0}}));
+  for (const auto& [point, times] : device.times) EXPECT_EQ(times, 1) << point.first << "," << point.second;
   EXPECT_EQ(device.dots.at({1, 1}), 0xABCDEFu);
 
   // The host records each routine's call: the strips, then each triangle's fill of step 1 in bands

@@ -56,10 +56,14 @@ TEST_F(Loader, RunsTheStartUpAndExitEntries) {
   EXPECT_EQ(answer(), 42);
   EXPECT_EQ(GetProcAddress(a, "no_such_entry"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_EQ(zwin::control::module_references(a), 2);
   EXPECT_TRUE(FreeLibrary(b));
   EXPECT_EQ(library_events.size(), 1u);
+  EXPECT_EQ(zwin::control::module_references(a), 1);
   EXPECT_TRUE(FreeLibrary(a));
   EXPECT_EQ(library_events, (std::vector<DWORD>{DLL_PROCESS_ATTACH, DLL_PROCESS_DETACH}));
+  EXPECT_EQ(zwin::control::module_references(a), 0);
+  EXPECT_EQ(zwin::control::module_references(nullptr), 0);  // the program itself
   EXPECT_FALSE(FreeLibrary(a));
 }
 

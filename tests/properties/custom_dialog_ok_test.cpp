@@ -2,8 +2,13 @@
 // and the advanced definitions file it writes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "custom_dialog_fixture.h"
 #include "definitions_fixture.h"
+#include "plotcfg/control.h"
 #include "tovik/tv_object.h"
 #include "win/control.h"
 
@@ -140,20 +145,86 @@ TEST_F(OkTest, AConfigurationWithoutItemsStillConfirmsAndRewritesTheFile) {
 // The user's step before OK: list 1006 loses its selection.
 void clear_selection_of_1006(ObservedDialog& d) { d.SendDlgItemMessage(1006, CB_SETCURSEL, static_cast<WPARAM>(-1)); }
 
-TEST_F(OkTest, ColoursAreTheItemDataOfTheSelectedEntryAndNoSelectionIsMinusOne) {
+// Every item write of one OK, in order: the current family's items from what the dialog shows,
+// then, once the ten per-resolution items are re-pointed, the other family's from the paper's
+// stored block. The colours are the item data of each list's selected entry: a colour without a
+// name shows "White" (0), and a list without a selection gives -1.
+TEST_F(OkTest, WritesTheCurrentFamilyThenTheOtherInTheFixedOrder) {
+  const PaperTuning stored{1, 1, -7, 12, -33, 3, 2, 9, 4, 2};
+  write_file(definitions_file(), with_paper(definitions_test::golden_document(), "dpi720", 3, stored));
   HostDefinition host;
-  host.set(u"RASTER_RGB_Compare1_IndexColor", 0xFF0000);  // "Blue"
-  host.set(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);
-  host.set(u"RASTER_RGB_Compare3_IndexColor", 0x545454);  // no name: "White" is shown
-  host.set(u"RASTER_RGB_Swap1_IndexColor", 0x545454);     // "Other Colors"
-  host.set(u"RASTER_RGB_Swap2_IndexColor", 0xFFFFFF);     // "Black"
-  ASSERT_EQ(run(host, {click(IDOK)}, clear_selection_of_1006), IDOK);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare1_IndexColor"), 0xFF0000);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare2_IndexColor"), -1);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Compare3_IndexColor"), 0);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Swap1_IndexColor"), 0x545454);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Swap2_IndexColor"), 0xFFFFFF);
-  EXPECT_EQ(host.get(u"RASTER_RGB_Swap3_IndexColor"), 0);
+  const std::pair<const char16_t*, long> items[] = {
+      {u"RASTER_RGB_Compare1_IndexColor", 0xFF0000},  // "Blue"
+      {u"RASTER_RGB_Compare2_IndexColor", 0x0000FF},
+      {u"RASTER_RGB_Compare3_IndexColor", 0x545454},  // no name: "White" is shown
+      {u"RASTER_RGB_Swap1_IndexColor", 0x545454},     // "Other Colors"
+      {u"RASTER_RGB_Swap2_IndexColor", 0xFFFFFF},     // "Black"
+      {u"RASTER_ChangeColor", 1},
+      {u"RASTER_ConvertColor1", 1},
+      {u"RASTER_ConvertColor3", 1},
+      {u"Device_ID", 12},
+      {u"PaperKindMode_mk", 2},
+      {u"PaperKindMode_pk", 4},
+      {u"ColorCorrectMode", 1},
+      {u"Color8Mode", 1},
+  };
+  for (const auto& [key, value] : items) host.set(key, value);
+  set_family(host, u"_360", PaperTuning{0, 1, 5, 6, 7, 2, 1, 3, 2, 1});
+  auto clear_records = [](ObservedDialog& d) {
+    clear_selection_of_1006(d);
+    plotcfg::control::clear_item_writes();
+    plotcfg::control::clear_lookups();
+  };
+  ASSERT_EQ(run(host, {select(1012, 2), click(IDOK)}, clear_records), IDOK);
+
+  std::vector<std::u16string> writes;
+  for (const auto& w : plotcfg::control::item_writes()) writes.push_back(w.key + u"=" + w.value);
+  const std::vector<std::u16string> expected = {
+      u"RASTER_RGB_Compare1_IndexColor=16711680",
+      u"RASTER_RGB_Compare2_IndexColor=-1",
+      u"RASTER_RGB_Compare3_IndexColor=0",
+      u"RASTER_RGB_Swap1_IndexColor=5526612",
+      u"RASTER_RGB_Swap2_IndexColor=16777215",
+      u"RASTER_RGB_Swap3_IndexColor=0",
+      u"RASTER_ChangeColor=true",
+      u"RASTER_Draw2Black=false",
+      u"RASTER_ConvertColor1=true",
+      u"RASTER_ConvertColor2=false",
+      u"RASTER_ConvertColor3=true",
+      u"Device_ID=12",
+      u"PaperKindMode_mk=2",
+      u"PaperKindMode_pk=4",
+      u"GammaMode_360=2",
+      u"ColorCorrectMode=1",
+      u"BothSideProcess_360=1",
+      u"CartrigeOpt=0",
+      u"Color8Mode=1",
+      u"CutAdjustMode_360=1",
+      u"FeedOffset_360=7",
+      u"InkDensity_360=5",
+      u"PathDelayTime_360=6",
+      u"PaperThick_360=3",
+      u"VacuumIndex_360=2",
+      u"PlatenGapMode_360=2",
+      u"EjectRollerMode_360=1",
+      u"GammaMode_720=1",
+      u"BothSideProcess_720=1",
+      u"CutAdjustMode_720=2",
+      u"FeedOffset_720=-33",
+      u"InkDensity_720=-7",
+      u"PathDelayTime_720=12",
+      u"PaperThick_720=9",
+      u"VacuumIndex_720=3",
+      u"PlatenGapMode_720=4",
+      u"EjectRollerMode_720=2",
+  };
+  EXPECT_EQ(writes, expected);
+  // The re-pointing looks up only the other family's items, gamma and bothway first.
+  std::vector<std::u16string> lookups;
+  for (const auto& l : plotcfg::control::lookups()) lookups.push_back(l.kind + u":" + l.key);
+  std::vector<std::u16string> expected_lookups;
+  for (const auto& key : family_keys(u"_720")) expected_lookups.push_back(u"item:" + key);
+  EXPECT_EQ(lookups, expected_lookups);
 }
 
 TEST_F(OkTest, AValueObjectThatCannotBeMadeSkipsOnlyItsItem) {

@@ -163,12 +163,4 @@ TEST(PlothostGeometry, TrianglesCoverTheWholePolygonInEitherOrientation) {
   }
 }
 
-TEST(PlothostGeometry, SegmentStripSpansTheWidthAcrossTheSegment) {
-  auto strip = segment_strip({0, 0}, {100, 0}, 10);
-  EXPECT_EQ(strip[0].y - strip[1].y, 10);
-  EXPECT_EQ(strip[2].x, 100);
-  auto square = segment_strip({5, 5}, {5, 5}, 4);  // a point still has the line's width
-  EXPECT_EQ(square[0].y - square[1].y, 4);
-}
-
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 #include "image_file.h"
 #include "kplx/decode.h"
@@ -27,9 +28,10 @@ constexpr const char* shapes =
     "  polygon 10 10  100 10  100 60  10 60\n"
     "  dot 200 100 0xFFFF0000\n";
 
+// The fill takes a dot on the rectangle's left or bottom side, not one on its right or top side.
 bool in_rectangle(int column, int row) {
   int y = small_height - row;
-  return column >= 10 && column <= 100 && y >= 10 && y <= 60;
+  return column >= 10 && column < 100 && y >= 10 && y < 60;
 }
 bool on_dot(int column, int row) { return column == 200 && small_height - row == 100; }
 
@@ -186,9 +188,15 @@ TEST_F(PlothostPlot, APluginOfAnotherLanguagePlotsInItsLanguageFolder) {
 TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   ProcessResult result = plot(std::string(small_page) + "copies = 2\n", shapes, {"--progress"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("Print Spool Status (2 Copies)"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("rows "), std::string::npos);
-  EXPECT_NE(result.err.find("copies "), std::string::npos);
+  // The line is drawn at the first cancel query of the rows, after the first step of each bar. It
+  // is redrawn in place (a carriage return before it, the rest of the terminal line cleared after
+  // it) and ended by one line feed when the plot ends.
+  const std::string first = "\rPrint Spool Status (2 Copies)  copies 1/100 (1%)  rows 1/142 (0%)\x1b[K";
+  ASSERT_EQ(result.err.substr(0, first.size()), first) << result.err;
+  // Redraws come only when the plot runs long enough; they show the same dialog's bars.
+  const std::regex redraws(R"((\rPrint Spool Status \(2 Copies\)  copies \d+/100 \(\d+%\))"
+                           R"(  rows \d+/\d+ \(\d+%\)\x1b\[K)*\n)");
+  EXPECT_TRUE(std::regex_match(result.err.substr(first.size()), redraws)) << result.err;
 }
 
 // A picture taller than the strips the host hands over (about 256 KiB each) arrives whole, by

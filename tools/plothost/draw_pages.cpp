@@ -100,9 +100,10 @@ class PageDrawer {
         for (const Triangle& t : triangulate(p.points)) polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
         break;
       case Primitive::Kind::line:
-        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
-          auto strip = segment_strip(p.points[i], p.points[i + 1], p.line_width);
-          polytriangle(r, {dci(strip[0]), dci(strip[1]), dci(strip[2]), dci(strip[3])});
+        for (const std::vector<DevicePoint>& strip : line_strips(p.points, p.line_width)) {
+          std::vector<TV_DCI_Point> points;
+          for (DevicePoint q : strip) points.push_back(dci(q));
+          polytriangle(r, points);
         }
         break;
       case Primitive::Kind::image:

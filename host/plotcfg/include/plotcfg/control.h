@@ -1,6 +1,6 @@
 // Controls of the plot-configuration stand-in for the host program and the tests: the records of
-// lookups and output-stream calls, the spool, and injected output failures. Driver code never
-// includes this header.
+// lookups, item writes and output-stream calls, the spool, and injected output failures. Driver
+// code never includes this header.
 #pragma once
 #include <string>
 #include <vector>
@@ -15,6 +15,16 @@ struct Lookup {
 };
 const std::vector<Lookup>& lookups();
 void clear_lookups();
+
+// Writes of custom configuration items' values (set_config_value), in call order: the item's key and
+// the value written as text: a Long or a Double in decimal, a Boolean "true" or "false", a String
+// as it is, Raw data as its byte count followed by " bytes", and "" when no value was given.
+struct ItemWrite {
+  std::u16string key;
+  std::u16string value;
+};
+const std::vector<ItemWrite>& item_writes();
+void clear_item_writes();
 
 // Output-stream calls, in call order: call is u"configure", u"open", u"close", u"write" (value: the
 // length asked) or u"set_document_info".

@@ -3,7 +3,8 @@
 // A custom value (TV_Custom_Data) has one of five types. get_value and set_value exist for every
 // type on the base; the overloads of the other types do nothing and return false. A Long is 32 bits:
 // pass and read it as LONG (a plain long of this platform would make the call ambiguous).
-// Lookups by key (find_custom_config_item, find_custom_capability) are recorded in plotcfg::control.
+// Lookups by key (find_custom_config_item, find_custom_capability) and writes of items' values
+// (set_config_value) are recorded in plotcfg::control.
 #pragma once
 #include <string>
 #include <vector>
@@ -145,8 +146,8 @@ class TV_Custom_Config_Item : public TV_Clone_Of<TV_Custom_Config_Item, TV_Named
   const TV_String& get_key() const { return get_name(); }
   // The current value, or null when none was set.
   TV_Smart_Pointer<TV_Custom_Data> get_config_value() const { return value_.get(); }
-  // Keeps a copy of value; the item keeps no pointer to the object passed.
-  void set_config_value(const TV_Custom_Data* value) { value_.set_copy(value, u"TV_Custom_Config_Item::set_config_value"); }
+  // Keeps a copy of value; the item keeps no pointer to the object passed. The write is recorded.
+  void set_config_value(const TV_Custom_Data* value);
 
  private:
   TV_Deep_Pointer<TV_Custom_Data> value_;

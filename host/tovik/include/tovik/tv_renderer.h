@@ -3,6 +3,7 @@
 // pre-plot pass, no alpha blending, no text of its own.
 #pragma once
 #include <array>
+#include <functional>
 
 #include "tovik/tv_counted.h"
 #include "tovik/tv_renderer_options.h"
@@ -48,6 +49,12 @@ class TV_Renderer_Data : public TV_Counted {
   // polytriangle, the image and the bitonal image routines. false empties the whole table.
   void set_standard_actions(bool host_actions);
 
+  // The host's own knowledge that the plot was cancelled (for example its cancel button was pressed
+  // and the device was told). The host's long drawing routines ask it between scan lines and stop
+  // walking once it says yes; unset, nothing stops them.
+  void set_cancel_check(std::function<bool()> check) { cancel_check_ = std::move(check); }
+  const std::function<bool()>& cancel_check() const { return cancel_check_; }
+
   template <int Number, class Owner>
   void set_standard_action(Owner* owner,
                            typename TV_Action_Types<Owner, typename TV_Action_Signature<Number>::Arguments>::Function function,
@@ -82,6 +89,7 @@ class TV_Renderer_Data : public TV_Counted {
  private:
   void store_action(int number, TV_Standard_Action entry);
   std::array<TV_Standard_Action, TV_Standard_Action_Count> actions_;
+  std::function<bool()> cancel_check_;
 };
 
 class TV_Device_Data : public TV_Renderer_Data {

@@ -11,10 +11,12 @@
 void TD_Standard_Draw_DCI_Polytriangle(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
                                        const TV_DCI_Point* points);
 
-// Fills a polygon through the dot action: every whole-dot point inside it or on its edges (even-odd
-// rule). step: scan lines step apart (below 1 counts as 1). band_lines: the height of the bands in
-// which the edges are sorted (work only; below 1 counts as 1). wide: scan rows, else columns (the
-// same dots either way). outline_only: only the dots on the edges.
+// Fills a polygon through the dot action: every whole-dot point inside it by the even-odd rule,
+// where a point on an edge belongs to the shape on its right, or above it for an edge along x, so
+// shapes that share an edge draw its points once. The polygon is cut to the current options'
+// window first, and the walk stops once the renderer's cancel check says yes. step: scan lines
+// step apart (below 1 counts as 1). band_lines: kept for the caller, changes nothing. wide: scan
+// rows, else columns (the same dots either way). outline_only: only the points on the edges.
 void TD_Fill_2DI_Polygon(TV_Renderer_Data* device, const TV_Rendition& rendition, int count,
                          const TV_DCI_Point* points, int step, int band_lines, bool wide, bool outline_only);
 

@@ -55,6 +55,9 @@ void clear_module_file_name_calls();
 
 // Number of libraries the loader holds (for leak checks).
 std::size_t loaded_module_count();
+// References held to a loaded library: one for each LoadLibraryW not yet given back with
+// FreeLibrary. 0 for a handle of no loaded library (and for the program itself).
+int module_references(HMODULE module);
 
 // Restores every control and recorder above to its start value.
 void reset();

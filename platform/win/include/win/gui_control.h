@@ -105,6 +105,10 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 Picture render_window(HWND window);
+// The pixels across that a control draws its own text in (beside a check box's box, inside a push
+// button's frames, on a group box's frame, a static text's whole width); -1 for a control that
+// shows no text of its own (pictures, lists, edits, trackbars) and for a window that is not one.
+int text_room(HWND control);
 
 // Restores the GUI state: closes every window, empties the script and the log, true-colour display.
 void reset_gui();

@@ -30,6 +30,10 @@ inline LPCWSTR const RT_DIALOG = MAKEINTRESOURCEW(5);
 inline LPCWSTR const RT_STRING = MAKEINTRESOURCEW(6);
 inline LPCWSTR const RT_VERSION = MAKEINTRESOURCEW(16);
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+// Calls callback with each resource name (an integer id) of the type, in the library's order, until
+// it returns FALSE. FALSE with ERROR_RESOURCE_NAME_NOT_FOUND when the library has none of the type.
+using ENUMRESNAMEPROCW = BOOL (*)(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR parameter);
+BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW callback, LONG_PTR parameter);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);

@@ -265,6 +265,11 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetParent(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
+// GW_CHILD: the window's first child; GW_HWNDNEXT: the next child of the same parent (creation
+// order); null when there is none.
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_CHILD = 5;
+HWND GetWindow(HWND window, UINT command);
 int GetDlgCtrlID(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns TRUE when the window was disabled before
 BOOL IsWindowEnabled(HWND window);
