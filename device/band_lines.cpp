@@ -5,11 +5,6 @@
 
 namespace {
 
-std::uint8_t grey_of(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const int value = (30 * red + 59 * green + 11 * blue) / 100;
-  return static_cast<std::uint8_t>(value > 255 ? 255 : value);
-}
-
 void put_pixel(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   pixel[0] = red;
   pixel[1] = green;
@@ -38,7 +33,7 @@ void convert_colour_row(const std::uint8_t* __restrict row, bool grey, int width
   for (int x = 0; x < width; ++x) {
     std::uint8_t red = row[4 * x], green = row[4 * x + 1], blue = row[4 * x + 2];
     swap_black_white(red, green, blue);
-    if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
+    if (!(red == green && green == blue)) red = green = blue = grey_level(red, green, blue);
     put_pixel(line + 4 * x, red, green, blue);
   }
 }

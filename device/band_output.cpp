@@ -1,5 +1,7 @@
 // The module's printer data on their way to the output stream and the copy file, and the band
 // lines read from the page image.
+#include "device/band_output.h"
+
 #include "device/band_lines.h"
 #include "device/copy_file.h"
 #include "device/raster.h"

@@ -2,7 +2,7 @@
 // library holds the rest). Each language has its own header (device_texts_<code>.h) and one line
 // in the table below.
 #pragma once
-#include "entry/language_table.h"
+#include "common/language_table.h"
 #include <string_view>
 
 #include "win/types.h"
@@ -24,13 +24,13 @@ struct DeviceTexts {
   const WCHAR* current_page;
 };
 
-#include "device/device_texts_en.h"
-#include "device/device_texts_fr.h"
-#include "device/device_texts_ge.h"
-#include "device/device_texts_it.h"
-#include "device/device_texts_sc.h"
-#include "device/device_texts_sp.h"
-#include "device/device_texts_tc.h"
+#include "device/texts/device_texts_en.h"
+#include "device/texts/device_texts_fr.h"
+#include "device/texts/device_texts_ge.h"
+#include "device/texts/device_texts_it.h"
+#include "device/texts/device_texts_sc.h"
+#include "device/texts/device_texts_sp.h"
+#include "device/texts/device_texts_tc.h"
 
 inline constexpr LanguageRow<DeviceTexts> device_text_languages[] = {
     {u"en", english_device_texts},

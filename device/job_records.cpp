@@ -1,6 +1,6 @@
 // The job and page records the printer-output module receives, filled from the device's settings.
 #include "afx/string.h"
-#include "device/band_lines.h"
+#include "device/band_output.h"
 #include "device/media_tables.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
@@ -28,28 +28,28 @@ void RASTER_Driver::fill_job_parameters(JobParameters& job) {
   }
   const float width = bounds[1] - bounds[0] + 1.0f;
   const float height = bounds[3] - bounds[2] + 1.0f;
-  const int resolution_row = m_dpi == 360 ? 0 : 1;
+  const int resolution_row = resolution_family(m_dpi);
   make_module_path(printer_module_folder, "Z_KPLX01.DLL", module_paths.job_module);
   const bool photo_black = m_color8_mode && m_cartridge_opt;
-  m_paper_type_index = resolution_row + 2 * (photo_black ? m_paper_kind_pk : m_paper_kind_mk);
+  m_paper_type_index = paper_type_row_index(m_color8_mode != 0, photo_black ? m_paper_kind_pk : m_paper_kind_mk, resolution_row);
   const PaperTypeRow& row = paper_type_row(m_color8_mode != 0, m_quality != 0, m_paper_type_index);
 
   job.value_00 = 8;
-  job.column2 = row[2];
-  job.column3 = row[3];
-  job.column5 = row[5];
-  job.column6 = row[6];
-  job.column7 = row[7];
-  job.column8 = row[8];
+  job.column2 = row[paper_column::column2];
+  job.column3 = row[paper_column::column3];
+  job.column5 = row[paper_column::column5];
+  job.column6 = row[paper_column::column6];
+  job.column7 = row[paper_column::column7];
+  job.column8 = row[paper_column::column8];
   fill_media_geometry(resolution_row, width, height, media_flag, job);
-  job.media_code = row[1];
-  job.column10 = row[10];
+  job.media_code = row[paper_column::media_code];
+  job.column10 = row[paper_column::column10];
   job.value_44 = 1;
-  job.column9 = row[9] | (m_active_tuning[Tuning_Bidirectional] != 0 ? 4 : 0);
+  job.column9 = row[paper_column::column9] | (m_active_tuning[Tuning_Bidirectional] != 0 ? 4 : 0);
   job.value_50 = 0;
   job.value_5c = 0xFFFF;
   job.value_60 = 0;
-  job.column4 = row[4];
+  job.column4 = row[paper_column::column4];
   job.borderless = nullptr;
   job.value_70 = 0;
   for (std::int32_t& value : job.value_7c) value = 0;
@@ -96,10 +96,12 @@ void RASTER_Driver::fill_module_set(ModuleSet& modules) {
 void RASTER_Driver::fill_page_parameters(PageParameters& page) {
   const OptionTables tables = option_tables();
   page.value_00 = 1;
-  page.colour_mode = m_quality ? option_code(tables.color_correction, m_color_correct_mode)
-                               : paper_type_row(m_color8_mode != 0, false, m_paper_type_index)[11];
+  const PaperTypeRow& row = paper_type_row(m_color8_mode != 0, false, m_paper_type_index);
+  page.colour_mode =
+      m_quality ? option_code(tables.color_correction, m_color_correct_mode) : row[paper_column::colour_mode];
   page.value_08 = 0;
-  const bool draft = m_dpi == 360 && (m_paper_kind_mk == draft_plain_paper || m_paper_kind_pk == draft_plain_paper);
+  const bool draft_paper = m_paper_kind_mk == draft_plain_paper || m_paper_kind_pk == draft_plain_paper;
+  const bool draft = resolution_family(m_dpi) == Tuning_360 && draft_paper;
   page.draft_code = draft ? 3 : 1;
   for (std::int32_t& value : page.value_10) value = 0;
   page.gamma = option_code(tables.gamma, m_active_tuning[Tuning_Gamma]);

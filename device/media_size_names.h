@@ -3,7 +3,7 @@
 // has its own header (media_size_names_<code>.h) and one line in the table below; every list keeps
 // the order of its source's geometry table and ends with "UserDefined".
 #pragma once
-#include "entry/language_table.h"
+#include "common/language_table.h"
 #include <array>
 #include <string_view>
 
@@ -18,13 +18,13 @@ struct MediaSizeNames {
   std::array<const WCHAR*, 9> paper_tray;
 };
 
-#include "device/media_size_names_en.h"
-#include "device/media_size_names_fr.h"
-#include "device/media_size_names_ge.h"
-#include "device/media_size_names_it.h"
-#include "device/media_size_names_sc.h"
-#include "device/media_size_names_sp.h"
-#include "device/media_size_names_tc.h"
+#include "device/texts/media_size_names_en.h"
+#include "device/texts/media_size_names_fr.h"
+#include "device/texts/media_size_names_ge.h"
+#include "device/texts/media_size_names_it.h"
+#include "device/texts/media_size_names_sc.h"
+#include "device/texts/media_size_names_sp.h"
+#include "device/texts/media_size_names_tc.h"
 
 inline constexpr LanguageRow<MediaSizeNames> media_size_name_languages[] = {
     {u"en", english_media_size_names},

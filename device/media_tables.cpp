@@ -163,10 +163,10 @@ void write_table_sizes(const MediaGeometryRow& r, int scale, JobParameters& job)
 // ---- Paper-type tables ----
 
 // Columns 5 to 10 of a 360-dpi row.
-using Resolutions = std::array<int, 6>;
+using Resolutions = std::array<int, paper_column::column10 - paper_column::column5 + 1>;
 constexpr Resolutions row_at_720 = {720, 720, 720, 720, 3, 2};
 
-// One paper: its media code (column 1), column 13 and the 360-dpi columns 5 to 10 of the tables
+// One paper: its media code, column 13 and the 360-dpi columns 5 to 10 of the tables
 // without (A, C) and with Color8Mode (B with the colour-mode flag, D without).
 struct PaperSpec {
   int media_code;
@@ -194,44 +194,48 @@ constexpr PaperSpec papers[] = {
     {307, 3, {}, photo, photo},
     {308, 3, {}, photo, photo},
 };
-constexpr int matte_black_papers = 8;
-constexpr int photo_black_papers = 11;
+static_assert(std::size(papers) == photo_black_paper_count, "a row for every paper of the photo-black list");
 
 // Columns 3, 4 and 11 of a table.
 struct TableKind {
   bool color8_mode;
   bool quality;
-  int column3, column4, column11;
+  int column3, column4, colour_mode;
 };
 
+// The values of the columns that are the same in every row.
+constexpr int every_row_column2 = 7;
+constexpr int every_row_column12 = 1024;
+constexpr int every_row_column14 = 100;
+
 template <int Papers>
-constexpr std::array<PaperTypeRow, 2 * Papers> paper_table(TableKind kind) {
-  std::array<PaperTypeRow, 2 * Papers> rows{};
+constexpr std::array<PaperTypeRow, resolution_family_count * Papers> paper_table(TableKind kind) {
+  std::array<PaperTypeRow, resolution_family_count * Papers> rows{};
   for (int p = 0; p < Papers; ++p) {
     const PaperSpec& paper = papers[p];
     const Resolutions& at_360 =
         !kind.color8_mode ? paper.plain : (kind.quality ? paper.color8_quality : paper.color8_grey);
-    for (int resolution = 0; resolution < 2; ++resolution) {
-      PaperTypeRow& r = rows[2 * p + resolution];
-      const Resolutions& columns = resolution == 0 ? at_360 : row_at_720;
-      r[1] = paper.media_code;
-      r[2] = 7;
-      r[3] = kind.column3;
-      r[4] = kind.column4;
-      for (int c = 0; c < 6; ++c) r[5 + c] = columns[c];
-      r[11] = kind.column11;
-      r[12] = 1024;
-      r[13] = paper.column13;
-      r[14] = 100;
+    for (const Resolution_Family family : {Tuning_360, Tuning_720}) {
+      PaperTypeRow& r = rows[resolution_family_count * p + family];
+      const Resolutions& columns = family == Tuning_360 ? at_360 : row_at_720;
+      r[paper_column::media_code] = paper.media_code;
+      r[paper_column::column2] = every_row_column2;
+      r[paper_column::column3] = kind.column3;
+      r[paper_column::column4] = kind.column4;
+      for (std::size_t c = 0; c < columns.size(); ++c) r[paper_column::column5 + c] = columns[c];
+      r[paper_column::colour_mode] = kind.colour_mode;
+      r[paper_column::column12] = every_row_column12;
+      r[paper_column::column13] = paper.column13;
+      r[paper_column::column14] = every_row_column14;
     }
   }
   return rows;
 }
 
-constexpr auto table_a = paper_table<matte_black_papers>({false, true, 1, 1, 2});
-constexpr auto table_b = paper_table<photo_black_papers>({true, true, 9, 9, 2});
-constexpr auto table_c = paper_table<matte_black_papers>({false, false, 1, 0, 0});
-constexpr auto table_d = paper_table<photo_black_papers>({true, false, 9, 0, 0});
+constexpr auto table_a = paper_table<matte_black_paper_count>({false, true, 1, 1, 2});
+constexpr auto table_b = paper_table<photo_black_paper_count>({true, true, 9, 9, 2});
+constexpr auto table_c = paper_table<matte_black_paper_count>({false, false, 1, 0, 0});
+constexpr auto table_d = paper_table<photo_black_paper_count>({true, false, 9, 0, 0});
 
 std::span<const PaperTypeRow> paper_table_of(bool color8_mode, bool quality) {
   if (color8_mode) return quality ? std::span<const PaperTypeRow>(table_b) : table_d;
@@ -274,8 +278,8 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
   const int source = valid_source(media.source);
   const MediaGeometryRow& r = media_geometry_row(source, media.index);
   const SourceCodes& codes = source_codes[source];
-  if (media.dpi == 360 || media.dpi == 720) {
-    const int scale = media.dpi / 360;
+  if (exact_family(media.dpi)) {
+    const int scale = media.dpi / family_resolution[Tuning_360];
     if (is_user_defined(r))
       write_user_defined_sizes(media, scale, job);
     else
@@ -289,7 +293,14 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
   job.source_code = codes.source_code;
 }
 
-int paper_type_row_count(bool color8_mode) { return 2 * (color8_mode ? photo_black_papers : matte_black_papers); }
+int paper_type_row_count(bool color8_mode) {
+  return resolution_family_count * (color8_mode ? photo_black_paper_count : matte_black_paper_count);
+}
+
+int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row) {
+  const int papers = paper_type_row_count(color8_mode) / 2;
+  return 2 * (paper >= 0 && paper < papers ? paper : 0) + resolution_row;
+}
 
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row) {
   const auto table = paper_table_of(color8_mode, quality);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "kplx/records.h"
+#include "properties/settings_keys.h"
 #include "win/types.h"
 
 // The media source of the selected media, by its source text "P0" to "P4".
@@ -54,6 +55,31 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job);
 // chosen by Color8Mode (8 or 11 papers) and the colour-mode flag.
 constexpr int paper_type_columns = 17;
 using PaperTypeRow = std::array<int, paper_type_columns>;
+
+// The columns of a paper-type row. What they mean is the printer-output module's business; each
+// is named after the record field it fills. Columns 0 and 12 to 16 are kept in the row, not read.
+namespace paper_column {
+enum : int {
+  media_code = 1,    // JobParameters::media_code, per paper
+  column2 = 2,       // JobParameters::column2, the same in every row
+  column3 = 3,       // JobParameters::column3, by table
+  column4 = 4,       // JobParameters::column4, by table
+  column5 = 5,       // JobParameters::column5; columns 5 to 10 are the resolution columns,
+  column6 = 6,       //   by paper and resolution
+  column7 = 7,
+  column8 = 8,
+  column9 = 9,       // JobParameters::column9, with the bidirectional bit added
+  column10 = 10,
+  colour_mode = 11,  // PageParameters::colour_mode without the colour-mode flag, by table
+  column12 = 12,     // the same in every row
+  column13 = 13,     // per paper
+  column14 = 14,     // the same in every row
+};
+}  // namespace paper_column
 int paper_type_row_count(bool color8_mode);
+// The row of a paper at a resolution row (0 at 360 dpi, 1 otherwise). A paper index outside the
+// table's list (any 32-bit value may come from the settings) takes the list's first paper at that
+// same resolution, so the page keeps its resolution's columns.
+int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row);
 // The row; an index outside the table gives the first row.
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row);

@@ -7,18 +7,6 @@
 #include "entry/rasterpldef.h"
 #include "plotcfg/class_factory.h"
 
-namespace {
-RASTER_Driver* current_device = nullptr;
-
-constexpr int memory_allocation = 100;
-constexpr int unexpected_null = 101;
-}  // namespace
-
-std::int32_t palette_rgb_table[256][3] = {};
-WCHAR printer_module_folder[printer_module_folder_size] = {};
-
-RASTER_Driver* current_output_device() { return current_device; }
-
 TV_Plotter_Device_Data* TD_Create_Plotter_Device() {
   return new RASTER_Driver;  // TV_Object's allocation: null when it fails
 }
@@ -43,8 +31,7 @@ RASTER_Driver::~RASTER_Driver() {
   m_raster_buffer.release();
   m_plotter_io = nullptr;
   m_error_handler = nullptr;
-  // A device that is gone can no longer receive printer data.
-  if (current_device == this) current_device = nullptr;
+  forget_output_device(this);
 }
 
 int RASTER_Driver::get_device_kind() { return 0; }
@@ -57,19 +44,19 @@ void RASTER_Driver::reset_device() {}
 void RASTER_Driver::init_plotter_io(TV_Smart_Pointer<TV_Error_Handler> error_handler) {
   m_error_handler = error_handler;
   std::unique_ptr<TV_Std_Plotter_Class_Factory> factory(new TV_Std_Plotter_Class_Factory);
-  if (!factory) throw_tv_error(memory_allocation, u".\\raster", u"pCF", raster_revision);
+  if (!factory) throw_tv_error(MessageId::memory_allocation, u".\\raster", u"pCF", raster_revision);
   m_plotter_io = factory->TD_Create_Plotter_IO(TV_Smart_Pointer<TV_Error_Handler>(m_error_handler));
-  if (!m_plotter_io) throw_tv_error(memory_allocation, u".\\raster", u"m_plotter_io", raster_revision);
+  if (!m_plotter_io) throw_tv_error(MessageId::memory_allocation, u".\\raster", u"m_plotter_io", raster_revision);
 }
 
 TV_Plotter_Definition* RASTER_Driver::get_plotter_definition() {
   auto* definition = new TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler>(m_error_handler));
   if (!definition) {
-    throw_tv_error(unexpected_null, u"RASTER_Driver::get_plotter_definition", u".\\raster", raster_revision);
+    throw_tv_error(MessageId::unexpected_null, u"RASTER_Driver::get_plotter_definition", u".\\raster", raster_revision);
   }
   return definition;
 }
 
 bool RASTER_Driver::is_cancelled() { return m_plot_status && m_plot_status->query(0) != 0; }
 
-void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { current_device = device; }
+void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { select_output_device(device); }

@@ -4,27 +4,18 @@
 #include <cstdint>
 
 #include "device/raster_buffer.h"
+#include "device/raster_state.h"
 #include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
+#include "properties/settings_keys.h"
 #include "tovik/tv_palette.h"
 
 class TV_RASTER_Plotter_Definition;
 
-// The ten per-paper values, in the order the device keeps them.
-enum Raster_Tuning {
-  Tuning_Gamma,
-  Tuning_Bidirectional,
-  Tuning_Vacuum,
-  Tuning_Feed_Offset,
-  Tuning_Drying_Time,
-  Tuning_Paper_Thickness,
-  Tuning_Cut_Method,
-  Tuning_Ink_Density,
-  Tuning_Platen_Gap,
-  Tuning_Eject_Roller,
-  Tuning_Count
-};
-enum Raster_Tuning_Resolution { Tuning_360, Tuning_720 };
+// A colour system the device draws in; the host's entry may hold any number.
+constexpr bool is_color_system(std::int32_t value) {
+  return value == TV_Color_System_Palette || value == TV_Color_System_RGB || value == TV_Color_System_Bitonal;
+}
 
 class RASTER_Driver : public TV_Plotter_Device_Data {
  public:
@@ -69,8 +60,8 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
   bool m_extents_in_mm = false;
   std::int32_t m_dpi = 0;
   std::uint32_t m_background = 0;
-  std::int32_t m_plane_codes[3] = {3, 3, 3};
-  std::int32_t m_color_system = 0;
+  std::int32_t m_plane_codes[3] = {3, 3, 3};  // Vexo bits-a-pixel code twice, then data type
+  std::int32_t m_color_system = 0;            // a TV_Color_System, as the host's entry gives it
   TV_Palette m_palette;
   float m_extents[4] = {};
   std::int32_t m_width = 0;
@@ -90,7 +81,7 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
   std::int32_t m_media_index = 0;
   std::int32_t m_paper_type_index = 0;
   std::int32_t m_active_tuning[Tuning_Count] = {};
-  std::int32_t m_tuning_pairs[Tuning_Count][2] = {};
+  std::int32_t m_tuning_pairs[Tuning_Count][resolution_family_count] = {};
   std::int32_t m_change_color = 0;
   std::int32_t m_draw_to_black = 0;
   std::int32_t m_convert_color[3] = {};
@@ -120,18 +111,11 @@ class RASTER_Driver : public TV_Plotter_Device_Data {
 // The plug-in's creator of the plot device: a new device, or null when memory runs out.
 extern "C" __attribute__((visibility("default"))) TV_Plotter_Device_Data* TD_Create_Plotter_Device();
 
-// Process-wide state of the plot device, shared by every device of the process.
-// The device that drew last on the current page; null when nothing was drawn.
-RASTER_Driver* current_output_device();
-// The palette as red, green and blue a palette index, as the band lines convert it.
-extern std::int32_t palette_rgb_table[256][3];
-// The folder of the maker's printer modules, ending with a backslash.
-constexpr int printer_module_folder_size = 1024;
-extern WCHAR printer_module_folder[printer_module_folder_size];
-// Set by the page start when the page prints in grey: the RGB page's band lines turn grey, or the
-// palette RGB table has been turned grey.
-extern std::int32_t rgb_grey_flag;
-extern std::int32_t palette_grey_flag;
+// The image serial steps on through the unsigned range and never takes the value 0.
+inline void advance_serial(std::int32_t& serial) {
+  serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) + 1u);
+  if (serial == 0) serial = 1;
+}
 
 // The revision text that the device's exceptions carry.
 inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision: 37 $";

@@ -8,15 +8,15 @@ constexpr Vexo::DataModel::TileSize page_tile_size = Vexo::DataModel::TileSize25
 constexpr int write_access = 1;
 constexpr int context_options = 4;
 
+// The sizes a page pixel can have: the first plane code is the library's bits-a-pixel code.
 struct Plane_Layout {
-  int plane_code;
   Vexo::DataModelAttributes::BitsPerPixel bits_code;
   int bit_count;
 };
 constexpr Plane_Layout plane_layouts[] = {
-    {0, Vexo::DataModelAttributes::Bits1, 1},
-    {1, Vexo::DataModelAttributes::Bits8, 8},
-    {3, Vexo::DataModelAttributes::Bits32, 32},
+    {Vexo::DataModelAttributes::Bits1, 1},
+    {Vexo::DataModelAttributes::Bits8, 8},
+    {Vexo::DataModelAttributes::Bits32, 32},
 };
 }  // namespace
 
@@ -25,7 +25,7 @@ Raster_Buffer::~Raster_Buffer() { release(); }
 void Raster_Buffer::create_image(int width, int height, int plane_code_1, int, int plane_code_3) {
   release();
   for (const Plane_Layout& layout : plane_layouts) {
-    if (layout.plane_code == plane_code_1) {
+    if (layout.bits_code == plane_code_1) {
       make_image(width, height,
                  new Vexo::DataModel(static_cast<Vexo::DataModelAttributes::DataType>(plane_code_3), layout.bits_code,
                                      layout.bit_count));

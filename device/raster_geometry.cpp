@@ -8,7 +8,6 @@
 namespace {
 
 constexpr const WCHAR* where_configuration = u"RASTER_Driver::establish_configuration";
-constexpr int image_memory_failure = 106;
 constexpr int plain_resolution = 100;
 constexpr int finest_plain_dot_resolution = 400;
 constexpr int extra_columns = 10;
@@ -18,7 +17,7 @@ constexpr std::int64_t largest_page_side = std::int64_t{1} << 28;
 
 [[noreturn]] void null_pointer() { raster_null_pointer(where_configuration); }
 [[noreturn]] void impossible_page() {
-  throw_tv_error(image_memory_failure, where_configuration, u".\\raster", raster_revision);
+  throw_tv_error(MessageId::image_memory, where_configuration, u".\\raster", raster_revision);
 }
 
 template <typename T>
@@ -90,8 +89,8 @@ int RASTER_Driver::establish_configuration() {
   }
   configure_renderer();
 
-  const int resolution = m_dpi == 360 ? Tuning_360 : Tuning_720;
-  for (int i = 0; i < Tuning_Count; ++i) m_active_tuning[i] = m_tuning_pairs[i][resolution];
+  const Resolution_Family family = resolution_family(m_dpi);
+  for (int i = 0; i < Tuning_Count; ++i) m_active_tuning[i] = m_tuning_pairs[i][family];
   return 0;
 }
 

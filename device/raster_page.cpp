@@ -2,26 +2,19 @@
 // media settings and the palette indexes of the colour substitution.
 #include <string>
 
+#include "common/resource_module.h"
+#include "device/band_lines.h"
 #include "device/device_texts.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
 #include "device/raster_errors.h"
-#include "entry/mfcdll1.h"
 #include "plotcfg/plotter.h"
 #include "plotcfg/plotter_io.h"
 #include "win/win32.h"
 
-std::int32_t rgb_grey_flag = 0;
-std::int32_t palette_grey_flag = 0;
-
 namespace {
 
 constexpr const WCHAR* begin_picture_where = u"RASTER_Driver::begin_picture";
-constexpr UINT invalid_color_system = 116;
-constexpr UINT image_creation_failure = 107;
-constexpr UINT image_invalid = 108;
-constexpr UINT write_context_failure = 109;
-constexpr int device_initialization_failure = 102;
 
 TV_Plot_Status* plot_status_of(const TV_Plotter_Definition* definition) {
   if (!definition) return nullptr;
@@ -44,12 +37,6 @@ int selected_color_count(const TV_Plotter_Definition* definition) {
   return entry ? entry->get_color_count() : 0;
 }
 
-void set_table_entry(int index, int red, int green, int blue) {
-  palette_rgb_table[index][0] = red;
-  palette_rgb_table[index][1] = green;
-  palette_rgb_table[index][2] = blue;
-}
-
 bool table_entry_is(int index, const std::uint8_t rgb[3]) {
   return palette_rgb_table[index][0] == rgb[0] && palette_rgb_table[index][1] == rgb[1] &&
          palette_rgb_table[index][2] == rgb[2];
@@ -62,13 +49,9 @@ bool palette_entry_is(const TV_Palette& palette, int index, const std::uint8_t r
 // A grey plot prints the palette's colours as their grey levels; the page image keeps the colours.
 void grey_palette_table(const TV_Palette& palette) {
   for (int i = 0; i < 256; ++i) {
-    const int r = palette.red(i), g = palette.green(i), b = palette.blue(i);
-    if (r == g && g == b) {
-      set_table_entry(i, r, g, b);
-    } else {
-      const int level = (30 * r + 59 * g + 11 * b) / 100;
-      set_table_entry(i, level, level, level);  // at most 255 for bytes
-    }
+    const std::uint8_t r = palette.red(i), g = palette.green(i), b = palette.blue(i);
+    const std::uint8_t level = r == g && g == b ? r : grey_level(r, g, b);
+    set_palette_rgb(i, level, level, level);
   }
   palette_grey_flag = 1;
 }
@@ -81,7 +64,7 @@ void refresh_palette_table(const RASTER_Driver& d) {
       replaced = d.m_convert_color[k] && palette_entry_is(d.m_palette, i, d.m_compare_rgb[k]);
     // An entry of a colour to be replaced keeps its table value; the index search puts the
     // replacement colour where the 8-bit image action looks for it.
-    if (!replaced) set_table_entry(i, d.m_palette.red(i), d.m_palette.green(i), d.m_palette.blue(i));
+    if (!replaced) set_palette_rgb(i, d.m_palette.red(i), d.m_palette.green(i), d.m_palette.blue(i));
   }
   palette_grey_flag = 0;
 }
@@ -106,7 +89,7 @@ void find_pair_indexes(RASTER_Driver& d, int k) {
   for (int j = 0; j < 256; ++j)
     if (table_entry_is(j, d.m_swap_rgb[k])) d.m_swap_index[k] = j;
   if (d.m_swap_index[k] >= 0) return;
-  set_table_entry(d.m_compare_index[k], d.m_swap_rgb[k][0], d.m_swap_rgb[k][1], d.m_swap_rgb[k][2]);
+  set_palette_rgb(d.m_compare_index[k], d.m_swap_rgb[k][0], d.m_swap_rgb[k][1], d.m_swap_rgb[k][2]);
   d.m_swap_index[k] = d.m_compare_index[k];
 }
 
@@ -121,14 +104,15 @@ void find_substitution_indexes(RASTER_Driver& d) {
 }
 
 void check_page_image(Raster_Buffer& buffer) {
-  UINT failure = 0;
+  MessageId failure;
   if (!buffer.m_image)
-    failure = image_creation_failure;
+    failure = MessageId::image_creation;
   else if (!buffer.is_valid())
-    failure = image_invalid;
+    failure = MessageId::image_invalid;
   else if (!buffer.m_context)
-    failure = write_context_failure;
-  if (!failure) return;
+    failure = MessageId::write_context;
+  else
+    return;
   buffer.release();
   raster_throw_severe(begin_picture_where, failure, raster_revision);
 }
@@ -139,16 +123,16 @@ void test_printer_module() {
   HMODULE module = LoadLibraryW(path.c_str());
   if (!module) {
     MessageBoxW(nullptr, device_texts.module_missing, device_texts.module_missing_caption, MB_ICONERROR);
-    throw TV_Severe_Error(get_resource_module(), device_initialization_failure, begin_picture_where, u"",
-                          raster_revision);
+    throw_tv_severe_error(MessageId::device_initialization, begin_picture_where, u"", raster_revision);
   }
   FreeLibrary(module);
 }
 
-void set_plane_codes(RASTER_Driver& d, int first, int second, int third) {
-  d.m_plane_codes[0] = first;
-  d.m_plane_codes[1] = second;
-  d.m_plane_codes[2] = third;
+// The page image's pixel size (the first two codes) and its data type (the third).
+void set_plane_codes(RASTER_Driver& d, Vexo::DataModelAttributes::BitsPerPixel bits) {
+  d.m_plane_codes[0] = bits;
+  d.m_plane_codes[1] = bits;
+  d.m_plane_codes[2] = Vexo::DataModelAttributes::Color;
 }
 
 }  // namespace
@@ -161,30 +145,28 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
 
   Vexo::RgbColor colours[256];
   switch (m_color_system) {
-    case 2:
-      set_plane_codes(*this, 0, 0, 3);
+    case TV_Color_System_Bitonal:
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits1);
       break;
-    case 1:
-      set_plane_codes(*this, 3, 3, 3);
+    case TV_Color_System_RGB:
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits32);
       rgb_grey_flag = selected_color_count(m_definition) < 0 ? 1 : 0;
       break;
-    case 0:
+    case TV_Color_System_Palette:
       if (selected_color_count(m_definition) < 0)
         grey_palette_table(m_palette);
       else
         refresh_palette_table(*this);
       for (int i = 0; i < 256; ++i) colours[i] = {m_palette.red(i), m_palette.green(i), m_palette.blue(i), 0xFF};
-      set_plane_codes(*this, 1, 1, 3);
+      set_plane_codes(*this, Vexo::DataModelAttributes::Bits8);
       break;
     default:
-      raster_throw_severe(begin_picture_where, invalid_color_system, raster_revision);
+      raster_throw_severe(begin_picture_where, MessageId::invalid_color_system, raster_revision);
   }
 
-  // The serial never takes the value 0 (it wraps through the unsigned range).
-  m_serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_serial) + 1);
-  if (m_serial == 0) m_serial = 1;
+  advance_serial(m_serial);
 
-  if (m_color_system == 0)
+  if (m_color_system == TV_Color_System_Palette)
     m_raster_buffer.create_palette_image(m_width + 1, m_height + 1, colours);
   else
     m_raster_buffer.create_image(m_width + 1, m_height + 1, m_plane_codes[0], m_plane_codes[1], m_plane_codes[2]);
@@ -199,5 +181,5 @@ void RASTER_Driver::begin_picture(TV_Document_Info* info) {
   establish_copies();
 
   for (int k = 0; k < 3; ++k) m_compare_index[k] = -1;
-  if (m_color_system == 0 && m_change_color) find_substitution_indexes(*this);
+  if (m_color_system == TV_Color_System_Palette && m_change_color) find_substitution_indexes(*this);
 }

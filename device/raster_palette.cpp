@@ -6,8 +6,6 @@
 namespace {
 
 constexpr const WCHAR* where_palette = u"RASTER_Driver::spd_initialize_palette";
-constexpr UINT palette_install_failure = 115;
-constexpr UINT invalid_color_system = 116;
 constexpr int grey_first = 217;
 constexpr int grey_step = 7;
 
@@ -33,13 +31,10 @@ void RASTER_Driver::spd_initialize_palette() {
       TV_Color_Cube cube(TV_Int_RGB{2, 2, 2}, 1.0f, 0);
       cube.set_levels(6, 6, 6);
       cube.set_first_index(1);
-      if (!m_palette.install(cube)) raster_throw_severe(where_palette, palette_install_failure, raster_revision);
+      if (!m_palette.install(cube)) raster_throw_severe(where_palette, MessageId::palette_install, raster_revision);
       build_grey_ramp();
-      for (int k = 0; k < 256; ++k) {
-        palette_rgb_table[k][0] = m_palette.red(k);
-        palette_rgb_table[k][1] = m_palette.green(k);
-        palette_rgb_table[k][2] = m_palette.blue(k);
-      }
+      for (int k = 0; k < palette_rgb_entries; ++k)
+        set_palette_rgb(k, m_palette.red(k), m_palette.green(k), m_palette.blue(k));
       get_options().set_palette(m_palette);
       set_standard_action<TV_Action_Index8_Image>(this, &raster_plotter_draw_index8_image);
       return;
@@ -54,7 +49,7 @@ void RASTER_Driver::spd_initialize_palette() {
       set_standard_action<TV_Action_DCI_Bitonal_Image>(this, &raster_plotter_draw_dci_bitonal_image);
       return;
     default:
-      raster_throw_severe(where_palette, invalid_color_system, raster_revision);
+      raster_throw_severe(where_palette, MessageId::invalid_color_system, raster_revision);
   }
 }
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "afx/string.h"
-#include "device/band_lines.h"
+#include "common/resource_module.h"
+#include "device/band_output.h"
 #include "device/copy_file.h"
 #include "device/device_texts.h"
+#include "device/media_tables.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
 #include "device/raster_errors.h"
-#include "device/media_tables.h"
 #include "device/spool_status.h"
-#include "entry/mfcdll1.h"
 #include "plotcfg/plotter.h"
 #include "plotcfg/plotter_io.h"
 #include "win/win32.h"
@@ -22,27 +22,25 @@
 namespace {
 
 constexpr const WCHAR* end_picture_where = u"RASTER_Driver::end_picture";
-constexpr int module_failure = 104;
-constexpr int temporary_file_failure = 114;
 constexpr int copies_bar_maximum = 100;
 constexpr int number_of_copies_text = 1041;
 constexpr int current_page_text = 1042;
 
-[[noreturn]] void fail(int message_id, const WCHAR* what) {
-  throw_tv_error(message_id, end_picture_where, what, raster_revision);
+[[noreturn]] void fail(MessageId message, const WCHAR* what) {
+  throw_tv_error(message, end_picture_where, what, raster_revision);
 }
 
 // A failure the module reported: its result's text is the what text.
 [[noreturn]] void fail_with_module_result(std::int32_t result) {
   CString text;
   printer_module_error_text(result, text);
-  fail(module_failure, text);
+  fail(MessageId::module_load, text);
 }
 
 int bits_per_pixel_of(int color_system) {
   switch (color_system) {
-    case 0: return 8;
-    case 2: return 1;
+    case TV_Color_System_Palette: return 8;
+    case TV_Color_System_Bitonal: return 1;
     default: return 24;
   }
 }
@@ -143,7 +141,7 @@ void PagePrint::run() {
   bits_ = bits_per_pixel_of(d_.m_color_system);
   if (d_.is_cancelled()) return;
   plot_file_ = zwin::split_path(plot_file_name_of(d_.definition()));
-  if (!d_.m_plotter_io->open()) fail(module_failure, u"m_plotter_io");
+  if (!d_.m_plotter_io->open()) fail(MessageId::module_load, u"m_plotter_io");
   stream_open_ = true;
   reader_.reset(d_.m_raster_buffer.open_row_reader(0, d_.m_margin_y));
   if (!reader_) return;
@@ -167,11 +165,11 @@ void PagePrint::start_copies() {
   if (d_.m_copies >= 2 && !plot_file_.fname.empty()) d_.m_copies = 1;  // a named file gets one copy
   if (d_.m_copies < 2) return;
   copy_path_ = plot_file_.drive + plot_file_.dir + copy_file_name;
-  if (!copy_file.start(copy_path_.c_str(), d_.m_height)) fail(temporary_file_failure, copy_path_.c_str());
+  if (!copy_file.start(copy_path_.c_str(), d_.m_height)) fail(MessageId::temporary_file, copy_path_.c_str());
 }
 
 void PagePrint::start_job() {
-  if (const WCHAR* missing = module_.load()) fail(module_failure, missing);
+  if (const WCHAR* missing = module_.load()) fail(MessageId::module_load, missing);
   d_.fill_job_parameters(job_parameters_);
   d_.fill_paper_adjustments(adjustments_);
   d_.fill_ink_set(ink_);
@@ -182,7 +180,7 @@ void PagePrint::start_job() {
     job_parameters_.borderless = &borderless_;
   }
   d_.fill_module_set(modules_);
-  if (rgb_grey_flag || palette_grey_flag || d_.m_color_system == 2) job_parameters_.column3 = 0;
+  if (rgb_grey_flag || palette_grey_flag || d_.m_color_system == TV_Color_System_Bitonal) job_parameters_.column3 = 0;
 
   if (std::int32_t result = module_.init_job(&job_, &job_parameters_, &modules_)) fail_with_module_result(result);
   d_.fill_page_parameters(page_);
@@ -271,11 +269,11 @@ void PagePrint::send(const std::uint8_t* data, int length) {
 }
 
 void PagePrint::replay_copies() {
-  if (!copy_file.open_for_replay()) fail(temporary_file_failure, copy_path_.c_str());
+  if (!copy_file.open_for_replay()) fail(MessageId::temporary_file, copy_path_.c_str());
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(copy_file.largest_chunk()) + 1);
   const int last = copy_file.last_chunk();
   for (int copy = 2; copy <= d_.m_copies; ++copy) {
-    if (!copy_file.rewind()) fail(temporary_file_failure, copy_path_.c_str());
+    if (!copy_file.rewind()) fail(MessageId::temporary_file, copy_path_.c_str());
     set_progress_range(spool_status.rows_bar, last);
     counter_ = 0;
     for (int chunk = 0; chunk <= last; ++chunk) {
@@ -286,7 +284,7 @@ void PagePrint::replay_copies() {
       }
       step_progress(spool_status.rows_bar);
       count_progress();
-      if (!copy_file.read_next(chunk, buffer.data())) fail(temporary_file_failure, copy_path_.c_str());
+      if (!copy_file.read_next(chunk, buffer.data())) fail(MessageId::temporary_file, copy_path_.c_str());
       send(buffer.data(), copy_file.chunk_size(chunk));
     }
   }

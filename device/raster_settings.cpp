@@ -44,52 +44,18 @@ void split_colour(std::uint32_t colour, std::uint8_t rgb[3]) {
   rgb[2] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
 }
 
-struct Pair_Keys {
-  const WCHAR* convert;
-  const WCHAR* compare;
-  const WCHAR* swap;
-};
-constexpr Pair_Keys pair_keys[3] = {
-    {u"RASTER_ConvertColor1", u"RASTER_RGB_Compare1_IndexColor", u"RASTER_RGB_Swap1_IndexColor"},
-    {u"RASTER_ConvertColor2", u"RASTER_RGB_Compare2_IndexColor", u"RASTER_RGB_Swap2_IndexColor"},
-    {u"RASTER_ConvertColor3", u"RASTER_RGB_Compare3_IndexColor", u"RASTER_RGB_Swap3_IndexColor"},
-};
-
-// The keys without a default, in reading order, with the member each one sets.
+// The keys without a default that hold single values, in reading order, with the member each
+// one sets. The per-paper values are read after them.
 struct Long_Key {
   const WCHAR* key;
-  std::int32_t& (*member)(RASTER_Driver&);
+  std::int32_t RASTER_Driver::*member;
 };
-template <Raster_Tuning quantity, Raster_Tuning_Resolution resolution>
-std::int32_t& tuning(RASTER_Driver& device) {
-  return device.m_tuning_pairs[quantity][resolution];
-}
 constexpr Long_Key long_keys[] = {
-    {u"PaperKindMode_mk", [](RASTER_Driver& d) -> std::int32_t& { return d.m_paper_kind_mk; }},
-    {u"PaperKindMode_pk", [](RASTER_Driver& d) -> std::int32_t& { return d.m_paper_kind_pk; }},
-    {u"ColorCorrectMode", [](RASTER_Driver& d) -> std::int32_t& { return d.m_color_correct_mode; }},
-    {u"CartrigeOpt", [](RASTER_Driver& d) -> std::int32_t& { return d.m_cartridge_opt; }},
-    {u"Color8Mode", [](RASTER_Driver& d) -> std::int32_t& { return d.m_color8_mode; }},
-    {u"GammaMode_360", tuning<Tuning_Gamma, Tuning_360>},
-    {u"GammaMode_720", tuning<Tuning_Gamma, Tuning_720>},
-    {u"BothSideProcess_360", tuning<Tuning_Bidirectional, Tuning_360>},
-    {u"BothSideProcess_720", tuning<Tuning_Bidirectional, Tuning_720>},
-    {u"CutAdjustMode_360", tuning<Tuning_Cut_Method, Tuning_360>},
-    {u"CutAdjustMode_720", tuning<Tuning_Cut_Method, Tuning_720>},
-    {u"FeedOffset_360", tuning<Tuning_Feed_Offset, Tuning_360>},
-    {u"FeedOffset_720", tuning<Tuning_Feed_Offset, Tuning_720>},
-    {u"InkDensity_360", tuning<Tuning_Ink_Density, Tuning_360>},
-    {u"InkDensity_720", tuning<Tuning_Ink_Density, Tuning_720>},
-    {u"PathDelayTime_360", tuning<Tuning_Drying_Time, Tuning_360>},
-    {u"PathDelayTime_720", tuning<Tuning_Drying_Time, Tuning_720>},
-    {u"PaperThick_360", tuning<Tuning_Paper_Thickness, Tuning_360>},
-    {u"PaperThick_720", tuning<Tuning_Paper_Thickness, Tuning_720>},
-    {u"VacuumIndex_360", tuning<Tuning_Vacuum, Tuning_360>},
-    {u"VacuumIndex_720", tuning<Tuning_Vacuum, Tuning_720>},
-    {u"PlatenGapMode_360", tuning<Tuning_Platen_Gap, Tuning_360>},
-    {u"PlatenGapMode_720", tuning<Tuning_Platen_Gap, Tuning_720>},
-    {u"EjectRollerMode_360", tuning<Tuning_Eject_Roller, Tuning_360>},
-    {u"EjectRollerMode_720", tuning<Tuning_Eject_Roller, Tuning_720>},
+    {setting_key::paper_kind_matte_black, &RASTER_Driver::m_paper_kind_mk},
+    {setting_key::paper_kind_photo_black, &RASTER_Driver::m_paper_kind_pk},
+    {setting_key::color_correct_mode, &RASTER_Driver::m_color_correct_mode},
+    {setting_key::cartridge_option, &RASTER_Driver::m_cartridge_opt},
+    {setting_key::color8_mode, &RASTER_Driver::m_color8_mode},
 };
 
 }  // namespace
@@ -134,31 +100,30 @@ void RASTER_Driver::read_custom_settings() {
 }
 
 void RASTER_Driver::read_colour_settings(const TV_Custom_Configurations* items) {
-  m_background = static_cast<std::uint32_t>(read_long(items, u"RASTER_RGB_Back_Color").value_or(0)) | 0xFF000000u;
-  m_change_color = read_flag(items, u"RASTER_ChangeColor").value_or(0);
+  m_background = static_cast<std::uint32_t>(read_long(items, setting_key::background_color).value_or(0)) | 0xFF000000u;
+  m_change_color = read_flag(items, setting_key::change_color).value_or(0);
   m_draw_to_black = 0;
   for (auto& flag : m_convert_color) flag = 0;
   if (m_change_color == 0) return;
-  m_draw_to_black = read_flag(items, u"RASTER_Draw2Black").value_or(0);
+  m_draw_to_black = read_flag(items, setting_key::draw_to_black).value_or(0);
   if (m_draw_to_black == 1) return;
   for (int pair = 0; pair < 3; ++pair) read_substitution_pair(items, pair);
   if (m_convert_color[0] == 0 && m_convert_color[1] == 0 && m_convert_color[2] == 0) m_change_color = 0;
 }
 
 void RASTER_Driver::read_substitution_pair(const TV_Custom_Configurations* items, int pair) {
-  const Pair_Keys& keys = pair_keys[pair];
-  const auto convert = read_flag(items, keys.convert);
+  const auto convert = read_flag(items, setting_key::convert_color[pair]);
   if (!convert) {
     m_convert_color[pair] = 0;
     return;
   }
   m_convert_color[pair] = *convert;
-  if (const auto compare = read_long(items, keys.compare)) {
+  if (const auto compare = read_long(items, setting_key::compare_color[pair])) {
     split_colour(static_cast<std::uint32_t>(*compare), m_compare_rgb[pair]);
   } else {
     m_convert_color[pair] = 0;
   }
-  if (const auto swap = read_long(items, keys.swap)) {
+  if (const auto swap = read_long(items, setting_key::swap_color[pair])) {
     // The colour lists give "Black" the value 0xFFFFFF; as a replacement it means red, green and
     // blue 0.
     const auto value = static_cast<std::uint32_t>(*swap);
@@ -170,7 +135,13 @@ void RASTER_Driver::read_substitution_pair(const TV_Custom_Configurations* items
 
 void RASTER_Driver::read_long_settings(const TV_Custom_Configurations* items) {
   for (const Long_Key& key : long_keys) {
-    if (const auto value = read_long(items, key.key)) key.member(*this) = *value;
+    if (const auto value = read_long(items, key.key)) this->*key.member = *value;
+  }
+  for (const TuningKey& key : tuning_keys) {
+    for (const Resolution_Family family : {Tuning_360, Tuning_720}) {
+      const auto value = read_long(items, family_key(key.base, family).c_str());
+      if (value) m_tuning_pairs[key.value][family] = *value;
+    }
   }
 }
 

@@ -13,14 +13,12 @@
 
 namespace {
 
-constexpr UINT memory_allocation_text = 100;
-constexpr UINT invalid_color_system_text = 116;
 constexpr std::int32_t host_fill_code = 64;  // fills the host draws itself
 constexpr float edge_width_per_dpi = 0.1f;
 
 // The page pixel of a colour system.
 struct Page_Value {
-  int color_system;
+  TV_Color_System color_system;
   std::uint32_t value;
 };
 
@@ -39,21 +37,23 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
                      const WCHAR* action) {
   switch (device.m_color_system) {
     case TV_Color_System_Palette:
-      return {0, (colour ? *colour : rendition.color_index) & 0xFF};
+      return {TV_Color_System_Palette, (colour ? *colour : rendition.color_index) & 0xFF};
     case TV_Color_System_RGB:
-      return {1, rgb_page_pixel(colour ? *colour : rendition.color)};
+      return {TV_Color_System_RGB, rgb_page_pixel(colour ? *colour : rendition.color)};
     case TV_Color_System_Bitonal:
-      return {2, ink_bit(device, colour ? *colour : rendition.color) ? 1u : 0u};
+      return {TV_Color_System_Bitonal, ink_bit(device, colour ? *colour : rendition.color) ? 1u : 0u};
     default:
-      raster_throw_severe(action, invalid_color_system_text, rasterdraw_revision);
+      raster_throw_severe(action, MessageId::invalid_color_system, rasterdraw_revision);
   }
 }
 
 // Both are asked for every pixel a dot writes: kept in the caller's loop.
 [[gnu::always_inline]] inline void put_value(Vexo::ImageContext& context, int column, int row, const Page_Value& value) {
-  if (value.color_system == 0) context.put8(column, row, static_cast<std::uint8_t>(value.value));
-  if (value.color_system == 1) context.put32(column, row, value.value);
-  if (value.color_system == 2) context.put1(column, row, static_cast<int>(value.value));
+  switch (value.color_system) {
+    case TV_Color_System_Palette: return context.put8(column, row, static_cast<std::uint8_t>(value.value));
+    case TV_Color_System_RGB: return context.put32(column, row, value.value);
+    case TV_Color_System_Bitonal: return context.put1(column, row, static_cast<int>(value.value));
+  }
 }
 
 [[gnu::always_inline]] inline bool inside_clip(const TV_Rendition& rendition, float x, float y, float z) {
@@ -239,7 +239,9 @@ void raster_plotter_draw_index8_image(RASTER_Driver* device, const TV_Rendition&
   Working_Memory<std::uint8_t> row;
   if (device->m_change_color) {
     row = working_memory<std::uint8_t>(static_cast<std::size_t>(page.width()));
-    if (!row) raster_throw_severe(u"raster_plotter_draw_index8_image", memory_allocation_text, rasterdraw_revision);
+    if (!row) {
+      raster_throw_severe(u"raster_plotter_draw_index8_image", MessageId::memory_allocation, rasterdraw_revision);
+    }
     if (!device->m_draw_to_black && !any_conversion(*device)) return;
   }
   Vexo::ImageContext* context = page_context(*device);
@@ -263,7 +265,9 @@ void raster_plotter_draw_rgb32_image(RASTER_Driver* device, const TV_Rendition&,
   // Rows of w pixels: the row bytes when given, else the rectangle's width.
   const std::int64_t w = row_bytes > 0 ? row_bytes / 4 : page.width();
   const Working_Memory<std::uint32_t> row = working_memory<std::uint32_t>(static_cast<std::size_t>(std::max<std::int64_t>(w, 1)));
-  if (!row) raster_throw_severe(u"raster_plotter_draw_rgb32_image", memory_allocation_text, rasterdraw_revision);
+  if (!row) {
+    raster_throw_severe(u"raster_plotter_draw_rgb32_image", MessageId::memory_allocation, rasterdraw_revision);
+  }
   Vexo::ImageContext* context = page_context(*device);
   if (!context) return;
   const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, w);
@@ -302,8 +306,9 @@ void raster_plotter_draw_dci_bitonal_image(RASTER_Driver* device, const TV_Rendi
 
 void raster_plotter_clear_drawing_buffer(RASTER_Driver* device) {
   device->set_current_output_device(device);
-  if (device->m_color_system < 0 || device->m_color_system > 2) {
-    raster_throw_severe(u"raster_plotter_clear_drawing_buffer", invalid_color_system_text, rasterdraw_revision);
+  if (!is_color_system(device->m_color_system)) {
+    raster_throw_severe(u"raster_plotter_clear_drawing_buffer", MessageId::invalid_color_system,
+                        rasterdraw_revision);
   }
   if (device->m_raster_buffer.m_image) device->m_raster_buffer.m_image->clear();
 }

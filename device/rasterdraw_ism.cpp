@@ -13,12 +13,13 @@
 namespace {
 
 constexpr const WCHAR* ism_where = u"raster_plotter_draw_dci_ism_image";
-constexpr UINT memory_allocation_text = 100;
-constexpr UINT invalid_color_system_text = 116;
-constexpr int memory_error_id = 100;
 constexpr std::int64_t chunk_limit = 0x80000;  // bytes of pixel rows a chunk
 constexpr std::uint8_t transparent_key[3] = {42, 78, 87};
 constexpr std::uint8_t palette_transparent_index = 254;
+
+[[noreturn]] void out_of_memory() {
+  raster_throw_error_text(MessageId::memory_allocation, ism_where, MessageId::memory_allocation, rasterdraw_revision);
+}
 
 // How the rows of a block are put into the page.
 enum class Put { Words, Words_Skipping_Transparent, Whole_Bit_Rows, Two_Bit_Values, Bytes, Bytes_Skipping_254 };
@@ -82,7 +83,7 @@ Mode choose_mode(RASTER_Driver& device, const TV_Rendition& rendition, const TV_
       return {TV_Image_Layout_Bytes, 8,
               source.transparent == 1 || has_clip(rendition) ? Put::Bytes_Skipping_254 : Put::Bytes};
     default:
-      raster_throw_severe(ism_where, invalid_color_system_text, rasterdraw_revision);
+      raster_throw_severe(ism_where, MessageId::invalid_color_system, rasterdraw_revision);
   }
 }
 
@@ -225,7 +226,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver* device, const TV_Rendition
   if (rendition.clip_contour) clip_entries = std::max<std::size_t>(1, 2 * static_cast<std::size_t>(rendition.clip_contour->point_count()));
   const Working_Memory<std::int32_t> clip_list = working_memory<std::int32_t>(clip_entries);
   if (rendition.clip_contour) {
-    if (!clip_list) raster_throw_error_text(memory_error_id, ism_where, memory_allocation_text, rasterdraw_revision);
+    if (!clip_list) out_of_memory();
     enter_clip(*rendition.clip_contour, request, clip_list);
   }
   request.chunk_count = static_cast<std::uint16_t>((h + rows_a_chunk - 1) / rows_a_chunk);
@@ -233,7 +234,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver* device, const TV_Rendition
 
   const bool words = mode.layout == TV_Image_Layout_Words;
   const Working_Memory<std::uint8_t> working_row = working_memory<std::uint8_t>(words ? static_cast<std::size_t>(4 * w + 4) : 0);
-  if (words && !working_row) raster_throw_error_text(memory_error_id, ism_where, memory_allocation_text, rasterdraw_revision);
+  if (words && !working_row) out_of_memory();
 
   // After a cancel has given up the page image there is nothing to draw into.
   Vexo::ImageContext* context = device->m_raster_buffer.m_context;

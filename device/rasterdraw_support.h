@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "entry/errors.h"
+#include "common/errors.h"
 
 // Pure black and pure white are stored exchanged in the 32-bit page, so that a zeroed page reads
 // as white; byte 3 stays.
@@ -15,12 +15,6 @@ inline std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
   if ((bytes & 0xFFFFFF) == 0) return bytes | 0xFFFFFF;
   if ((bytes & 0xFFFFFF) == 0xFFFFFF) return bytes & 0xFF000000u;
   return bytes;
-}
-
-// The image serial counter steps on and never takes the value 0.
-inline void advance_serial(std::int32_t& serial) {
-  serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) + 1u);
-  if (serial == 0) serial = 1;
 }
 
 // A 64-bit result as a 32-bit device value, held at the ends of the range.

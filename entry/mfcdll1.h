@@ -1,6 +1,7 @@
 // The driver's application object: it holds the companion resource library for the driver's life.
 #pragma once
 #include "afx/afxwin.h"
+#include "common/resource_module.h"
 
 class CMfcdll1App : public CWinApp {
  public:
@@ -14,6 +15,3 @@ class CMfcdll1App : public CWinApp {
 
   DECLARE_MESSAGE_MAP()
 };
-
-// The companion resource library that serves message texts and the spool status dialogs.
-__attribute__((visibility("default"))) HMODULE get_resource_module();

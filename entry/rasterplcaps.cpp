@@ -13,7 +13,7 @@ const WCHAR* const constructor = u"TV_RASTER_Plotter_Capabilities::TV_RASTER_Plo
 
 TV_RASTER_Plotter_Capabilities::TV_RASTER_Plotter_Capabilities() {
   std::unique_ptr<TV_RASTER_Plotter_Class_Factory> cf(new TV_RASTER_Plotter_Class_Factory);
-  if (!cf) throw_tv_error(100, constructor, u"pCF", revision);
+  if (!cf) throw_tv_error(MessageId::memory_allocation, constructor, u"pCF", revision);
   auto media = created_or_throw(cf->TD_Create_Media_Capabilities(), constructor, u"pMediaCaps", revision);
   auto io = created_or_throw(cf->TD_Create_Plotter_IO_Capabilities(), constructor, u"pIOCaps", revision);
   auto pen = created_or_throw(cf->TD_Create_Pen_Capabilities(), constructor, u"pPhysPenCaps", revision);

@@ -1,6 +1,6 @@
 // The driver's class factory and DRC caps loader, both exported to the host.
 #pragma once
-#include "entry/errors.h"
+#include "common/errors.h"
 #include "plotcfg/class_factory.h"
 #include "pm/pm.h"
 

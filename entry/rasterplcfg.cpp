@@ -13,7 +13,7 @@ const WCHAR* const constructor = u"TV_RASTER_Plotter_Configuration::TV_RASTER_Pl
 
 TV_RASTER_Plotter_Configuration::TV_RASTER_Plotter_Configuration() {
   std::unique_ptr<TV_RASTER_Plotter_Class_Factory> cf(new TV_RASTER_Plotter_Class_Factory);
-  if (!cf) throw_tv_error(100, u".\\rasterplcfg", u"pCF", revision);
+  if (!cf) throw_tv_error(MessageId::memory_allocation, u".\\rasterplcfg", u"pCF", revision);
   auto media = created_or_throw(cf->TD_Create_Media_Configuration(), constructor, u"pMediaCfg", revision);
   auto io = created_or_throw(cf->TD_Create_Plotter_IO_Configuration(), constructor, u"pIOCfg", revision);
   auto pen = created_or_throw(cf->TD_Create_Pen_Configuration(), constructor, u"pPhysPenCfg", revision);

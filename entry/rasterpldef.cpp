@@ -18,9 +18,10 @@ const WCHAR* const revision = u"$Workfile: rasterpldef $ $Revision: 24 $";
 const WCHAR* const source_file = u".\\rasterpldef";
 const WCHAR* const init_meta_caps = u"TV_RASTER_Plotter_Definition::initMetaCaps";
 constexpr int message_buffer_size = 4096;
+constexpr UINT maker_word_format = 2;  // the companion library's " - by %s"
 
-[[noreturn]] void fail(int message_id, const WCHAR* where, const WCHAR* what) {
-  throw_tv_error(message_id, where, what, revision);
+[[noreturn]] void fail(MessageId message, const WCHAR* where, const WCHAR* what) {
+  throw_tv_error(message, where, what, revision);
 }
 
 const WCHAR* driver_version() {
@@ -34,7 +35,7 @@ const WCHAR* driver_version() {
 // taken literally rather than handed to a formatter without its argument.
 std::u16string driver_description() {
   std::u16string format(message_buffer_size, u'\0');
-  if (LoadStringW(get_resource_module(), 2, format.data(), message_buffer_size) <= 0) format[0] = 0;
+  if (LoadStringW(get_resource_module(), maker_word_format, format.data(), message_buffer_size) <= 0) format[0] = 0;
   std::u16string text = format.c_str();
   std::size_t at = text.find(u"%s");
   if (at != std::u16string::npos) text.replace(at, 2, u"ZARVO");
@@ -71,12 +72,12 @@ bool file_opens(const std::u16string& path) {
 // index a buffer unless it is a real size.
 void read_compound(const PM_Object& file, const std::u16string& path, TV_String& first, TV_String& second) {
   long size = file.getPropertySize(path.c_str(), -1);
-  if (size < 0) fail(103, init_meta_caps, u"descriptor");
+  if (size < 0) fail(MessageId::driver_initialization, init_meta_caps, u"descriptor");
   std::unique_ptr<WCHAR, HostMemory> buffer(allocate_text(size / 2 + 1));
-  if (!buffer) fail(103, init_meta_caps, u"descriptor");
+  if (!buffer) fail(MessageId::driver_initialization, init_meta_caps, u"descriptor");
   buffer.get()[size / 2] = 0;
   file.GetProperty(path.c_str(), buffer.get(), size, -1);
-  if (!extract_compound_str_ex(buffer.get(), first, second)) fail(103, init_meta_caps, u"descriptor");
+  if (!extract_compound_str_ex(buffer.get(), first, second)) fail(MessageId::driver_initialization, init_meta_caps, u"descriptor");
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ void read_compound(const PM_Object& file, const std::u16string& path, TV_String&
 TV_RASTER_Plotter_Definition::TV_RASTER_Plotter_Definition(TV_Smart_Pointer<TV_Error_Handler> handler)
     : TV_Std_Plotter_Definition(handler) {
   m_cf = new TV_RASTER_Plotter_Class_Factory;
-  if (!m_cf) fail(100, source_file, u"m_cf");
+  if (!m_cf) fail(MessageId::memory_allocation, source_file, u"m_cf");
   initMetaCaps();
   initPlotterCaps();
   initPlotterConfig();
@@ -97,12 +98,12 @@ void TV_RASTER_Plotter_Definition::initMetaCaps() {
   std::unique_ptr<TV_Meta_Capabilities> meta(m_cf->TD_Create_Meta_Capabilities());
   std::unique_ptr<TV_Model> model(m_cf->TD_Create_Model());
   std::unique_ptr<TV_Family> family(m_cf->TD_Create_Family());
-  if (!meta || !model || !family) fail(100, init_meta_caps, u"pmeta_pmodel_pfamily");
+  if (!meta || !model || !family) fail(MessageId::memory_allocation, init_meta_caps, u"pmeta_pmodel_pfamily");
 
   meta->set_driver_version(driver_version());
   meta->set_value_a(0);
   TV_String path;
-  if (!getDriverPathName(path) || path.is_empty()) fail(103, init_meta_caps, u"driverPathName");
+  if (!getDriverPathName(path) || path.is_empty()) fail(MessageId::driver_initialization, init_meta_caps, u"driverPathName");
   meta->set_driver_path(path);
   meta->set_driver_description(driver_description().c_str());
 
@@ -114,21 +115,21 @@ void TV_RASTER_Plotter_Definition::initMetaCaps() {
     (model.get()->*set_text)(u"");
   model->set_os_version(os_version().c_str());
   TV_String locale;
-  if (!getDriverLocale(path, locale)) fail(103, init_meta_caps, u"driverlocale");
+  if (!getDriverLocale(path, locale)) fail(MessageId::driver_initialization, init_meta_caps, u"driverlocale");
   model->set_locale(locale);
   model->set_value_d(1);
   model->set_value_a(0);
   for (int flag : {3, 4, 7, 8}) model->set_capability_flag(5, flag);
 
   std::u16string drc = drc_path(path);
-  if (!file_opens(drc)) fail(103, init_meta_caps, u"DRC File");
+  if (!file_opens(drc)) fail(MessageId::driver_initialization, init_meta_caps, u"DRC File");
   PM_Object file(get_error_handler());
   with_trace(init_meta_caps, [&] { file.load(drc.c_str(), PM_FILE_TYPE_TEXT, u"\\"); });
   std::unique_ptr<PM_Iterator> children(file.newIterator(u"\\DPIA_directory", 1));
-  if (!children) fail(100, source_file, u"pIter");
+  if (!children) fail(MessageId::memory_allocation, source_file, u"pIter");
   int node_type = 0;
   const WCHAR* child = children->nextNode(node_type);
-  if (!child || !*child || node_type == PM_TEXT_PROPERTY) fail(103, init_meta_caps, u"node_name");
+  if (!child || !*child || node_type == PM_TEXT_PROPERTY) fail(MessageId::driver_initialization, init_meta_caps, u"node_name");
 
   TV_String family_part, model_part;
   read_compound(file, zwin::format(u"\\DPIA_directory\\%s\\descriptor", child), family_part, model_part);
@@ -148,14 +149,14 @@ bool TV_RASTER_Plotter_Definition::getDriverPathName(TV_String& path) {
   path = u"";
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   HINSTANCE module = AfxGetInstanceHandle();
-  if (!module) fail(100, source_file, u"procmodule");
+  if (!module) fail(MessageId::memory_allocation, source_file, u"procmodule");
   std::unique_ptr<WCHAR, HostMemory> buffer;
   DWORD size = 32;
   DWORD length = 0;
   do {
     size *= 2;
     buffer.reset(allocate_text(size));
-    if (!buffer) fail(100, source_file, u"buffer");
+    if (!buffer) fail(MessageId::memory_allocation, source_file, u"buffer");
     length = GetModuleFileNameW(module, buffer.get(), size);
   } while (length != 0 && length + 1 >= size);
   if (length == 0) return false;
@@ -181,23 +182,23 @@ bool TV_RASTER_Plotter_Definition::getDriverLocale(const WCHAR* driver_path, TV_
 
 void TV_RASTER_Plotter_Definition::initPlotterCaps() {
   TV_RASTER_Plotter_Capabilities* caps = new TV_RASTER_Plotter_Capabilities;
-  if (!caps) fail(100, source_file, u"initPlotterCaps");
+  if (!caps) fail(MessageId::memory_allocation, source_file, u"initPlotterCaps");
   set_plotter_capabilities(caps);
 }
 
 void TV_RASTER_Plotter_Definition::initPlotterConfig() {
-  if (!m_cf) fail(100, source_file, u"pCF");
+  if (!m_cf) fail(MessageId::memory_allocation, source_file, u"pCF");
   TV_Plotter_Configuration* config = m_cf->TD_Create_Plotter_Configuration(u"", u"", u"");
-  if (!config) fail(100, source_file, u"plotter_config");
+  if (!config) fail(MessageId::memory_allocation, source_file, u"plotter_config");
   set_plotter_configuration(config);
 }
 
 void TV_RASTER_Plotter_Definition::initShoebox() {
   std::unique_ptr<TV_Draftix_Shoebox> app(m_cf->TD_Create_Draftix_Shoebox());
-  if (!app) fail(100, source_file, u"shoebox");
+  if (!app) fail(MessageId::memory_allocation, source_file, u"shoebox");
   app->set_temp_directory(u"c:\\");
   std::unique_ptr<TV_Shoebox> shoebox(m_cf->TD_Create_Shoebox());
-  if (!shoebox) fail(100, source_file, u"shoebox");
+  if (!shoebox) fail(MessageId::memory_allocation, source_file, u"shoebox");
   shoebox->set_app_shoebox(app.get());
   set_shoebox(shoebox.get());
 }
@@ -252,7 +253,6 @@ bool TV_RASTER_Plotter_Definition::CustomConfigure(HWND parent) {
 }
 
 bool TV_RASTER_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Palette> palette) const {
-  constexpr int bitonal = 2;
   if (!palette) return false;
   TV_Smart_Pointer<TV_Plotter_Capabilities> capabilities = get_plotter_capabilities();
   TV_Smart_Pointer<TV_ResColorMem_Capabilities> entries =
@@ -263,7 +263,7 @@ bool TV_RASTER_Plotter_Definition::get_true_device_colors(TV_Smart_Pointer<TV_Pa
       configuration ? configuration->get_res_color_mem_configuration() : nullptr;
   if (!selection) return false;
   TV_Smart_Pointer<TV_ResColorMem> entry = entries->get_res_color_mem(selection->get_res_color_mem_index());
-  if (!entry || entry->get_color_system() != bitonal) return false;
+  if (!entry || entry->get_color_system() != TV_Color_System_Bitonal) return false;
   palette->set_entry(0, 0, 0, 0, 255);
   return true;
 }

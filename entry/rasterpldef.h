@@ -3,7 +3,7 @@
 // file, operating-system version, locale), capabilities, configuration and shoebox. Every failure
 // throws TV_Error with the companion resource library's module handle.
 #pragma once
-#include "entry/errors.h"
+#include "common/errors.h"
 #include "plotcfg/plotter.h"
 
 // The build's help file: "drv_zarvo_", the printer family, "_", the language code and ".chm".

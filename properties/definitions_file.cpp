@@ -39,10 +39,10 @@ constexpr TuningField tuning_fields[] = {
     {"<roller>", "</roller>", &PaperTuning::roller},
 };
 
-// Section names by resolution slot: 0 for 360 dpi, 1 for 720 dpi.
-constexpr const char* section_names[2] = {"dpi360", "dpi720"};
-// The first row of each resolution in DefaultTuningTable.
-constexpr int section_first_row[2] = {0, 32};
+// Section names by resolution family.
+constexpr const char* section_names[resolution_family_count] = {"dpi360", "dpi720"};
+// The first row of each resolution family in DefaultTuningTable.
+constexpr int section_first_row[resolution_family_count] = {0, 32};
 
 // Paper thickness of the default rows, by paper number 1..19.
 constexpr std::int32_t default_paper_thickness[paper_number_count] = {1, 1, 1, 1, 1, 2, 2, 1, 1, 1,
@@ -84,15 +84,10 @@ bool in_list(int photo_black, int list_index) {
   return list_index >= 0 && list_index < (photo_black ? photo_black_paper_count : matte_black_paper_count);
 }
 
-// Paper number 1..19 of a list entry known to lie in its list.
-int paper_number(int photo_black, int list_index) { return list_index + (photo_black ? 9 : 1); }
-
-// 0 for exactly 360 dpi, 1 for exactly 720 dpi, -1 for any other resolution.
-int resolution_slot(double resolution) {
-  if (resolution == 360.0) return 0;
-  if (resolution == 720.0) return 1;
-  return -1;
-}
+// Index 0..18 of a list entry known to lie in its list, in the order of the paper numbers 1..19:
+// the photo-black list follows the matte-black one.
+int paper_offset(int photo_black, int list_index) { return list_index + (photo_black ? matte_black_paper_count : 0); }
+int paper_number(int photo_black, int list_index) { return paper_offset(photo_black, list_index) + 1; }
 
 // "<name>" and "</name>"; false when the name does not fit.
 bool make_tags(const char* name, char (&open)[tag_size], char (&close)[tag_size]) {
@@ -139,19 +134,19 @@ class TextBuilder {
   bool full_ = false;
 };
 
-// The document with the values tuning_of gives for (resolution slot, paper number - 1).
+// The document with the values tuning_of gives for (resolution family, paper number - 1).
 template <typename TuningOf>
 void build_document(TuningOf tuning_of) {
   TextBuilder text(definitions_text, definitions_text_size);
   text.add("<zarvo>\n");
-  for (int slot = 0; slot < 2; ++slot) {
-    text.add("  <%s>\n", section_names[slot]);
+  for (int family = 0; family < resolution_family_count; ++family) {
+    text.add("  <%s>\n", section_names[family]);
     for (int p = 1; p <= paper_number_count; ++p) {
       char block[formatted_block_size];
-      FormatPaperTuning(block, sizeof block, tuning_of(slot, p - 1));
+      FormatPaperTuning(block, sizeof block, tuning_of(family, p - 1));
       text.add("    <paper%02d>\n      %s\n    </paper%02d>\n", p, block, p);
     }
-    text.add("  </%s>\n", section_names[slot]);
+    text.add("  </%s>\n", section_names[family]);
   }
   text.add("</zarvo>\n");
 }
@@ -306,9 +301,9 @@ int ValidateDefinitions(const char* document) {
 // ---- The 38 blocks ------------------------------------------------------------------------------
 
 char* PaperBlockBuffer(double resolution, int photo_black, int list_index) {
-  int slot = resolution_slot(resolution);
-  if (slot < 0 || !in_list(photo_black, list_index)) return nullptr;
-  return paper_blocks[slot][paper_number(photo_black, list_index) - 1];
+  const std::optional<Resolution_Family> family = exact_family(resolution);
+  if (!family || !in_list(photo_black, list_index)) return nullptr;
+  return paper_blocks[*family][paper_offset(photo_black, list_index)];
 }
 
 void StorePaperTuning(int list_index, double resolution, int photo_black, int gamma, int bothway,
@@ -336,14 +331,15 @@ void SplitDefinitions(const char* document) {
   for (int p = 1; p <= paper_number_count; ++p) {
     char name[tag_size];
     paper_tag_name(p, name);
-    for (int slot = 0; slot < 2; ++slot)
-      ExtractPaperBlock(document, name, section_names[slot], paper_blocks[slot][p - 1], paper_block_size);
+    for (int family = 0; family < resolution_family_count; ++family)
+      ExtractPaperBlock(document, name, section_names[family], paper_blocks[family][p - 1], paper_block_size);
   }
 }
 
 int PaperRowIndex(int list_index, double resolution, int photo_black) {
   if (!in_list(photo_black, list_index)) return -1;
-  return list_index + (photo_black ? 8 : 0) + (resolution == 720.0 ? 32 : 0);
+  // Unlike the keys, a resolution of neither family takes the 360 dpi rows.
+  return paper_offset(photo_black, list_index) + section_first_row[exact_family(resolution).value_or(Tuning_360)];
 }
 
 const PaperTuning* DefaultTuningRow(int row) {
@@ -354,13 +350,13 @@ const PaperTuning* DefaultTuningRow(int row) {
 // ---- The document ----------------------------------------------------------------------------------
 
 void build_default_document() {
-  build_document([](int slot, int p) { return DefaultTuningTable[section_first_row[slot] + p]; });
+  build_document([](int family, int p) { return DefaultTuningTable[section_first_row[family] + p]; });
 }
 
 void build_document_from_blocks() {
-  build_document([](int slot, int p) {
-    PaperTuning values = DefaultTuningTable[section_first_row[slot] + p];
-    ParsePaperTuning(paper_blocks[slot][p], values);
+  build_document([](int family, int p) {
+    PaperTuning values = DefaultTuningTable[section_first_row[family] + p];
+    ParsePaperTuning(paper_blocks[family][p], values);
     return values;
   });
 }

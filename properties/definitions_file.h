@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "properties/settings_keys.h"
 #include "win/win32.h"
 
 // The ten per-paper values, always in this order: in a block, in every parameter list and in a
@@ -41,10 +42,8 @@ struct PaperConfigTuning {
 };
 
 // ---- Sizes ----------------------------------------------------------------------------------
-constexpr int matte_black_paper_count = 8;
-constexpr int photo_black_paper_count = 11;
 constexpr int paper_number_count = matte_black_paper_count + photo_black_paper_count;  // 19
-constexpr int paper_block_count = 2 * paper_number_count;                              // 38
+constexpr int paper_block_count = resolution_family_count * paper_number_count;  // 38
 constexpr std::size_t definitions_text_size = 34816;  // with the terminating NUL
 constexpr std::size_t paper_block_size = 8192;        // with the terminating NUL
 constexpr std::size_t definitions_name_size = 1024;   // wide characters, with the terminator
@@ -55,9 +54,9 @@ constexpr std::size_t definitions_size_limit = definitions_text_size - 1;
 
 // ---- Process-wide state (used only on the dialogs' thread) ----------------------------------
 extern char definitions_text[definitions_text_size];
-// [0] the 360 dpi section, [1] the 720 dpi section; within each, paper numbers 1..19 in order
-// (matte-black indexes 0..7, then photo-black indexes 0..10).
-extern char paper_blocks[2][paper_number_count][paper_block_size];
+// By resolution family, the 360 dpi section, then the 720 dpi section; within each, paper numbers
+// 1..19 in order (matte-black indexes 0..7, then photo-black indexes 0..10).
+extern char paper_blocks[resolution_family_count][paper_number_count][paper_block_size];
 extern WCHAR definitions_folder[definitions_name_size];
 extern WCHAR definitions_path[definitions_name_size];
 // The PaperRowIndex of the paper the Custom Properties dialog shows.

@@ -2,7 +2,7 @@
 // dialog titles), in the build's language. Each language has its own header
 // (dialog_texts_<code>.h) and one line in the table below.
 #pragma once
-#include "entry/language_table.h"
+#include "common/language_table.h"
 #include <string_view>
 
 #include "win/types.h"
@@ -26,13 +26,13 @@ struct DialogTexts {
   const WCHAR* filter_name;  // followed by the file name in brackets
 };
 
-#include "properties/dialog_texts_en.h"
-#include "properties/dialog_texts_fr.h"
-#include "properties/dialog_texts_ge.h"
-#include "properties/dialog_texts_it.h"
-#include "properties/dialog_texts_sc.h"
-#include "properties/dialog_texts_sp.h"
-#include "properties/dialog_texts_tc.h"
+#include "properties/texts/dialog_texts_en.h"
+#include "properties/texts/dialog_texts_fr.h"
+#include "properties/texts/dialog_texts_ge.h"
+#include "properties/texts/dialog_texts_it.h"
+#include "properties/texts/dialog_texts_sc.h"
+#include "properties/texts/dialog_texts_sp.h"
+#include "properties/texts/dialog_texts_tc.h"
 
 inline constexpr LanguageRow<DialogTexts> dialog_text_languages[] = {
     {u"en", english_dialog_texts},

@@ -1,7 +1,6 @@
 // The Custom Properties dialog: construction, destruction, data exchange and the message map.
 #include "properties/dlg_custom_settings.h"
 
-#include "properties/dlg_custom_settings_entries.h"
 #include "properties/dlg_custom_settings_parts.h"
 
 using namespace custom_settings_ids;
@@ -77,7 +76,12 @@ ON_BN_CLICKED(convert_all_to_black, OnConvertAllToBlack)
 ON_BN_CLICKED(apply1, OnApplyPair1)
 ON_BN_CLICKED(apply2, OnApplyPair2)
 ON_BN_CLICKED(apply3, OnApplyPair3)
-CUSTOM_SETTINGS_CLOSEUP_ENTRIES
+ON_CBN_CLOSEUP(compare1, OnCompare1CloseUp)
+ON_CBN_CLOSEUP(compare2, OnCompare2CloseUp)
+ON_CBN_CLOSEUP(compare3, OnCompare3CloseUp)
+ON_CBN_CLOSEUP(swap1, OnSwap1CloseUp)
+ON_CBN_CLOSEUP(swap2, OnSwap2CloseUp)
+ON_CBN_CLOSEUP(swap3, OnSwap3CloseUp)
 ON_CBN_EDITCHANGE(color_correction, OnColorCorrectionChange)
 ON_CBN_EDITUPDATE(color_correction, OnColorCorrectionChange)
 ON_CBN_SELCHANGE(color_correction, OnColorCorrectionChange)
@@ -88,7 +92,8 @@ ON_CBN_EDITCHANGE(paper_type, OnPaperChange)
 ON_CBN_EDITUPDATE(paper_type, OnPaperChange)
 ON_CBN_SELCHANGE(paper_type, OnPaperChange)
 ON_BN_CLICKED(paper_config, OnPaperConfig)
-CUSTOM_SETTINGS_EXPORT_IMPORT_ENTRIES
+ON_BN_CLICKED(export_button, ExportDefinitions)
+ON_BN_CLICKED(import_button, ImportDefinitions)
 ON_BN_CLICKED(bidirectional, OnBidirectional)
 ON_BN_CLICKED(matte_black, OnMatteBlack)
 ON_BN_CLICKED(photo_black, OnPhotoBlack)

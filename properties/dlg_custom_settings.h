@@ -7,7 +7,7 @@
 // Its work is spread over several sources: dlg_custom_settings.cpp (the class, data exchange and
 // message map), dlg_custom_settings_init.cpp (opening), dlg_custom_settings_ok.cpp (OK),
 // dlg_custom_settings_controls.cpp (the other controls), dlg_custom_settings_export.cpp (Export...
-// and Import...) and dlg_custom_settings_colors.cpp (the colour lists' close-up and picker).
+// and Import...) and dlg_custom_settings_colors.cpp (the colour lists, their close-up and the picker).
 #pragma once
 #include "afx/afxwin.h"
 #include "plotcfg/plotter.h"

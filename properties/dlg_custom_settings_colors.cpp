@@ -1,6 +1,6 @@
-// The colour combo boxes of the Custom Properties dialog when their list closes: the slot takes the
-// colour of the entry chosen, and "Other Colors" of a converted-colour list opens the colour
-// picker of color.dll.
+// The colour combo boxes of the Custom Properties dialog: their lists as the dialog's opening and
+// data exchange fill them, and the close-up of a list: the slot takes the colour of the entry
+// chosen, and "Other Colors" of a converted-colour list opens the colour picker of color.dll.
 #include "color/picker.h"
 #include "properties/color_combo.h"
 #include "properties/dlg_custom_settings_parts.h"
@@ -84,3 +84,21 @@ void CDlgCustomSettings::OnCompare3CloseUp() { OnColorCloseUp(3); }
 void CDlgCustomSettings::OnSwap1CloseUp() { OnColorCloseUp(4); }
 void CDlgCustomSettings::OnSwap2CloseUp() { OnColorCloseUp(5); }
 void CDlgCustomSettings::OnSwap3CloseUp() { OnColorCloseUp(6); }
+
+void fill_color_list(std::size_t k, ColorSlot& slot) {
+  if (is_screen_color_slot(k))
+    FillScreenColorCombo(&slot.combo, slot.color, slot.text);
+  else
+    FillConvertedColorCombo(&slot.combo, slot.color, slot.text);
+}
+
+// Row 0 of the picker's table is not searched: it holds a named colour.
+void adopt_picker_color(ColorSlot& slot) {
+  if (NamedColorPosition(slot.color) >= 0) return;
+  for (int row = 1; row < color_index_count; ++row) {
+    if (static_cast<int>(ColorIndexTable[static_cast<std::size_t>(row)]) == slot.color) {
+      slot.combo.m_other_color = slot.color;
+      return;
+    }
+  }
+}

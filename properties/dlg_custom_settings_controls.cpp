@@ -4,6 +4,7 @@
 // change that may alter a per-paper value clears settings_confirmed, so Export waits for the next OK.
 #include "entry/rasterpldef.h"
 #include "properties/dlg_custom_settings_parts.h"
+#include "properties/dlg_detail_setting.h"
 #include "tvreg/tvreg.h"
 
 using namespace custom_settings_ids;
@@ -101,6 +102,15 @@ void CDlgCustomSettings::OnBidirectional() {
   m_both_side = IsDlgButtonChecked(bidirectional) ? 1 : 0;
   UpdateData(TRUE);
   settings_confirmed = 0;
+}
+
+// Runs the Paper Config dialog on the paper shown. Nothing is stored into a block here: the Paper
+// Config values join the paper's block when the paper or the cartridge changes, or by OK.
+void CDlgCustomSettings::OnPaperConfig() {
+  CDlgDetailSetting paper_config(nullptr);
+  current_row = PaperRowIndex(selected_paper(*this), m_resolution, m_cartridge_opt);
+  // Its OK has copied its values into current_tuning.
+  if (paper_config.DoModal() == IDOK) settings_confirmed = 0;
 }
 
 void CDlgCustomSettings::OnCancel() {

@@ -63,22 +63,22 @@ void read_guarded(const HostSettings& host, const std::u16string& key, TV_Smart_
   member = capability && pointer ? item_value(*pointer, fallback) : fallback;
 }
 
-// The eight Paper Config keys of a resolution, in the order they are read.
-struct TuningKey {
+// The eight Paper Config values of a resolution, in the order they are read.
+struct PaperConfigKey {
   const WCHAR* base;
   TV_Smart_Pointer<TV_Custom_Config_Item> CDlgCustomSettings::*item;
   std::int32_t PaperConfigTuning::*field;
   LONG fallback;
 };
-constexpr TuningKey tuning_keys[8] = {
-    {u"CutAdjustMode", &CDlgCustomSettings::m_item_CutAdjustMode, &PaperConfigTuning::adjustmode, 0},
-    {u"FeedOffset", &CDlgCustomSettings::m_item_FeedOffset, &PaperConfigTuning::feedoffset, 0},
-    {u"InkDensity", &CDlgCustomSettings::m_item_InkDensity, &PaperConfigTuning::inkdensity, 0},
-    {u"PathDelayTime", &CDlgCustomSettings::m_item_PathDelayTime, &PaperConfigTuning::delaytime, 0},
-    {u"PaperThick", &CDlgCustomSettings::m_item_PaperThick, &PaperConfigTuning::paperthick, 1},
-    {u"VacuumIndex", &CDlgCustomSettings::m_item_VacuumIndex, &PaperConfigTuning::vacuum, 0},
-    {u"PlatenGapMode", &CDlgCustomSettings::m_item_PlatenGapMode, &PaperConfigTuning::gap, 0},
-    {u"EjectRollerMode", &CDlgCustomSettings::m_item_EjectRollerMode, &PaperConfigTuning::roller, 0},
+constexpr PaperConfigKey paper_config_keys[8] = {
+    {tuning_key_base(Tuning_Cut_Method), &CDlgCustomSettings::m_item_CutAdjustMode, &PaperConfigTuning::adjustmode, 0},
+    {tuning_key_base(Tuning_Feed_Offset), &CDlgCustomSettings::m_item_FeedOffset, &PaperConfigTuning::feedoffset, 0},
+    {tuning_key_base(Tuning_Ink_Density), &CDlgCustomSettings::m_item_InkDensity, &PaperConfigTuning::inkdensity, 0},
+    {tuning_key_base(Tuning_Drying_Time), &CDlgCustomSettings::m_item_PathDelayTime, &PaperConfigTuning::delaytime, 0},
+    {tuning_key_base(Tuning_Paper_Thickness), &CDlgCustomSettings::m_item_PaperThick, &PaperConfigTuning::paperthick, 1},
+    {tuning_key_base(Tuning_Vacuum), &CDlgCustomSettings::m_item_VacuumIndex, &PaperConfigTuning::vacuum, 0},
+    {tuning_key_base(Tuning_Platen_Gap), &CDlgCustomSettings::m_item_PlatenGapMode, &PaperConfigTuning::gap, 0},
+    {tuning_key_base(Tuning_Eject_Roller), &CDlgCustomSettings::m_item_EjectRollerMode, &PaperConfigTuning::roller, 0},
 };
 
 // Locates and loads the advanced definitions file (writing the defaults over a missing or damaged
@@ -186,11 +186,11 @@ void read_color_slots(CDlgCustomSettings& d, const HostSettings& host) {
 void read_booleans(CDlgCustomSettings& d, const HostSettings& host) {
   d.m_item_ChangeColor = d.m_item_Draw2Black = nullptr;
   d.m_item_ConvertColor1 = d.m_item_ConvertColor2 = d.m_item_ConvertColor3 = nullptr;
-  read_boolean(host, u"RASTER_ChangeColor", d.m_item_ChangeColor, d.m_change_color);
-  read_boolean(host, u"RASTER_Draw2Black", d.m_item_Draw2Black, d.m_draw_to_black);
-  read_boolean(host, u"RASTER_ConvertColor1", d.m_item_ConvertColor1, d.m_convert_color1);
-  read_boolean(host, u"RASTER_ConvertColor2", d.m_item_ConvertColor2, d.m_convert_color2);
-  read_boolean(host, u"RASTER_ConvertColor3", d.m_item_ConvertColor3, d.m_convert_color3);
+  read_boolean(host, setting_key::change_color, d.m_item_ChangeColor, d.m_change_color);
+  read_boolean(host, setting_key::draw_to_black, d.m_item_Draw2Black, d.m_draw_to_black);
+  read_boolean(host, setting_key::convert_color[0], d.m_item_ConvertColor1, d.m_convert_color1);
+  read_boolean(host, setting_key::convert_color[1], d.m_item_ConvertColor2, d.m_convert_color2);
+  read_boolean(host, setting_key::convert_color[2], d.m_item_ConvertColor3, d.m_convert_color3);
 }
 
 // Without the photo-black option the photo-black choice is hidden and matte black is used.
@@ -221,28 +221,29 @@ BOOL CDlgCustomSettings::OnInitDialog() {
   read_booleans(*this, host);
   apply_color_enabling(*this);
 
-  read_guarded(host, u"Device_ID", m_item_Device_ID, m_device_id);
-  read_guarded(host, u"ColorCorrectMode", m_item_ColorCorrectMode, m_color_correct_mode);
+  read_guarded(host, setting_key::device_id, m_item_Device_ID, m_device_id);
+  read_guarded(host, setting_key::color_correct_mode, m_item_ColorCorrectMode, m_color_correct_mode);
   if (m_color_mode) {
     fill_list(*this, color_correction, option_tables().color_correction);
     SendDlgItemMessage(color_correction, CB_SETCURSEL, static_cast<WPARAM>(m_color_correct_mode));
   }
   enable_control(*this, color_correction, m_color_mode != 0);
-  SetDlgItemText(quality_label, is_360(m_resolution) ? quality_fast : quality_high);
+  const Resolution_Family family = resolution_family(m_resolution);
+  SetDlgItemText(quality_label, family == Tuning_360 ? quality_fast : quality_high);
 
-  read_guarded(host, u"CartrigeOpt", m_item_CartrigeOpt, m_cartridge_opt);
-  read_guarded(host, u"Color8Mode", m_item_Color8Mode, m_color8_mode);
+  read_guarded(host, setting_key::cartridge_option, m_item_CartrigeOpt, m_cartridge_opt);
+  read_guarded(host, setting_key::color8_mode, m_item_Color8Mode, m_color8_mode);
   show_cartridge(*this);
-  read_guarded(host, u"PaperKindMode_mk", m_item_PaperKindMode_mk, m_paper_kind_mk);
-  read_guarded(host, u"PaperKindMode_pk", m_item_PaperKindMode_pk, m_paper_kind_pk);
+  read_guarded(host, setting_key::paper_kind_matte_black, m_item_PaperKindMode_mk, m_paper_kind_mk);
+  read_guarded(host, setting_key::paper_kind_photo_black, m_item_PaperKindMode_pk, m_paper_kind_pk);
   show_paper_list(*this);
 
-  read_guarded(host, family_key(u"GammaMode", m_resolution), m_item_GammaMode, m_gamma_mode);
+  read_guarded(host, family_key(tuning_key_base(Tuning_Gamma), family), m_item_GammaMode, m_gamma_mode);
   fill_list(*this, gamma, option_tables().gamma);
-  read_guarded(host, family_key(u"BothSideProcess", m_resolution), m_item_BothSideProcess, m_both_side);
+  read_guarded(host, family_key(tuning_key_base(Tuning_Bidirectional), family), m_item_BothSideProcess, m_both_side);
   show_gamma_and_bidirectional(*this);
-  for (const TuningKey& key : tuning_keys)
-    read_guarded(host, family_key(key.base, m_resolution), this->*key.item, current_tuning.*key.field, key.fallback);
+  for (const PaperConfigKey& key : paper_config_keys)
+    read_guarded(host, family_key(key.base, family), this->*key.item, current_tuning.*key.field, key.fallback);
   current_row = PaperRowIndex(selected_paper(*this), m_resolution, m_cartridge_opt);
 
   UpdateData(FALSE);

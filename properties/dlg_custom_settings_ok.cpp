@@ -70,12 +70,12 @@ void write_current_family(CDlgCustomSettings& d) {
   write_paper_config(d);
 }
 
-// Points the per-resolution items at the family of resolution.
-void point_at_family(CDlgCustomSettings& d, const TV_Plotter_Configuration* configuration, float resolution) {
-  for (const FamilyItem& family : family_items) {
+// Points the per-resolution items at the family's keys.
+void point_at_family(CDlgCustomSettings& d, const TV_Plotter_Configuration* configuration, Resolution_Family family) {
+  for (const FamilyItem& entry : family_items) {
     TV_Smart_Pointer<TV_Custom_Configurations> items =
         configuration ? configuration->get_custom_configuration() : nullptr;
-    d.*family.item = items ? items->find_custom_config_item(family_key(family.base, resolution).c_str()) : nullptr;
+    d.*entry.item = items ? items->find_custom_config_item(family_key(entry.base, family).c_str()) : nullptr;
   }
 }
 
@@ -92,8 +92,8 @@ void CDlgCustomSettings::OnOK() {
   StorePaperTuning(paper, m_resolution, m_cartridge_opt, m_gamma_mode, m_both_side, current_tuning);
   WriteDefinitionsFromBlocks();
 
-  const float other = is_360(m_resolution) ? 720.0f : resolution_360;
-  LoadPaperTuning(paper, other, m_cartridge_opt, m_gamma_mode, m_both_side, current_tuning);
+  const Resolution_Family other = other_family(resolution_family(m_resolution));
+  LoadPaperTuning(paper, family_resolution[other], m_cartridge_opt, m_gamma_mode, m_both_side, current_tuning);
   point_at_family(*this, configuration.get(), other);
   write_family(*this);
   write_paper_config(*this);

@@ -2,22 +2,18 @@
 
 using namespace custom_settings_ids;
 
-const FamilyItem family_items[10] = {
-    {u"GammaMode", &CDlgCustomSettings::m_item_GammaMode},
-    {u"BothSideProcess", &CDlgCustomSettings::m_item_BothSideProcess},
-    {u"CutAdjustMode", &CDlgCustomSettings::m_item_CutAdjustMode},
-    {u"FeedOffset", &CDlgCustomSettings::m_item_FeedOffset},
-    {u"InkDensity", &CDlgCustomSettings::m_item_InkDensity},
-    {u"PathDelayTime", &CDlgCustomSettings::m_item_PathDelayTime},
-    {u"PaperThick", &CDlgCustomSettings::m_item_PaperThick},
-    {u"VacuumIndex", &CDlgCustomSettings::m_item_VacuumIndex},
-    {u"PlatenGapMode", &CDlgCustomSettings::m_item_PlatenGapMode},
-    {u"EjectRollerMode", &CDlgCustomSettings::m_item_EjectRollerMode},
+const FamilyItem family_items[Tuning_Count] = {
+    {tuning_key_base(Tuning_Gamma), &CDlgCustomSettings::m_item_GammaMode},
+    {tuning_key_base(Tuning_Bidirectional), &CDlgCustomSettings::m_item_BothSideProcess},
+    {tuning_key_base(Tuning_Cut_Method), &CDlgCustomSettings::m_item_CutAdjustMode},
+    {tuning_key_base(Tuning_Feed_Offset), &CDlgCustomSettings::m_item_FeedOffset},
+    {tuning_key_base(Tuning_Ink_Density), &CDlgCustomSettings::m_item_InkDensity},
+    {tuning_key_base(Tuning_Drying_Time), &CDlgCustomSettings::m_item_PathDelayTime},
+    {tuning_key_base(Tuning_Paper_Thickness), &CDlgCustomSettings::m_item_PaperThick},
+    {tuning_key_base(Tuning_Vacuum), &CDlgCustomSettings::m_item_VacuumIndex},
+    {tuning_key_base(Tuning_Platen_Gap), &CDlgCustomSettings::m_item_PlatenGapMode},
+    {tuning_key_base(Tuning_Eject_Roller), &CDlgCustomSettings::m_item_EjectRollerMode},
 };
-
-std::u16string family_key(const WCHAR* base, float resolution) {
-  return std::u16string(base) + (is_360(resolution) ? u"_360" : u"_720");
-}
 
 void fill_list(CWnd& dialog, int id, const OptionRow* table) {
   dialog.SendDlgItemMessage(id, CB_RESETCONTENT);

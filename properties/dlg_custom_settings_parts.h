@@ -6,6 +6,7 @@
 #include "properties/definitions_file.h"
 #include "properties/dlg_custom_settings.h"
 #include "properties/option_tables.h"
+#include "properties/settings_keys.h"
 
 // String 3 of the driver's string table, "White": the slots' text until their lists are filled.
 constexpr UINT white_name_id = 3;
@@ -21,9 +22,9 @@ inline std::array<TV_Smart_Pointer<TV_Custom_Config_Item>*, 6> color_slot_items(
   return {&d.m_item_RGB_Compare1, &d.m_item_RGB_Compare2, &d.m_item_RGB_Compare3,
           &d.m_item_RGB_Swap1,    &d.m_item_RGB_Swap2,    &d.m_item_RGB_Swap3};
 }
-constexpr const WCHAR* color_slot_keys[6] = {
-    u"RASTER_RGB_Compare1_IndexColor", u"RASTER_RGB_Compare2_IndexColor", u"RASTER_RGB_Compare3_IndexColor",
-    u"RASTER_RGB_Swap1_IndexColor",    u"RASTER_RGB_Swap2_IndexColor",    u"RASTER_RGB_Swap3_IndexColor"};
+constexpr const WCHAR* color_slot_keys[6] = {setting_key::compare_color[0], setting_key::compare_color[1],
+                                             setting_key::compare_color[2], setting_key::swap_color[0],
+                                             setting_key::swap_color[1],    setting_key::swap_color[2]};
 // The first three slots list the screen colours, the other three the printed colours with
 // "Other Colors".
 constexpr bool is_screen_color_slot(std::size_t k) { return k < 3; }
@@ -35,18 +36,13 @@ void adopt_picker_color(ColorSlot& slot);
 void fill_color_list(std::size_t k, ColorSlot& slot);
 
 // ---- Key families ----
-// The resolution of the _360 keys; every other resolution uses the _720 keys.
-constexpr float resolution_360 = 360.0f;
-inline bool is_360(float resolution) { return resolution == resolution_360; }
-// The key of a per-resolution item: base followed by "_360" or "_720".
-std::u16string family_key(const WCHAR* base, float resolution);
-
-// The ten per-resolution item pointers of a dialog, in the order OK re-points them, with their keys.
+// The ten per-resolution item pointers of a dialog, in the order OK re-points them, with the base
+// of their keys.
 struct FamilyItem {
   const WCHAR* base;
   TV_Smart_Pointer<TV_Custom_Config_Item> CDlgCustomSettings::*item;
 };
-extern const FamilyItem family_items[10];
+extern const FamilyItem family_items[Tuning_Count];
 
 // The paper shown: the photo-black index with the photo-black cartridge, else the matte-black one.
 inline int& selected_paper(CDlgCustomSettings& d) {

@@ -4,13 +4,13 @@
 #include <cstddef>
 
 #include "properties/option_names.h"
-#include "properties/option_names_en.h"
-#include "properties/option_names_fr.h"
-#include "properties/option_names_ge.h"
-#include "properties/option_names_it.h"
-#include "properties/option_names_sc.h"
-#include "properties/option_names_sp.h"
-#include "properties/option_names_tc.h"
+#include "properties/texts/option_names_en.h"
+#include "properties/texts/option_names_fr.h"
+#include "properties/texts/option_names_ge.h"
+#include "properties/texts/option_names_it.h"
+#include "properties/texts/option_names_sc.h"
+#include "properties/texts/option_names_sp.h"
+#include "properties/texts/option_names_tc.h"
 #include "zarvo_variant.h"
 
 namespace {
@@ -45,12 +45,10 @@ constexpr std::array<int, N> row_numbers() {
   return numbers;
 }
 
-constexpr std::size_t photo_black_paper_names = matte_black_paper_names + photo_paper_names;
-
-constexpr std::array<std::u16string_view, photo_black_paper_names> photo_black_names(const OptionNames& names) {
-  std::array<std::u16string_view, photo_black_paper_names> all{};
-  for (std::size_t i = 0; i < matte_black_paper_names; ++i) all[i] = names.matte_black_papers[i];
-  for (std::size_t i = 0; i < photo_paper_names; ++i) all[matte_black_paper_names + i] = names.photo_papers[i];
+constexpr std::array<std::u16string_view, photo_black_paper_count> photo_black_names(const OptionNames& names) {
+  std::array<std::u16string_view, photo_black_paper_count> all{};
+  for (std::size_t i = 0; i < matte_black_paper_count; ++i) all[i] = names.matte_black_papers[i];
+  for (std::size_t i = 0; i < photo_paper_count; ++i) all[matte_black_paper_count + i] = names.photo_papers[i];
   return all;
 }
 
@@ -60,8 +58,8 @@ struct LanguageTables {
   Rows<cut_method_option_count> cut_method;
   Rows<platen_gap_option_count> platen_gap;
   Rows<eject_roller_option_count> eject_roller;
-  Rows<matte_black_paper_names> matte_black_papers;
-  Rows<photo_black_paper_names> photo_black_papers;
+  Rows<matte_black_paper_count> matte_black_papers;
+  Rows<photo_black_paper_count> photo_black_papers;
 };
 
 constexpr LanguageTables make_tables(const OptionNames& names) {
@@ -70,8 +68,8 @@ constexpr LanguageTables make_tables(const OptionNames& names) {
           make_rows(names.cut_method, cut_method_codes),
           make_rows(names.platen_gap, platen_gap_codes),
           make_rows(names.eject_roller, eject_roller_codes),
-          make_rows(names.matte_black_papers, row_numbers<matte_black_paper_names>()),
-          make_rows(photo_black_names(names), row_numbers<photo_black_paper_names>())};
+          make_rows(names.matte_black_papers, row_numbers<matte_black_paper_count>()),
+          make_rows(photo_black_names(names), row_numbers<photo_black_paper_count>())};
 }
 
 struct Language {

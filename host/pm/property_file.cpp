@@ -39,15 +39,20 @@ std::u16string quoted(const std::u16string& value) {
   return out + u"\"";
 }
 
-bool read_whole_file(const WCHAR* path, std::string& bytes) {
+// Reads the whole file, refusing one larger than pm::max_file_bytes while it is read: a device or
+// a growing file has no size to ask for beforehand.
+void read_whole_file(const WCHAR* path, std::string& bytes) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) fail(path);
   char chunk[4096];
   DWORD got = 0;
   bool ok = true;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0) bytes.append(chunk, got);
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0 && bytes.size() <= pm::max_file_bytes)
+    bytes.append(chunk, got);
   CloseHandle(file);
-  return ok;
+  if (!ok) fail(path);
+  if (bytes.size() > pm::max_file_bytes)
+    fail(zwin::format(u"larger than %d bytes: %s", static_cast<int>(pm::max_file_bytes), path));
 }
 
 // The text format: names, '{' '}' '=' ',' ';', quoted strings and bare words; '#' starts a comment.
@@ -84,7 +89,11 @@ class Parser {
     child.name = name;
     Token t = next();
     if (t.kind == Open) {
+      // Each level costs stack here and in the tree's own clean-up: deeper files are refused.
+      if (depth_ == pm::max_nesting_depth) error(zwin::format(u"nodes nested deeper than %d levels", pm::max_nesting_depth).c_str());
+      ++depth_;
       parse_body(child, true);
+      --depth_;
     } else if (t.kind == Equals) {
       child.property = true;
       do {
@@ -156,6 +165,7 @@ class Parser {
   std::u16string text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -196,7 +206,7 @@ bool PM_Object::load(const WCHAR* path, int file_type, const WCHAR* separator) {
   }
   if (file_type != PM_FILE_TYPE_TEXT || !path) return false;
   std::string bytes;
-  if (!read_whole_file(path, bytes)) fail(path);
+  read_whole_file(path, bytes);
   auto root = std::make_unique<Node>();
   Parser(zwin::from_utf8(bytes)).parse_body(*root, false);
   root_ = std::move(root);

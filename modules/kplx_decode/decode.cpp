@@ -232,43 +232,139 @@ bool rect_usable(const BandRect& r) {
   return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top;
 }
 
-// Grows the picture to hold a band that reaches right and bottom.
-bool grow(Picture& picture, int right, int bottom) {
-  int width = std::max(picture.width, right);
-  int height = std::max(picture.height, bottom);
-  if (static_cast<std::int64_t>(width) * height > picture_limit) return false;
-  if (width == picture.width && height == picture.height) return true;
-  if (width == picture.width) {
-    // Bands arrive one below the other: the rows stay where they are and the vector grows by
-    // doubling, so a page of many bands is not copied once a band.
-    picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    picture.height = height;
-    return true;
+// Pixels of a picture side for a page side at a scale, rounded up.
+int scaled(int size, int scale) { return static_cast<int>((std::int64_t{size} + scale - 1) / scale); }
+
+// The least whole factor that brings a page of width x height pixels within the given pixels and
+// within fitted_side_limit a side.
+int fitting_scale(int width, int height, std::int64_t pixels) {
+  auto fits = [&](int s) {
+    return scaled(width, s) <= fitted_side_limit && scaled(height, s) <= fitted_side_limit &&
+           static_cast<std::int64_t>(scaled(width, s)) * scaled(height, s) <= pixels;
+  };
+  int low = 1, high = std::max(width, height);  // one pixel at the highest
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    if (fits(mid)) high = mid;
+    else low = mid + 1;
   }
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-  for (int y = 0; y < picture.height; ++y)
-    std::memcpy(&rgba[static_cast<std::size_t>(y) * width * 4],
-                &picture.rgba[static_cast<std::size_t>(y) * picture.width * 4],
-                static_cast<std::size_t>(picture.width) * 4);
-  picture = {width, height, std::move(rgba)};
-  return true;
+  return low;
 }
+
+// How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
+// Only their destinations are read; the bands are checked when they are decoded.
+void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& width, int& height) {
+  Reader reader(bytes.subspan(at));
+  std::span<const std::uint8_t> tag, payload;
+  std::uint32_t length = 0;
+  while (reader.take(4, tag) && std::equal(tag.begin(), tag.end(), stream::band_tag) && reader.u32(length) &&
+         reader.take(length, payload)) {
+    Reader band(payload);
+    std::span<const std::uint8_t> skipped;
+    BandRect destination;
+    if (!band.take(20, skipped) || !band.rect(destination) || !rect_usable(destination)) continue;
+    width = std::max(width, destination.right);
+    height = std::max(height, destination.bottom);
+  }
+}
+
+// Puts the rows of a page's bands into its picture. At scale 1 a row goes straight in; above it the
+// rows of one picture row are summed block by block and the means go in when the bands move on to
+// the next picture row (bands come top down, so each picture row is summed once).
+class PictureMaker {
+ public:
+  PictureMaker(Picture& picture, int width, int height, int scale) : picture_(picture) {
+    picture_ = {scaled(width, scale), scaled(height, scale), scale, {}};
+    picture_.rgba.resize(static_cast<std::size_t>(picture_.width) * picture_.height * 4);
+    if (scale > 1) sums_.resize(static_cast<std::size_t>(picture_.width));
+  }
+
+  // A row of the page: width pixels (red, green, blue, 0) from column left on, in page row y.
+  void put(int left, int y, std::span<const std::uint8_t> line) {
+    const int scale = picture_.scale;
+    if (scale == 1) return copy(&picture_.rgba[(static_cast<std::size_t>(y) * picture_.width + left) * 4], line);
+    if (y / scale != summed_row_) flush();
+    summed_row_ = y / scale;
+    const std::uint8_t* p = line.data();
+    const std::uint8_t* const end = p + line.size();
+    Sum* sum = &sums_[static_cast<std::size_t>(left / scale)];
+    for (std::int64_t in_block = scale - left % scale; p < end; in_block = scale, ++sum) {
+      const std::int64_t count = std::min<std::int64_t>(in_block, (end - p) / 4);
+      std::uint64_t red = 0, green = 0, blue = 0;
+      for (std::int64_t i = 0; i < count; ++i, p += 4) red += p[0], green += p[1], blue += p[2];
+      sum->value[0] += red;
+      sum->value[1] += green;
+      sum->value[2] += blue;
+      sum->pixels += static_cast<std::uint64_t>(count);
+    }
+  }
+
+  // The picture ends where the bands that were decoded reach.
+  void finish(int width, int height) {
+    flush();
+    const int scale = picture_.scale;
+    const int new_width = scaled(width, scale), new_height = scaled(height, scale);
+    if (new_width == picture_.width && new_height == picture_.height) return;
+    for (int y = 0; y < new_height; ++y)
+      std::memmove(&picture_.rgba[static_cast<std::size_t>(y) * new_width * 4],
+                   &picture_.rgba[static_cast<std::size_t>(y) * picture_.width * 4], static_cast<std::size_t>(new_width) * 4);
+    picture_.width = new_width;
+    picture_.height = new_height;
+    picture_.rgba.resize(static_cast<std::size_t>(new_width) * new_height * 4);
+    picture_.rgba.shrink_to_fit();
+  }
+
+ private:
+  struct Sum {
+    std::uint64_t value[3] = {};
+    std::uint64_t pixels = 0;
+  };
+
+  static void copy(std::uint8_t* target, std::span<const std::uint8_t> line) {
+    for (std::size_t i = 0; i < line.size(); i += 4) {
+      std::memcpy(target + i, &line[i], 3);
+      target[i + 3] = 255;
+    }
+  }
+
+  void flush() {
+    if (summed_row_ < 0) return;
+    std::uint8_t* target = &picture_.rgba[static_cast<std::size_t>(summed_row_) * picture_.width * 4];
+    for (Sum& sum : sums_) {
+      if (sum.pixels) {
+        for (int c = 0; c < 3; ++c) target[c] = static_cast<std::uint8_t>((sum.value[c] + sum.pixels / 2) / sum.pixels);
+        target[3] = 255;
+      }
+      sum = {};
+      target += 4;
+    }
+    summed_row_ = -1;
+  }
+
+  Picture& picture_;
+  std::vector<Sum> sums_;
+  int summed_row_ = -1;
+};
 
 class Decoder {
  public:
-  explicit Decoder(Stream& out) : out_(out) {}
+  Decoder(Stream& out, const PictureOptions& options) : out_(out), options_(options) {}
 
   void run(std::span<const std::uint8_t> bytes) {
+    bytes_ = bytes;
     Reader reader(bytes);
     while (reader.left() > 0 && out_.ok()) {
-      std::size_t start = reader.offset();
+      block_start_ = reader.offset();
       std::span<const std::uint8_t> tag, payload;
       std::uint32_t length = 0;
-      if (!reader.take(4, tag) || !reader.u32(length) || !reader.take(length, payload))
-        return fail("a block cut short at byte " + std::to_string(start));
+      if (!reader.take(4, tag) || !reader.u32(length) || !reader.take(length, payload)) {
+        fail("a block cut short at byte " + std::to_string(block_start_));
+        break;
+      }
       block(std::string(tag.begin(), tag.end()), payload);
-      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(start) + ")";
+      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(block_start_) + ")";
     }
+    finish_picture();
   }
 
  private:
@@ -285,6 +381,7 @@ class Decoder {
   }
 
   void job_header(Lines& lines) {
+    finish_picture();  // of a page the job before left open
     Job job;
     if (!block_number(lines, "format", job.format, out_.error)) return;
     if (job.format != stream::format_version) return fail("format " + std::to_string(job.format));
@@ -312,7 +409,9 @@ class Decoder {
       return;
     if (number != page->number) return fail("the end of page " + std::to_string(number) + " in page " + std::to_string(page->number));
     trailer.records = load_page(lines, out_.error);
-    if (out_.ok()) page->trailer = std::move(trailer);
+    if (!out_.ok()) return;
+    page->trailer = std::move(trailer);
+    finish_picture();
   }
 
   void job_trailer(Lines& lines) {
@@ -339,7 +438,13 @@ class Decoder {
     int width = band.source.right - band.source.left;
     int rows = band.source.bottom - band.source.top;
     if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
-    if (!grow(page->picture, band.destination.right, band.destination.bottom)) return fail("a picture too large");
+    // Every row needs its length and a run of at most 32,768 pixels in 6 bytes: the row buffer
+    // stays in proportion to the band's own bytes.
+    if (static_cast<std::int64_t>(reader.left()) < static_cast<std::int64_t>(rows) * (4 + 6 * ((width + 0x7FFF) / 0x8000)) + 4)
+      return fail("a band row cut short");
+    if (!maker_ && !start_picture(*page)) return;
+    if (band.destination.right > reach_width_ || band.destination.bottom > reach_height_)
+      return fail("a band beyond its page's picture");
     std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4);
     std::uint32_t crc = 0;
     for (int y = 0; y < rows; ++y) {
@@ -348,20 +453,50 @@ class Decoder {
       if (!reader.u32(length) || !reader.take(length, runs)) return fail("a band row cut short");
       if (!stream::decode_row(runs, width, line.data())) return fail("a band row whose runs do not fill it");
       crc = stream::crc32(crc, line);
-      place(page->picture, line, band.destination.left, band.destination.top + y);
+      maker_->put(band.destination.left, band.destination.top + y, line);
     }
     if (!reader.u32(band.crc) || reader.left() != 0) return fail("a band with a bad end");
     if (band.crc != crc) return fail("a band whose CRC-32 does not match");
     page->bands.push_back(band);
+    page->width = std::max(page->width, band.destination.right);
+    page->height = std::max(page->height, band.destination.bottom);
   }
 
-  static void place(Picture& picture, const std::vector<std::uint8_t>& line, int left, int y) {
-    std::uint8_t* target = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + left) * 4];
-    for (std::size_t i = 0; i < line.size(); i += 4) {
-      std::memcpy(target + i, &line[i], 3);
-      target[i + 3] = 255;
+  // The page's picture, made once for all its bands: as large as they reach, or smaller by the
+  // least whole factor that fits it when the options ask for that.
+  bool start_picture(Page& page) {
+    reach_width_ = reach_height_ = 0;
+    reach_of_bands(bytes_, block_start_, reach_width_, reach_height_);
+    const std::int64_t pixels = static_cast<std::int64_t>(reach_width_) * reach_height_;
+    const bool fits = pixels <= options_.fit_pixels && std::max(reach_width_, reach_height_) <= fitted_side_limit;
+    const int scale = options_.fit_pixels > 0 && !fits ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;
+    const std::int64_t needed = static_cast<std::int64_t>(scaled(reach_width_, scale)) * scaled(reach_height_, scale);
+    if (held_ + needed > options_.budget) {
+      fail("a picture too large: the bands of page " + std::to_string(page.number) + " reach " +
+           std::to_string(reach_width_) + " x " + std::to_string(reach_height_) + " pixels, and the pictures may hold " +
+           std::to_string(options_.budget) + " pixels together");
+      return false;
     }
+    held_ += needed;
+    building_ = &page;
+    maker_.emplace(page.picture, reach_width_, reach_height_, scale);
+    return true;
   }
+
+  // The page being built is complete: its picture ends where its decoded bands reach, and the
+  // caller may take it away.
+  void finish_picture() {
+    if (!building_) return;
+    Page& page = *building_;
+    held_ -= pixels(page.picture);
+    maker_->finish(page.width, page.height);
+    maker_.reset();
+    building_ = nullptr;
+    if (options_.page_done) options_.page_done(static_cast<int>(out_.jobs.size()), page);
+    held_ += pixels(page.picture);
+  }
+
+  static std::int64_t pixels(const Picture& picture) { return static_cast<std::int64_t>(picture.rgba.size() / 4); }
 
   Job* open_job() { return !out_.jobs.empty() && !out_.jobs.back().trailer ? &out_.jobs.back() : nullptr; }
   Page* open_page() {
@@ -373,6 +508,13 @@ class Decoder {
   }
 
   Stream& out_;
+  const PictureOptions& options_;
+  std::span<const std::uint8_t> bytes_;
+  std::size_t block_start_ = 0;
+  std::int64_t held_ = 0;  // pixels of the pictures kept
+  Page* building_ = nullptr;
+  std::optional<PictureMaker> maker_;
+  int reach_width_ = 0, reach_height_ = 0;
 };
 
 }  // namespace
@@ -395,7 +537,7 @@ bool Job::complete_and_unchanged() const {
     return false;
   for (const Page& page : pages) {
     if (!page.trailer || page.trailer->records.fields != page.header.fields) return false;
-    if (page.trailer->bands != static_cast<int>(page.bands.size()) || page.trailer->rows != page.picture.height)
+    if (page.trailer->bands != static_cast<int>(page.bands.size()) || page.trailer->rows != page.height)
       return false;
   }
   return true;
@@ -408,14 +550,14 @@ std::vector<const Picture*> Stream::pictures() const {
   return out;
 }
 
-Stream decode(std::span<const std::uint8_t> bytes) {
+Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options) {
   Stream out;
-  Decoder(out).run(bytes);
+  Decoder(out, options).run(bytes);
   return out;
 }
 
-Stream decode(std::string_view bytes) {
-  return decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+Stream decode(std::string_view bytes, const PictureOptions& options) {
+  return decode(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), options);
 }
 
 std::int32_t placeholder_write(std::uint32_t, const void*, std::int32_t) { return 0; }

@@ -53,6 +53,17 @@ FileObject* file_of(HANDLE h) {
 
 std::string native(LPCWSTR path) { return path ? zwin::native_path(path) : std::string(); }
 
+// A folder is never a file; a file read from must be a regular file. A regular file opened for
+// reading gets its blocking reads back.
+bool openable_kind(int fd, bool read) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (!read) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  int status = ::fcntl(fd, F_GETFL);
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
 std::u16string temp_path_override;
 
 }  // namespace
@@ -75,6 +86,9 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD, SECURITY_ATTR
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
   if (flags & FILE_FLAG_OPEN_REPARSE_POINT) oflags |= O_NOFOLLOW;
+  // A pipe or device opened for reading could block in open or in every read that follows; such a
+  // file is opened without waiting, seen for what it is and refused.
+  if (read) oflags |= O_NONBLOCK;
   std::string path = native(file_name);
   bool existed = ::access(path.c_str(), F_OK) == 0;
   int fd = ::open(path.c_str(), oflags, 0600);
@@ -82,8 +96,7 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD, SECURITY_ATTR
     fail_with_errno();
     return INVALID_HANDLE_VALUE;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (!openable_kind(fd, read)) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -233,8 +246,13 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
     SetLastError(ERROR_FILE_EXISTS);
     return FALSE;
   }
-  int in = ::open(native(existing).c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(native(existing).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return fail_with_errno();
+  if (!openable_kind(in, true)) {
+    ::close(in);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   bool ok = copy_replacing(in, to);
   ::close(in);
   return ok ? TRUE : FALSE;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/copy_file.h"
+#include "test_support/held_pipe.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -84,6 +85,24 @@ TEST_F(CopyFileTest, AFileThatNoLongerHoldsTheRecordingIsNotReplayed) {
   test_support::write_file(dir / "zarvo.cpy", "abc");
   EXPECT_FALSE(file.open_for_replay());
   std::filesystem::remove(dir / "zarvo.cpy");
+  EXPECT_FALSE(file.open_for_replay());
+  EXPECT_FALSE(file.is_open());
+}
+
+// A pipe in the copy file's place is refused, when the recording starts and when it is replayed,
+// instead of taking the data and blocking once it is full or waiting for a writer.
+TEST_F(CopyFileTest, APipeInTheFilesPlaceIsNeitherRecordedIntoNorReplayed) {
+  {
+    test_support::HeldPipe pipe(dir / "zarvo.cpy");
+    EXPECT_FALSE(file.start(path.c_str(), 1));
+    EXPECT_FALSE(file.has_table());
+    EXPECT_TRUE(pipe.still_there());
+  }
+  std::filesystem::remove(dir / "zarvo.cpy");
+  ASSERT_TRUE(file.start(path.c_str(), 1));  // a page that wrote nothing: an empty recording
+  file.close();
+  std::filesystem::remove(dir / "zarvo.cpy");
+  test_support::HeldPipe pipe(dir / "zarvo.cpy");
   EXPECT_FALSE(file.open_for_replay());
   EXPECT_FALSE(file.is_open());
 }

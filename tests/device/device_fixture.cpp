@@ -98,6 +98,7 @@ std::unique_ptr<TV_Std_Plotter_Definition> make_host_definition(const Plot_Setup
 }
 
 void Device_Test::SetUp() {
+  reset_device_state();  // no test sees what an earlier one left behind
   use_driver_folder();
   baseline_ = TV_Allocation_Control::live_objects();
 }

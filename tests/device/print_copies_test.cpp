@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/band_lines.h"
+#include "device/band_output.h"
 #include "device/copy_file.h"
 #include "plotcfg/control.h"
 #include "print_fixture.h"

@@ -1,8 +1,11 @@
 // The plot device object: construction, the hand-over of the error handler, the definitions it
 // gives out, the cancel test, the current output device and destruction.
+#include "device/copy_file.h"
+#include "device/printer_module.h"
 #include "device/rasterdraw.h"
 #include "device_fixture.h"
 #include "plotcfg/control.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -131,6 +134,33 @@ TEST_F(Device_Test, CurrentOutputDeviceIsSetClearedAndForgottenWithItsDevice) {
   device.set_current_output_device(&device);
   take_device();
   EXPECT_EQ(current_output_device(), nullptr);
+}
+
+// Every piece of the device's process-wide state is put back as the driver is loaded, whoever
+// wrote it last.
+TEST_F(Device_Test, StateResetPutsTheProcessWideStateBackAsLoaded) {
+  RASTER_Driver& device = make_device();
+  device.set_current_output_device(&device);
+  set_palette_rgb(255, 1, 2, 3);
+  printer_module_folder[0] = u'C';
+  rgb_grey_flag = 1;
+  palette_grey_flag = 1;
+  module_paths.job_module[0] = 'C';
+  module_paths.list[0] = module_paths.cartridge;
+  const test_support::TempDir dir;
+  ASSERT_TRUE(copy_file.start(test_support::wide(dir / "zarvo.cpy").c_str(), 1));
+
+  reset_device_state();
+  EXPECT_EQ(current_output_device(), nullptr);
+  EXPECT_EQ((std::vector<int>{palette_rgb_table[255][0], palette_rgb_table[255][1], palette_rgb_table[255][2]}),
+            (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(printer_module_folder[0], 0);
+  EXPECT_EQ(rgb_grey_flag, 0);
+  EXPECT_EQ(palette_grey_flag, 0);
+  EXPECT_EQ(module_paths.job_module[0], 0);
+  EXPECT_EQ(module_paths.list[0], nullptr);
+  EXPECT_FALSE(copy_file.is_open());
+  EXPECT_FALSE(copy_file.has_table());
 }
 
 // An error handler that notes what was still alive when its last holder let it go.

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the fuzz target of the advanced definitions file with clang, libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer in a build folder of its own, then runs it for a bounded time over
-# the seed corpus in tests/fuzz/corpus. New inputs go to the build folder, never into the tree.
-#   tests/fuzz/run.sh [seconds]        (default 60; build folder: $ZARVO_FUZZ_BUILD or build-fuzz)
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build folder of its own, then runs each for a bounded time over its seed corpus: the advanced
+# definitions document over tests/fuzz/corpus, the printer-data decoder over
+# tests/fuzz/decode-corpus. New inputs go to the build folder, never into the tree.
+#   tests/fuzz/run.sh [seconds]        (each target; default 60; build folder: $ZARVO_FUZZ_BUILD or build-fuzz)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZARVO_FUZZ_BUILD:-$root/build-fuzz}
@@ -11,9 +12,16 @@ seconds=${1:-60}
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_FUZZ=ON -DZARVO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j8 --target definitions_fuzzer
+cmake --build "$build" -j8 --target definitions_fuzzer decode_fuzzer
 
-mkdir -p "$build/fuzz/corpus" "$build/fuzz/artifacts"
-exec "$build/bin/definitions_fuzzer" -max_total_time="$seconds" -max_len=40000 -timeout=20 \
-  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz/artifacts/" \
-  "$build/fuzz/corpus" "$root/tests/fuzz/corpus"
+# fuzz TARGET SEED_CORPUS MAX_LEN
+fuzz() {
+  out="$build/fuzz/$1"
+  mkdir -p "$out/corpus" "$out/artifacts"
+  "$build/bin/$1" -max_total_time="$seconds" -max_len="$3" -timeout=20 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
+    "$out/corpus" "$root/tests/fuzz/$2"
+}
+
+fuzz definitions_fuzzer corpus 40000
+fuzz decode_fuzzer decode-corpus 65536

@@ -1,5 +1,11 @@
-// The decoder: the row and checksum coding, streams of several copies, and damaged streams.
+// The decoder: the row and checksum coding, streams of several copies, damaged streams, and the
+// pictures' size and memory.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <cstdlib>
+#include <new>
 
 #include "kplx/decode.h"
 #include "kplx/stream.h"
@@ -151,5 +157,181 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
   }
 }
 
+// Streams built block by block, for what the module itself never writes.
+class Blocks {
+ public:
+  using Colour = std::function<std::uint32_t(int x, int y)>;  // 0x00BBGGRR at a place of the page
+
+  Blocks& job() { return text(stream::job_header_tag, "format 1\n" + stream::dump_job(job_, modules_)); }
+  Blocks& page(int number) { return text(stream::page_header_tag, "page " + std::to_string(number) + "\n" + stream::dump_page(page_)); }
+  // A band of width x rows pixels whose top-left pixel lands at (left, top) of the page.
+  Blocks& band(int left, int top, int width, int rows, const Colour& colour = [](int, int) { return 0u; }) {
+    std::vector<std::uint8_t> payload;
+    stream::append_i32(payload, 0);
+    for (int v : {0, 0, width, rows, left, top, left + width, top + rows}) stream::append_i32(payload, v);
+    stream::append_i32(payload, 4 * width);
+    std::uint32_t crc = 0;
+    std::vector<std::uint8_t> runs;
+    for (int y = top; y < top + rows; ++y) {
+      auto row = row_of(width, [&](int x) { return colour(left + x, y); });
+      runs.clear();
+      crc = stream::encode_row(runs, row.data(), width, crc);
+      stream::append_u32(payload, static_cast<std::uint32_t>(runs.size()));
+      payload.insert(payload.end(), runs.begin(), runs.end());
+    }
+    stream::append_u32(payload, crc);
+    return raw(stream::band_tag, payload);
+  }
+  Blocks& page_end(int number, int bands, int rows) {
+    return text(stream::page_trailer_tag, "page " + std::to_string(number) + "\nbands " + std::to_string(bands) + "\nrows " +
+                                              std::to_string(rows) + "\n" + stream::dump_page(page_));
+  }
+  Blocks& job_end(int pages) { return text(stream::job_trailer_tag, "pages " + std::to_string(pages) + "\n" + stream::dump_job(job_, modules_)); }
+  Blocks& raw(const char* tag, std::span<const std::uint8_t> payload) {
+    std::vector<std::uint8_t> block;
+    stream::append_block(block, tag, payload);
+    bytes.append(block.begin(), block.end());
+    return *this;
+  }
+  std::string bytes;
+
+ private:
+  Blocks& text(const char* tag, const std::string& text) {
+    return raw(tag, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
+  JobParameters job_;
+  ModuleSet modules_;
+  PageParameters page_;
+};
+
+// A page of bands 8 pixels wide and 5 rows high, complete.
+Blocks& forty_pixel_page(Blocks& b, int number) { return b.page(number).band(0, 0, 8, 5).page_end(number, 1, 5); }
+
+TEST(KplxDecodePictures, PicturesTogetherStayWithinTheBudget) {
+  struct BudgetCase {
+    const char* name;
+    std::string bytes;
+    bool take_pictures;   // the caller takes each picture away when its page is done
+    const char* error;    // nullptr: the stream decodes
+    std::size_t pictures_kept;
+  };
+  Blocks three_pages;
+  three_pages.job();
+  for (int n = 1; n <= 3; ++n) forty_pixel_page(three_pages, n);
+  three_pages.job_end(3);
+  Blocks far_band;
+  far_band.job().page(1).band(0, 1000, 1, 1);
+  const BudgetCase cases[] = {
+      {"pages that pass it together", three_pages.bytes, false, "a picture too large: the bands of page 3 reach 8 x 5", 2},
+      {"pages taken away as they end", three_pages.bytes, true, nullptr, 0},
+      {"one band far down the page", far_band.bytes, false, "reach 1 x 1001 pixels", 0},
+  };
+  for (const BudgetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kplx::decode::PictureOptions options;
+    options.budget = 100;
+    if (c.take_pictures) options.page_done = [](int, kplx::decode::Page& page) { page.picture = {}; };
+    auto stream = kplx::decode::decode(c.bytes, options);
+    if (c.error) EXPECT_NE(stream.error.find(c.error), std::string::npos) << stream.error;
+    else EXPECT_TRUE(stream.ok()) << stream.error;
+    std::size_t kept = 0;
+    for (const auto* picture : stream.pictures()) kept += picture->rgba.empty() ? 0 : 1;
+    EXPECT_EQ(kept, c.pictures_kept);
+  }
+}
+
+// Every byte the program asks of operator new, so that a test can see how much a decode allocates.
+std::atomic<std::size_t> allocated_bytes{0};
+
+TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
+  struct MemoryCase {
+    const char* name;
+    std::string bytes;
+    std::size_t picture_bytes;
+  };
+  Blocks widening;  // every band one pixel wider than the one above
+  widening.job().page(1);
+  for (int n = 1; n <= 1000; ++n) widening.band(0, n - 1, n, 1);
+  std::vector<std::uint8_t> claim;  // a row of 16 Mi pixels said to follow, and none there
+  for (int v : {0, 0, 0, 1 << 24, 1, 0, 0, 1 << 24, 1, 1 << 26}) stream::append_i32(claim, v);
+  Blocks empty_band;
+  empty_band.job().page(1).raw(stream::band_tag, claim);
+  const MemoryCase cases[] = {
+      {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4},
+      {"a band that claims rows it does not carry", empty_band.bytes, 0},
+  };
+  for (const MemoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = allocated_bytes;
+    auto stream = kplx::decode::decode(c.bytes);
+    const std::size_t used = allocated_bytes - before;
+    EXPECT_LE(used, 2 * c.picture_bytes + 100 * c.bytes.size());
+  }
+}
+
+TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
+  // 10 x 7 pixels, rows 2 and 3 never sent; red is 10 x, green 10 y, blue 7.
+  const Blocks::Colour colour = [](int x, int y) { return static_cast<std::uint32_t>(0x070000 | (10 * y) << 8 | 10 * x); };
+  Blocks b;
+  b.job().page(1).band(0, 0, 10, 2, colour).band(0, 4, 10, 3, colour).page_end(1, 2, 7).job_end(1);
+  kplx::decode::PictureOptions options;
+  options.fit_pixels = 20;
+  auto stream = kplx::decode::decode(b.bytes, options);
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  EXPECT_TRUE(stream.jobs[0].complete_and_unchanged());
+  const auto& page = stream.jobs[0].pages[0];
+  EXPECT_EQ(page.width, 10);
+  EXPECT_EQ(page.height, 7);
+  const auto& picture = page.picture;
+  EXPECT_EQ(picture.scale, 2);
+  ASSERT_EQ(picture.width, 5);
+  ASSERT_EQ(picture.height, 4);
+  using Pixel = std::array<std::uint8_t, 4>;
+  EXPECT_EQ(picture.at(0, 0), (Pixel{5, 5, 7, 255})) << "the mean of a whole block";
+  EXPECT_EQ(picture.at(4, 2), (Pixel{85, 45, 7, 255}));
+  EXPECT_EQ(picture.at(4, 3), (Pixel{85, 60, 7, 255})) << "a block cut by the page's last row";
+  EXPECT_EQ(picture.at(2, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
+
+  Blocks far;  // a band whose right edge is the largest a rectangle can have
+  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1);
+  auto far_stream = kplx::decode::decode(far.bytes, options);
+  ASSERT_TRUE(far_stream.ok()) << far_stream.error;
+  const auto& far_picture = far_stream.jobs[0].pages[0].picture;
+  EXPECT_LE(static_cast<std::int64_t>(far_picture.width) * far_picture.height, options.fit_pixels);
+
+  Blocks wide;  // few pixels, but wider than a picture reader takes
+  wide.job().page(1).band(0, 0, 40000, 1);
+  options.fit_pixels = std::int64_t{1} << 25;
+  auto wide_stream = kplx::decode::decode(wide.bytes, options);
+  ASSERT_TRUE(wide_stream.ok()) << wide_stream.error;
+  EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.scale, 2);
+  EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.width, 20000);
+}
+
+TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
+  Blocks b;
+  b.job().page(1).band(0, 0, 2, 2).page_end(1, 1, 2).page(2).band(0, 0, 3, 1);  // page 2 never ends
+  b.job().page(1).band(0, 0, 4, 1).band(0, 1, 4, 1);                            // the stream stops inside it
+  std::vector<std::array<int, 3>> done;  // job, page, picture width
+  kplx::decode::PictureOptions options;
+  options.page_done = [&](int job, kplx::decode::Page& page) { done.push_back({job, page.number, page.picture.width}); };
+  auto stream = kplx::decode::decode(b.bytes, options);
+  EXPECT_TRUE(stream.ok()) << stream.error;
+  const std::vector<std::array<int, 3>> expected = {{1, 1, 2}, {1, 2, 3}, {2, 1, 4}};
+  EXPECT_EQ(done, expected);
+}
+
 }  // namespace
 }  // namespace kplx_test
+
+// The replacement pairs malloc with free throughout; the compiler cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  kplx_test::allocated_bytes += size;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "definitions_fixture.h"
+#include "test_support/held_pipe.h"
 #include "win/control.h"
 #include "win/wcrt.h"
 
@@ -72,6 +73,15 @@ TEST_F(DefinitionsFileTest, ReadingJudgesTheWholeFile) {
     write_file(file(), c.content);
     EXPECT_EQ(LoadDefinitions(), c.status) << c.name;
   }
+}
+
+// A pipe in the file's place is not waited on: it is read as a file that cannot be read, and the
+// default document then takes its place.
+TEST_F(DefinitionsFileTest, APipeInThePlaceOfTheFileIsMissing) {
+  test_support::HeldPipe pipe(file());
+  EXPECT_EQ(LoadDefinitions(), DefinitionsStatus::missing);
+  EXPECT_TRUE(WriteDefaultDefinitions());
+  EXPECT_EQ(read_file(file()), golden_document());
 }
 
 TEST_F(DefinitionsFileTest, OkWritesTheBlocksInCanonicalForm) {

@@ -71,6 +71,30 @@ TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
   EXPECT_EQ(picture.pixels, expected);
 }
 
+// A page whose one band lies 300 million rows down: too large a picture to hold at its own size,
+// so its records print and its picture is made smaller.
+TEST(PlothostDecode, APageBeyondThePictureBudgetStillDecodes) {
+  TempDir dir;
+  JobParameters job;
+  ModuleSet modules;
+  PageParameters page;
+  std::vector<std::uint8_t> s;
+  kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
+  kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
+  kplx::stream::append_block(s, "KBND", band(0, 300'000'000, {{255, 0, 0, 0}}, 1));
+  test_support::write_file(dir / "far.prn", std::string(s.begin(), s.end()));
+  for (bool png : {false, true}) {
+    SCOPED_TRACE(png);
+    auto result = run_plothost(png ? std::vector<std::string>{"decode", "far.prn", "--png"} : std::vector<std::string>{"decode", "far.prn"},
+                               dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("band 0 source 0 0 1 1 destination 0 300000000 1 300000001"), std::string::npos);
+    if (png) {
+      EXPECT_NE(result.out.find("picture far-1-1.png (scale 1:9156,"), std::string::npos) << result.out;
+    }
+  }
+}
+
 TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
   TempDir dir;
   std::string stream = one_page_stream();

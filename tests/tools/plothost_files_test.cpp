@@ -84,6 +84,11 @@ TEST(PlothostConfigFile, DefaultsNeedOnlyTheSize) {
 TEST(PlothostConfigFile, FaultsAreReportedAtTheirPlace) {
   const FaultCase cases[] = {
       {"media_size = A4\nresolution = 3x0\n", 2, 14, "expected a resolution"},
+      // Positive as written, but 0 dpi as the host holds a resolution.
+      {"media_size = A4\nresolution = 4.9e-324\n", 2, 14, "resolution out of range"},
+      {"media_size = A4\nresolution = 1e-46\n", 2, 14, "resolution out of range"},
+      {"media_size = A4\nresolution = 0\n", 2, 14, "resolution out of range"},
+      {"media_size = A4\nresolution = 100001\n", 2, 14, "resolution out of range"},
       {"media_size = A4\nsize = A3\n", 2, 1, "unknown key \"size\""},
       {"media_size = A4\nmedia_size = A3\n", 2, 1, "given twice"},
       {"media_size A4\n", 1, 12, "expected \"=\""},

@@ -12,25 +12,54 @@ namespace {
 using namespace plothost;
 using test_support::TempDir;
 
+// Every row of an image, however it keeps them.
+std::vector<std::uint8_t> all_rows(const RasterImage& image) {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.row_bytes) * image.height);
+  image.copy_rows(0, image.height, rows.data());
+  return rows;
+}
+
 TEST(PlothostImages, PngKeepsItsKindAndPixels) {
   RasterImage rgb = read_image(test_support::source_path("examples/gradient.png").string());
   EXPECT_EQ(rgb.kind, RasterImage::Kind::rgba);
   EXPECT_EQ(rgb.width, 96);
   EXPECT_EQ(rgb.row_bytes, 96 * 4);
-  const std::uint8_t* patch = &rgb.pixels[(30 * 96 + 40) * 4];
+  const std::vector<std::uint8_t> rgb_rows = all_rows(rgb);
+  const std::uint8_t* patch = &rgb_rows[(30 * 96 + 40) * 4];
   EXPECT_EQ((std::vector<int>{patch[0], patch[1], patch[2], patch[3]}), (std::vector<int>{255, 0, 255, 255}));
 
   RasterImage index = read_image(test_support::source_path("examples/stripes.png").string());
   EXPECT_EQ(index.kind, RasterImage::Kind::index);
   EXPECT_EQ(index.row_bytes, 64);
-  EXPECT_EQ(index.pixels[63], 15);  // the index itself, not its palette colour
+  EXPECT_EQ(all_rows(index)[63], 15);  // the index itself, not its palette colour
 
   RasterImage bits = read_image(test_support::source_path("tests/tools/data/one-bit.png").string());
   EXPECT_EQ(bits.kind, RasterImage::Kind::bitonal);
   EXPECT_EQ(bits.row_bytes, 2);
-  EXPECT_EQ(bits.pixels[0], 0x80);  // black pixels become set bits
-  EXPECT_EQ(bits.pixels[1], 0x40);
-  EXPECT_EQ(bits.pixels[2], 0x00);
+  const std::vector<std::uint8_t> bit_rows = all_rows(bits);
+  EXPECT_EQ(bit_rows[0], 0x80);  // black pixels become set bits
+  EXPECT_EQ(bit_rows[1], 0x40);
+  EXPECT_EQ(bit_rows[2], 0x00);
+}
+
+// A page's PNG picture is not held: its rows are read from the file as they are asked for, in any
+// order, and come out as the whole picture has them.
+TEST(PlothostImages, APagesPngIsReadRowsAtATime) {
+  TempDir dir;
+  const int width = 40, height = 300;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7 / 5);
+  write_png((dir / "p.png").string(), width, height, rgba);
+  RasterImage image = read_image((dir / "p.png").string());
+  EXPECT_TRUE(image.pixels.empty());
+  const int row_bytes = width * 4;
+  for (int first : {0, 250, 3, 299, 120}) {  // on, back to an earlier row, on to the last
+    SCOPED_TRACE(first);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(row_bytes) * 2);
+    const int count = std::min(2, height - first);
+    image.copy_rows(first, count, rows.data());
+    EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + count * row_bytes, rgba.begin() + first * row_bytes));
+  }
 }
 
 TEST(PlothostImages, PbmTextAndBinaryGiveTheSameBits) {
@@ -47,12 +76,17 @@ TEST(PlothostImages, PbmTextAndBinaryGiveTheSameBits) {
 
 TEST(PlothostImages, BadFilesAreRefusedWithTheirName) {
   TempDir dir;
+  // A good picture whose pixel data end halfway: found when the picture is read, not when drawn.
+  write_png((dir / "whole.png").string(), 64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 0x5A));
+  std::string rows_cut_short = test_support::read_file(dir / "whole.png");
+  rows_cut_short.resize(rows_cut_short.size() / 2);
   const std::pair<const char*, std::string> cases[] = {
       {"short.pbm", "P4\n10 2\n\x80"},
       {"digit.pbm", "P1\n2 1\n1 2\n"},
       {"huge.pbm", "P4\n99999999 1\n"},
       {"text.png", "not a png at all"},
       {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)},
+      {"rows-cut.png", rows_cut_short},
       {"picture.bmp", "BM"},
   };
   for (const auto& [name, bytes] : cases) {

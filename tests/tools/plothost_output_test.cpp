@@ -2,6 +2,7 @@
 // a failed write fails the plot, only regular files are written, nothing is left behind on
 // failure, allocation failure or a second Ctrl-C.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "image_file.h"
 #include "kplx/decode.h"
@@ -237,15 +239,32 @@ TEST_F(PlothostOutput, AFailedPlotRemovesTheFoldersItMadeForTheOutput) {
   EXPECT_TRUE(fs::is_regular_file(dir_ / "new" / "deeper" / "out.prn"));
 }
 
+// A white RGB picture whose rows come in the seven passes of an interlaced PNG.
+void write_interlaced_white_png(const std::string& path, int side) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  ASSERT_TRUE(file);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_TRUE(info);
+  std::vector<png_byte> row(static_cast<std::size_t>(side) * 3, 255);
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int pass = png_set_interlace_handling(png); pass > 0; --pass)
+    for (int y = 0; y < side; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+}
+
 TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
   if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
   // Printer data of a page of 594 x 841 mm: its picture takes some 400 MB.
   ProcessResult made = plot("media_source = P0\nmedia_size = UserDefined\nuser_size = 594, 841\nresolution = 360\n",
                             "page\n  polygon 0 0  8000 0  8000 11000  0 11000\n", {"-o", "big.prn"});
   ASSERT_EQ(made.status, 0) << made.err;
-  // A page with an image of 4500 x 4500 pixels, some 80 MB once read.
-  const int side = 4500;
-  plothost::write_png((dir_ / "white.png").string(), side, side, std::vector<std::uint8_t>(std::size_t{side} * side * 4, 255));
+  // A page with an image of 4500 x 4500 pixels, some 80 MB once read: interlaced, so held whole.
+  write_interlaced_white_png((dir_ / "white.png").string(), 4500);
   test_support::write_file(dir_ / "c.conf", small_page);
   test_support::write_file(dir_ / "p.pages", "page\n  image 0 4500 white.png\n");
   const std::vector<std::string> commands[] = {

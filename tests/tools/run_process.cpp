@@ -44,6 +44,7 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
       signal(SIGXFSZ, SIG_IGN);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    if (setup.alarm_seconds) alarm(setup.alarm_seconds);  // kept across execve
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -19,11 +19,13 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
 
 // What a child is given besides its arguments: a temporary folder (TMPDIR) and limits on its
 // address space and on the size of the files it writes (0: no limit; SIGXFSZ is then ignored, so a
-// write beyond the limit fails with EFBIG).
+// write beyond the limit fails with EFBIG). A child that may wait forever gets an alarm after
+// alarm_seconds (0: none): it then ends with status 128 + SIGALRM instead of hanging the test.
 struct ChildSetup {
   std::string temp_folder;
   unsigned long address_space = 0;
   unsigned long file_size = 0;
+  unsigned alarm_seconds = 0;
 };
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder, const ChildSetup& setup);
 

@@ -71,7 +71,8 @@ const std::map<std::string, Setter>& setters() {
          const Word* at = in.peek();
          double dpi = in.number("a resolution in dots per inch");
          const Word& w = *at;
-         if (dpi <= 0 || dpi > 100000) in.fail(w, "resolution out of range");
+         const float held = held_resolution(dpi);
+         if (!(held > 0) || held > 100000) in.fail(w, "resolution out of range");
          c.resolution = placed(in, w, dpi);
        }},
       {"color",
@@ -106,6 +107,8 @@ void read_custom(WordReader& in, PlotConfig& config) {
 }
 
 }  // namespace
+
+float held_resolution(double dpi) { return static_cast<float>(dpi); }
 
 PlotConfig parse_config(const std::string& file, const std::string& text) {
   PlotConfig config;

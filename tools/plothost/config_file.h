@@ -47,6 +47,11 @@ struct PlotConfig {
   std::vector<CustomSetting> custom;
 };
 
+// A resolution as the host's capabilities hold it, in single precision: the configuration's range
+// is checked on it and the driver's resolutions are matched against it, so that a value the
+// check lets through never turns into 0 dpi (or another value) at the plot.
+float held_resolution(double dpi);
+
 // Reads a configuration file; relative paths in it are taken from the file's own folder. Throws
 // InputError with the place of the first fault.
 PlotConfig read_config(const std::string& file);

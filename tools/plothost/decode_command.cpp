@@ -1,6 +1,8 @@
 #include "decode_command.h"
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "image_file.h"
@@ -36,6 +38,13 @@ void print_page(std::FILE* out, const kplx::decode::Page& page) {
   print_fields(out, "    ", page.trailer->records.fields);
 }
 
+// "scale 1:N" for a picture made smaller, else empty.
+std::string scale_text(const kplx::decode::Picture& picture) {
+  if (picture.scale == 1) return {};
+  return "scale 1:" + std::to_string(picture.scale) + ", each pixel the mean of " + std::to_string(picture.scale) + " x " +
+         std::to_string(picture.scale) + " printed pixels";
+}
+
 }  // namespace
 
 void print_stream(std::FILE* out, const kplx::decode::Stream& stream) {
@@ -60,13 +69,47 @@ std::string picture_path(const std::string& stream_file, int job, int page) {
 }
 
 void write_page_picture(const std::string& path, const kplx::decode::Picture& picture) {
-  std::vector<std::uint8_t> rgba = picture.rgba;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-    if (rgba[i + 3] == 0) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3] = 255;
   PendingFile file(path);
   if (picture.width == 0 || picture.height == 0) throw std::runtime_error(path + ": the page has no picture");
-  write_png(file.temporary(), picture.width, picture.height, rgba);
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
+  auto row = [&](int y, std::uint8_t* out) {
+    std::memcpy(out, &picture.rgba[static_cast<std::size_t>(y) * row_bytes], row_bytes);
+    for (std::size_t i = 0; i < row_bytes; i += 4)
+      if (out[i + 3] == 0) out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 255;
+  };
+  write_png_rows(file.temporary(), picture.width, picture.height, row, scale_text(picture));
   file.commit();
+}
+
+DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& path) {
+  DecodedPictures out;
+  std::set<std::pair<int, int>> seen;  // the pages that had a picture
+  kplx::decode::PictureOptions options;
+  options.fit_pixels = page_picture_pixels;
+  options.page_done = [&](int job, kplx::decode::Page& page) {
+    seen.insert({job, page.number});
+    std::string file = path(job, page.number);
+    if (!file.empty()) {
+      try {
+        write_page_picture(file, page.picture);
+        std::string scale = scale_text(page.picture);
+        out.written.push_back("picture " + file + (scale.empty() ? "" : " (" + scale + ")"));
+      } catch (const std::runtime_error& e) {
+        out.faults.push_back(e.what());
+      }
+    }
+    page.picture = {};
+  };
+  out.stream = kplx::decode::decode(bytes, options);
+  int job_number = 0;
+  for (const auto& job : out.stream.jobs) {
+    ++job_number;
+    for (const auto& page : job.pages) {
+      std::string file = seen.count({job_number, page.number}) ? std::string() : path(job_number, page.number);
+      if (!file.empty()) out.faults.push_back(file + ": the page has no picture");
+    }
+  }
+  return out;
 }
 
 int run_decode(const std::string& file, bool pictures) {
@@ -77,29 +120,18 @@ int run_decode(const std::string& file, bool pictures) {
     std::fprintf(stderr, "plothost: %s: cannot be read\n", file.c_str());
     return 1;
   }
-  kplx::decode::Stream stream = kplx::decode::decode(std::string_view(bytes));
-  print_stream(stdout, stream);
+  DecodedPictures decoded = decode_with_pictures(bytes, [&](int job, int page) {
+    return pictures ? picture_path(file, job, page) : std::string();
+  });
+  print_stream(stdout, decoded.stream);
   int status = 0;
-  if (!stream.ok()) {
-    std::fprintf(stderr, "plothost: %s: %s\n", file.c_str(), stream.error.c_str());
+  if (!decoded.stream.ok()) {
+    std::fprintf(stderr, "plothost: %s: %s\n", file.c_str(), decoded.stream.error.c_str());
     status = 1;
   }
-  if (!pictures) return status;
-  int job_number = 0;
-  for (const auto& job : stream.jobs) {
-    ++job_number;
-    for (const auto& page : job.pages) {
-      std::string path = picture_path(file, job_number, page.number);
-      try {
-        write_page_picture(path, page.picture);
-        std::printf("picture %s\n", path.c_str());
-      } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "plothost: %s\n", e.what());
-        status = 1;
-      }
-    }
-  }
-  return status;
+  for (const std::string& line : decoded.written) std::printf("%s\n", line.c_str());
+  for (const std::string& fault : decoded.faults) std::fprintf(stderr, "plothost: %s\n", fault.c_str());
+  return decoded.faults.empty() ? status : 1;
 }
 
 }  // namespace plothost

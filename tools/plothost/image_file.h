@@ -9,8 +9,8 @@
 namespace plothost {
 
 // An image as the host hands it to a device. Rows run from the top down, row_bytes apart. A
-// picture read from a file keeps all its pixels; a generated one makes its rows when they are
-// asked for, so that a page-sized picture never has to be held whole.
+// picture made by the program, or read from a PNG file for a page, makes its rows when they are
+// asked for, so that a page-sized picture never has to be held whole; others keep all pixels.
 struct RasterImage {
   enum class Kind {
     rgba,     // four bytes a pixel: red, green, blue, alpha
@@ -46,19 +46,32 @@ class RowStrip {
 // Rows in a strip of about 256 KiB (at least one).
 int strip_rows(const RasterImage& image);
 
-// Reads a PNG file: a palette PNG gives an index image (its palette is not used: the indices go
-// to the device's palette), a one-bit grey PNG a bitonal image, any other PNG an RGBA image.
+// Reads a PNG file whole: a palette PNG gives an index image (its palette is not used: the indices
+// go to the device's palette), a one-bit grey PNG a bitonal image, any other PNG an RGBA image.
 // Throws std::runtime_error with the reason.
 RasterImage read_png(const std::string& path);
+// The same picture, checked through once, whose rows are read from the file again as they are
+// asked for (an interlaced PNG, whose rows come in passes, is held whole).
+RasterImage read_png_rows_on_demand(const std::string& path);
 // Reads a PBM file (P1 text or P4 binary) as a bitonal image.
 RasterImage read_pbm(const std::string& path);
-// By the file's extension (.png, .pbm); throws for any other.
+// For a page's image, by the file's extension (.png rows on demand, .pbm); throws for any other.
 RasterImage read_image(const std::string& path);
 
 // Writes RGBA pixels (row after row, 4 bytes each) as a PNG file; throws std::runtime_error.
 void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+// Fills row y of a picture being written: 4 x width bytes of red, green, blue and alpha.
+using PngRowMaker = std::function<void(int y, std::uint8_t* rgba)>;
+// Writes a PNG file a row at a time, so the picture need not be held in the file's form; a
+// comment, when given, goes into the file as its "Comment" text. Throws std::runtime_error.
+void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
+                    const std::string& comment = {});
 
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;
+// The most bytes a picture from a file may have as the device gets it (row bytes x height; 4 bytes
+// a pixel for an RGB picture): 2 GiB, room for a photograph of a large-format page at 720 dpi.
+// Checked from the file's header before any pixel is read.
+inline constexpr std::int64_t image_byte_budget = std::int64_t{1} << 31;
 
 }  // namespace plothost

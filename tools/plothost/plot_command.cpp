@@ -48,20 +48,14 @@ std::string default_modules() { return (fs::path(executable_folder()) / ".." / "
 // The pictures of the pages: the sample's one page beside its output with the extension .png, every
 // other page as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
-  kplx::decode::Stream stream = kplx::decode::decode(std::string_view(read_text(output)));
-  if (!stream.ok()) throw std::runtime_error(output + ": " + stream.error);
-  int job = 0, pictures = 0;
-  for (const auto& j : stream.jobs) {
-    ++job;
-    for (const auto& page : j.pages) {
-      std::string path = sample ? fs::path(output).replace_extension(".png").string() : picture_path(output, job, page.number);
-      write_page_picture(path, page.picture);
-      std::printf("picture %s\n", path.c_str());
-      if (sample) return;
-      ++pictures;
-    }
-  }
-  if (pictures == 0) throw std::runtime_error(output + ": the printer data hold no page");
+  DecodedPictures decoded = decode_with_pictures(read_text(output), [&](int job, int page) {
+    if (sample) return job == 1 && page == 1 ? fs::path(output).replace_extension(".png").string() : std::string();
+    return picture_path(output, job, page);
+  });
+  if (!decoded.stream.ok()) throw std::runtime_error(output + ": " + decoded.stream.error);
+  if (!decoded.faults.empty()) throw std::runtime_error(decoded.faults.front());
+  for (const std::string& line : decoded.written) std::printf("%s\n", line.c_str());
+  if (decoded.written.empty()) throw std::runtime_error(output + ": the printer data hold no page");
 }
 
 }  // namespace

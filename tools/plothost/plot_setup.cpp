@@ -75,7 +75,7 @@ void select_resolution_and_color(TV_Plotter_Capabilities& caps, TV_Plotter_Confi
   const TV_Resolution_List& resolutions = rcm->get_res_color_mem(entry)->get_resolution_list();
   int resolution = -1;
   for (int i = 0; i < resolutions.get_count() && resolution < 0; ++i)
-    if (resolutions.get(i)->get_resolution_xy()[0] == static_cast<float>(config.resolution.value)) resolution = i;
+    if (resolutions.get(i)->get_resolution_xy()[0] == held_resolution(config.resolution.value)) resolution = i;
   if (resolution < 0)
     fail_at(config, config.resolution, "the colour setting offers no resolution of " + std::to_string(config.resolution.value) + " dpi");
   TV_Smart_Pointer<TV_ResColorMem_Configuration> chosen = area(

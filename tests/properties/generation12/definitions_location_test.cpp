@@ -6,6 +6,7 @@
 #include <string>
 
 #include "properties/definitions_file.h"
+#include "test_support/held_pipe.h"
 #include "test_support/temp_dir.h"
 #include "win/control.h"
 #include "win/wcrt.h"
@@ -52,6 +53,11 @@ TEST_F(TemporaryFolderTest, ALinkInThePlaceOfTheFileIsNeitherReadNorWrittenThrou
   EXPECT_FALSE(fs::is_symlink(file()));
   EXPECT_NE(read_file(file()), valid);
   EXPECT_EQ(read_file(elsewhere), valid);
+}
+
+TEST_F(TemporaryFolderTest, APipeInThePlaceOfTheFileIsMissing) {
+  test_support::HeldPipe pipe(file());
+  EXPECT_EQ(LoadDefinitions(), DefinitionsStatus::missing);
 }
 
 TEST_F(TemporaryFolderTest, WithoutAnOverrideTheFolderIsTheUsersOwn) {

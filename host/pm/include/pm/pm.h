@@ -12,6 +12,13 @@
 // The file type of property files in the text format.
 constexpr int PM_FILE_TYPE_TEXT = 5;
 
+namespace pm {
+// The limits of what PM_Object::load reads: a file larger than this many bytes, or with nodes
+// nested deeper than this many levels, is refused with TV_Error 103.
+constexpr std::size_t max_file_bytes = 4 * 1024 * 1024;
+constexpr int max_nesting_depth = 1000;
+}  // namespace pm
+
 // Node types reported by PM_Iterator::nextNode.
 constexpr int PM_NODE = 1;                // a node (it may hold nodes and properties)
 constexpr int PM_COMPOUND_PROPERTY = 2;   // a property of two or more values
@@ -40,9 +47,11 @@ class PM_Object : public TV_Object {
   PM_Object(const PM_Object&) = delete;
   PM_Object& operator=(const PM_Object&) = delete;
 
-  // Reads a property file of file type 5 (any other type: false). A file that cannot be read or
-  // that breaks the format throws TV_Error 103 (where "PM_Object::load", what the file name or
-  // "line N: <problem>"). Returns true when loaded. Every call is recorded (pm::control::loads).
+  // Reads a property file of file type 5 (any other type: false). A file that cannot be read, that
+  // is larger than pm::max_file_bytes, or that breaks the format or nests deeper than
+  // pm::max_nesting_depth throws TV_Error 103 (where "PM_Object::load", what the file name,
+  // "larger than N bytes: <file name>" or "line N: <problem>"). Returns true when loaded. Every
+  // call is recorded (pm::control::loads).
   bool load(const WCHAR* path, int file_type, const WCHAR* separator);
   // An iterator over the children of the node at path (made with TV_Object's operator new, owned
   // by the caller); null when path names no node or memory ran out. mode 1 lists the direct

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,10 +51,13 @@ struct PageRecords {
 };
 
 // Pixels row after row, 4 bytes each: red, green, blue and alpha. A pixel that a band carried has
-// the band's red, green and blue and alpha 255; a pixel no band reached is (0, 0, 0, 0).
+// the band's red, green and blue and alpha 255; a pixel no band reached is (0, 0, 0, 0). A picture
+// made smaller (scale above 1) has one pixel for each scale x scale block of the page: the mean of
+// the block's pixels that bands carried, or (0, 0, 0, 0) when no band reached the block.
 struct Picture {
   int width = 0;
   int height = 0;
+  int scale = 1;
   std::vector<std::uint8_t> rgba;
   std::array<std::uint8_t, 4> at(int x, int y) const;
 };
@@ -74,6 +78,8 @@ struct PageTrailer {
 
 struct Page {
   int number = 0;  // in its job, from 1
+  int width = 0;   // how far the page's bands reach, in pixels of the page
+  int height = 0;
   PageRecords header;
   std::vector<Band> bands;
   Picture picture;
@@ -101,13 +107,31 @@ struct Stream {
   std::vector<const Picture*> pictures() const;  // every page's picture, in stream order
 };
 
-Stream decode(std::span<const std::uint8_t> bytes);
-Stream decode(std::string_view bytes);
+// The most pixels that the pictures of one decode hold together, over all its pages (1 GiB of
+// RGBA). A band whose page picture would pass it stops decoding with an error.
+inline constexpr std::int64_t picture_budget = std::int64_t{1} << 28;
+
+// The longest side of a picture made to fit (what common picture readers take).
+inline constexpr int fitted_side_limit = 1 << 15;
+
+// How a decode makes the pages' pictures.
+struct PictureOptions {
+  // The most pixels the pictures held at once may have together.
+  std::int64_t budget = picture_budget;
+  // 0: every picture has the page's own size. Otherwise a page larger than this many pixels, or
+  // wider or higher than fitted_side_limit, gets a picture made smaller by the least whole factor
+  // that brings it within both.
+  std::int64_t fit_pixels = 0;
+  // Called once for each page whose bands made a picture, when the picture is complete: at the
+  // page's end, or where the stream stops inside the page. It may take the picture away; the
+  // pixels it leaves no longer count against the budget.
+  std::function<void(int job, Page& page)> page_done;
+};
+
+Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options = {});
+Stream decode(std::string_view bytes, const PictureOptions& options = {});
 
 // What a decoded ModuleSet carries for a present write callback. Takes nothing; returns 0.
 std::int32_t placeholder_write(std::uint32_t value, const void* data, std::int32_t length);
-
-// The largest picture the decoder builds, in pixels.
-inline constexpr std::int64_t picture_limit = std::int64_t{1} << 28;
 
 }  // namespace kplx::decode

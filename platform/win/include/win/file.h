@@ -26,7 +26,9 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 struct SECURITY_ATTRIBUTES;
 struct OVERLAPPED;
 
-// Files are created with mode 0600. Relative paths are relative to the current folder.
+// Files are created with mode 0600. Relative paths are relative to the current folder. A folder,
+// and for GENERIC_READ anything but a regular file (a pipe, a device), is refused at once with
+// ERROR_ACCESS_DENIED, never waited on.
 HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode,
                    SECURITY_ATTRIBUTES* security, DWORD creation, DWORD flags, HANDLE template_file);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, OVERLAPPED* overlapped);
@@ -35,7 +37,8 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method);
 BOOL FlushFileBuffers(HANDLE file);
-// The target is replaced atomically: the copy is written beside it and renamed over it.
+// The target is replaced atomically: the copy is written beside it and renamed over it. The
+// source must be a regular file, as for CreateFileW with GENERIC_READ.
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists);
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 BOOL DeleteFileW(LPCWSTR file_name);

@@ -1,0 +1,8 @@
+// The companion resource library of the driver: the build's language's message texts and the spool
+// status dialogs. The application object loads it with the driver and frees it with the driver.
+#pragma once
+#include "win/types.h"
+
+// Its module handle, for loading texts and dialogs and for every exception the driver throws; null
+// while it is not loaded.
+__attribute__((visibility("default"))) HMODULE get_resource_module();
