@@ -1,5 +1,6 @@
 #include "plotcfg/plotter_io.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "control_state.h"
@@ -53,12 +54,17 @@ bool TV_Plotter_IO::open_file(const std::u16string& path) {
     return false;
   }
   plot_path_ = path;
+  failed_ = false;
   return true;
 }
 
 void TV_Plotter_IO::close() {
   plotcfg_record_io(u"close", 0);
-  if (file_) CloseHandle(file_);
+  if (file_) {
+    if (!failed_) flush();
+    CloseHandle(file_);
+  }
+  buffer_.clear();
   file_ = nullptr;
   open_ = false;
 }
@@ -66,20 +72,40 @@ void TV_Plotter_IO::close() {
 int TV_Plotter_IO::write(const void* data, int length) {
   plotcfg_record_io(u"write", length);
   if (!open_ || !data || length <= 0) return 0;
-  long allowed = plotcfg_take_write_allowance(length);
-  long written = allowed;
-  int error = 0;
-  if (file_) {
-    DWORD done = 0;
-    // The file layer keeps the system's error number; it names the reason better than the
-    // Windows code it maps to.
-    if (!WriteFile(file_, data, static_cast<DWORD>(allowed), &done, nullptr)) error = errno;
-    written = static_cast<long>(done);
-  } else {
+  const long allowed = plotcfg_take_write_allowance(length);
+  if (!file_) {
     plotcfg_spool(data, allowed);
+  } else {
+    if (failed_) return 0;
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer_.capacity() < buffer_size) buffer_.reserve(buffer_size);
+    for (long left = allowed; left > 0;) {
+      const long n = std::min<long>(left, static_cast<long>(buffer_size - buffer_.size()));
+      buffer_.insert(buffer_.end(), bytes, bytes + n);
+      bytes += n;
+      left -= n;
+      // Bytes an earlier write handed over may be among those lost: the caller learns it here.
+      if (buffer_.size() == buffer_size && !flush()) return 0;
+    }
   }
-  if (written < length) plotcfg_note_output_failure(file_ ? plot_path_ : std::u16string(), error);
-  return static_cast<int>(written);
+  if (allowed < length) plotcfg_note_output_failure(file_ ? plot_path_ : std::u16string(), 0);
+  return static_cast<int>(allowed);
+}
+
+bool TV_Plotter_IO::flush() {
+  if (buffer_.empty()) return true;
+  DWORD done = 0;
+  int error = 0;
+  // The file layer keeps the system's error number; it names the reason better than the Windows
+  // code it maps to.
+  if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &done, nullptr)) error = errno;
+  const bool whole = done == buffer_.size();
+  buffer_.clear();
+  if (!whole) {
+    failed_ = true;
+    plotcfg_note_output_failure(plot_path_, error);
+  }
+  return whole;
 }
 
 void TV_Plotter_IO::set_document_info(TV_Document_Info* info) {

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <string>
 
 #include "plotcfg/class_factory.h"
 #include "plotcfg/control.h"
@@ -89,23 +91,40 @@ TEST_F(OutputStream, AFailedOrShortWriteIsNotedWithItsFileAndReason) {
   set_plot_file(out);
   TV_Plotter_IO io;
   io.configure(&definition_);
-  ASSERT_TRUE(io.open());
-  // A file-size limit makes the system refuse the write, as a full disk does.
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = saved;
-  limit.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const int written = io.write("123456", 6);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  io.close();
-  EXPECT_LT(written, 6);
-  const auto& failure = plotcfg::control::output_failure();
-  ASSERT_TRUE(failure.failed);
-  EXPECT_EQ(failure.file, test_support::wide(out));
-  EXPECT_EQ(failure.error, EFBIG);
+  // The stream gathers bytes before they reach the file: a refusal shows at the write that fills
+  // its buffer, or else at close; either way it is noted.
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool refused_at_write;
+  };
+  for (const Case c : {Case{"a few bytes, refused at close", 6, false},
+                       Case{"more than the stream gathers, refused at the write", std::size_t{3} << 20, true}}) {
+    SCOPED_TRACE(c.name);
+    plotcfg::control::reset();
+    ASSERT_TRUE(io.open());
+    const std::string bytes(c.bytes, 'x');
+    // A file-size limit makes the system refuse the write, as a full disk does.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int written = io.write(bytes.data(), static_cast<int>(bytes.size()));
+    const bool failed_at_write = plotcfg::control::output_failure().failed;
+    if (c.refused_at_write) EXPECT_EQ(io.write("y", 1), 0);  // nothing more goes to a file that refused bytes
+    io.close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(failed_at_write, c.refused_at_write);
+    if (c.refused_at_write) EXPECT_LT(written, static_cast<int>(bytes.size()));
+    const auto& failure = plotcfg::control::output_failure();
+    ASSERT_TRUE(failure.failed);
+    EXPECT_EQ(failure.file, test_support::wide(out));
+    EXPECT_EQ(failure.error, EFBIG);
+    EXPECT_LE(fs::file_size(out), 4u);
+  }
 
   // A short write without a system error (injected) is noted too, the first failure kept.
   plotcfg::control::reset();

@@ -4,10 +4,13 @@
 // (configure), or, when there is none, to the host's spool: the spool file the host named through
 // plotcfg::control, else a memory sink that plotcfg::control reads. The driver opens and closes
 // the stream for every page; one plot (from configure on) is one output: its first open creates
-// the file, later opens add to its end. Every call is recorded (plotcfg::control::io_calls); an
-// open failure and a short write can be injected there, and a failed open or write is noted there
-// for the host.
+// the file, later opens add to its end. The bytes for a file are gathered in a buffer and reach the
+// file when it is full and at close, so a failed write of the file may show at a later write (which
+// then returns less than its length) or at close; either way it is noted. Every call is recorded
+// (plotcfg::control::io_calls); an open failure and a short write can be injected there, and a
+// failed open or write is noted there for the host.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,9 @@ class TV_Plotter_IO : public TV_Object {
   // is a link and is made with mode 0600; created at the plot's first open, appended to later).
   // False when the file cannot be opened or a failure was injected.
   virtual bool open();
-  // Never throws: the driver closes the stream on its clean-up paths.
+  // Never throws: the driver closes the stream on its clean-up paths. Writes out what is gathered.
   virtual void close();
-  // Writes up to length bytes; returns the number written (less on a short write, 0 when closed).
+  // Writes up to length bytes; returns the number taken (less when the output failed, 0 when closed).
   virtual int write(const void* data, int length);
   // The document record of the next page; only recorded.
   virtual void set_document_info(TV_Document_Info* info);
@@ -58,11 +61,19 @@ class TV_Plotter_IO : public TV_Object {
 
  private:
   bool open_file(const std::u16string& path);
+  // Writes the gathered bytes to the file; false (noted) when the file took fewer.
+  bool flush();
+
+  // A plot's data come in pieces of a kilobyte: the file gets them a quarter of a megabyte at a
+  // time, a system call each. (A whole megabyte a call measured slower on a large page.)
+  static constexpr std::size_t buffer_size = std::size_t{1} << 18;
 
   TV_Smart_Pointer<TV_Error_Handler> handler_;
   TV_Smart_Pointer<TV_Draftix_Shoebox> shoebox_;
   std::u16string target_;
   std::u16string plot_path_;  // the file this plot's first open created; empty before
   HANDLE file_ = nullptr;
+  std::vector<char> buffer_;  // the bytes not yet in the file; its capacity kept between pages
+  bool failed_ = false;       // the file refused bytes: nothing more is written to it
   bool open_ = false;
 };
