@@ -34,18 +34,27 @@ std::uint32_t next_handle() {
   return last_handle;
 }
 
+// Sets the little-endian 32-bit value written earlier at the offset.
+void put_u32(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Sends one block; the job ends when the spooler refuses it.
-std::int32_t send(const char* tag, std::span<const std::uint8_t> payload) {
-  std::vector<std::uint8_t> block;
-  stream::append_block(block, tag, payload);
+// Sends one whole block; the job ends when the spooler refuses it.
+std::int32_t send_block(std::span<const std::uint8_t> block) {
   output.begin(current->modules->write_callback, current->handle);
   if (output.put(block) && output.finish()) return result_ok;
   current.reset();
   return result_spooler;
+}
+
+std::int32_t send(const char* tag, std::span<const std::uint8_t> payload) {
+  std::vector<std::uint8_t> block;
+  stream::append_block(block, tag, payload);
+  return send_block(block);
 }
 
 std::int32_t send_text(const char* tag, const std::string& text) { return send(tag, bytes_of(text)); }
@@ -94,28 +103,33 @@ bool band_lines_valid(const BandRect& source, const BandData& data) {
   return true;
 }
 
-std::vector<std::uint8_t> band_payload(const BandRect& source, const BandData& data,
-                                       const BandRect& destination) {
-  std::vector<std::uint8_t> payload;
-  stream::append_i32(payload, current->bands);
+// The band's whole block, its rows encoded in place (a page's bands are most of its data: no
+// copy of them is made on the way out).
+std::vector<std::uint8_t> band_block(const BandRect& source, const BandData& data, const BandRect& destination) {
+  std::vector<std::uint8_t> block;
+  // Room for the header, every row's length and its pixels as literals, and the CRC.
+  const std::size_t rows = static_cast<std::size_t>(source.bottom);
+  block.reserve(64 + rows * (8 + 4 * static_cast<std::size_t>(source.right)));
+  stream::append_block(block, stream::band_tag, {});  // the payload's size is set at the end
+  stream::append_i32(block, current->bands);
   for (const BandRect* r : {&source, &destination}) {
-    stream::append_i32(payload, r->left);
-    stream::append_i32(payload, r->top);
-    stream::append_i32(payload, r->right);
-    stream::append_i32(payload, r->bottom);
+    stream::append_i32(block, r->left);
+    stream::append_i32(block, r->top);
+    stream::append_i32(block, r->right);
+    stream::append_i32(block, r->bottom);
   }
-  stream::append_i32(payload, data.stride);
+  stream::append_i32(block, data.stride);
   std::uint32_t crc = 0;
-  std::vector<std::uint8_t> runs;
   for (int y = 0; y < source.bottom; ++y) {
     const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    runs.clear();
-    crc = stream::encode_row(runs, line, source.right, crc);  // the stride is 4 x right (checked)
-    stream::append_u32(payload, static_cast<std::uint32_t>(runs.size()));
-    payload.insert(payload.end(), runs.begin(), runs.end());
+    const std::size_t length_at = block.size();
+    stream::append_u32(block, 0);
+    crc = stream::encode_row(block, line, source.right, crc);  // the stride is 4 x right (checked)
+    put_u32(block, length_at, block.size() - length_at - 4);
   }
-  stream::append_u32(payload, crc);
-  return payload;
+  stream::append_u32(block, crc);
+  put_u32(block, 4, block.size() - 8);
+  return block;
 }
 
 std::string numbered(const char* name, int value) { return std::string(name) + ' ' + std::to_string(value) + '\n'; }
@@ -166,7 +180,7 @@ KPLX_BAND_OUT_EXPORT std::int32_t BandOut(std::uint32_t job_handle, const BandRe
     if (std::int32_t state = job_state(job_handle, true)) return state;
     if (!source || !data || reserved || !destination || !band_extra_valid(extra)) return result_unidentified;
     if (!band_place_valid(*source, *destination) || !band_lines_valid(*source, *data)) return result_unidentified;
-    std::int32_t result = send(stream::band_tag, band_payload(*source, *data, *destination));
+    std::int32_t result = send_block(band_block(*source, *data, *destination));
     if (result != result_ok) return result;
     current->band_width = source->right;
     current->rows = destination->bottom;

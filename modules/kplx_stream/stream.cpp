@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZARVO_CRC_FOLDING 1
+#include <immintrin.h>
+#else
+#define ZARVO_CRC_FOLDING 0
+#endif
+
 namespace kplx::stream {
 
 namespace {
@@ -172,6 +179,56 @@ std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel
   return reg;
 }
 
+#if ZARVO_CRC_FOLDING
+// Long runs of bytes are folded 64 bytes at a time with carry-less multiplication, where the
+// processor has it: four 128-bit lanes are each multiplied by x^(512+64) and x^512 modulo the
+// polynomial and added to the next 64 bytes, then the lanes are folded into one, the one down to
+// 64 and 32 bits and reduced (Barrett). The constants are those powers of x, bit-reflected as the
+// register is. Several times faster than the byte tables; the value is the same.
+constexpr std::size_t folding_minimum = 64;
+
+bool folding_available() {
+  static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return available;
+}
+
+__attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i lane, __m128i constants, __m128i next) {
+  const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) __m128i load_lane(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The register after n bytes (n at least 64, a multiple of 16).
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(std::uint32_t reg, const std::uint8_t* p,
+                                                                             std::size_t n) {
+  const __m128i by_four = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i by_one = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i to_32 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i low_32 = _mm_setr_epi32(~0, 0, ~0, 0);
+
+  __m128i lanes[4] = {_mm_xor_si128(load_lane(p), _mm_cvtsi32_si128(static_cast<int>(reg))), load_lane(p + 16),
+                      load_lane(p + 32), load_lane(p + 48)};
+  std::size_t at = 64;
+  for (; at + 64 <= n; at += 64)
+    for (int i = 0; i < 4; ++i) lanes[i] = fold(lanes[i], by_four, load_lane(p + at + 16 * i));
+  __m128i x = lanes[0];
+  for (int i = 1; i < 4; ++i) x = fold(x, by_one, lanes[i]);
+  for (; at + 16 <= n; at += 16) x = fold(x, by_one, load_lane(p + at));
+
+  // 128 bits to 64, then to 32 and the Barrett reduction.
+  x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, by_one, 0x10));
+  x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low_32), to_32, 0x00), _mm_srli_si128(x, 4));
+  __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low_32), barrett, 0x10);
+  q = _mm_clmulepi64_si128(_mm_and_si128(q, low_32), barrett, 0x00);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, q), 1));
+}
+#endif
+
 // Shorter runs are cheaper through the byte tables.
 constexpr int repeat_jump_threshold = 64;
 
@@ -268,18 +325,26 @@ bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pix
 }
 
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
-  const auto& t = crc_tables;
-  crc = ~crc;
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
+  std::uint32_t reg = ~crc;
+#if ZARVO_CRC_FOLDING
+  if (n >= folding_minimum && folding_available()) {
+    const std::size_t whole = n & ~std::size_t{15};
+    reg = register_after_folding(reg, p, whole);
+    p += whole;
+    n -= whole;
+  }
+#endif
+  const auto& t = crc_tables;
   for (; n >= 8; n -= 8, p += 8) {
-    const std::uint32_t low = load_u32(p) ^ crc;  // the stream's byte order is little-endian
+    const std::uint32_t low = load_u32(p) ^ reg;  // the stream's byte order is little-endian
     const std::uint32_t high = load_u32(p + 4);
-    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+    reg = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
           t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
   }
-  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  for (; n > 0; --n, ++p) reg = t[0][(reg ^ *p) & 0xFF] ^ (reg >> 8);
+  return ~reg;
 }
 
 }  // namespace kplx::stream

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kplx/decode.h"
+#include "kplx/stream.h"
 #include "kplx_fixture.h"
 
 namespace kplx_test {
@@ -177,6 +179,58 @@ TEST(KplxStream, TrailersShowRecordsThatChangedDuringTheJob) {
   EXPECT_EQ(job.pages[0].trailer->records.page.gamma, 220);
   EXPECT_STREQ(job.header->path_list[0], "Z_KPLX05.DLL");
   EXPECT_STREQ(job.trailer->records->path_list[0], "Z_KPLX06.DLL");
+}
+
+// The CRC-32 bit by bit, as the polynomial defines it.
+std::uint32_t crc_bit_by_bit(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+std::vector<std::uint8_t> noise(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+  return bytes;
+}
+
+// Long runs of bytes take a faster road than short ones; every length, start and carried-on value
+// gives the same CRC.
+TEST(KplxStream, TheCrcIsTheSameForEveryLengthAndStart) {
+  EXPECT_EQ(kplx::stream::crc32({reinterpret_cast<const std::uint8_t*>("123456789"), 9}), 0xCBF43926u);
+  const std::vector<std::uint8_t> bytes = noise(70000);
+  for (std::size_t start = 0; start < 16; start += 5)
+    for (std::size_t count : {0, 1, 7, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 255, 256, 1000, 4099, 65536}) {
+      const std::uint32_t before = static_cast<std::uint32_t>(count * 2654435761u);
+      EXPECT_EQ(kplx::stream::crc32(before, {bytes.data() + start, count}), crc_bit_by_bit(before, bytes.data() + start, count))
+          << "start " << start << ", " << count << " bytes";
+    }
+}
+
+// A row's CRC is got while its runs are found, with long repeats taken in a few steps: it is the CRC
+// of the row's bytes whatever the runs.
+TEST(KplxStream, ARowsCrcIsTheCrcOfItsBytes) {
+  struct Case {
+    const char* name;
+    int repeat;  // pixels in each run of one value (1: every pixel differs)
+  };
+  for (const Case c : {Case{"no repeats", 1}, Case{"short repeats", 3}, Case{"repeats below the jump", 63},
+                       Case{"long repeats", 64}, Case{"longer repeats", 1000}, Case{"longer than a run", 40000}}) {
+    SCOPED_TRACE(c.name);
+    const int width = 70000;
+    const std::vector<std::uint8_t> colours = noise(4 * static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> row(4 * static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) std::memcpy(&row[4 * static_cast<std::size_t>(x)], &colours[4 * static_cast<std::size_t>(x / c.repeat)], 4);
+    std::vector<std::uint8_t> runs;
+    EXPECT_EQ(kplx::stream::encode_row(runs, row.data(), width, 0x5A5A5A5Au), crc_bit_by_bit(0x5A5A5A5Au, row.data(), row.size()));
+    std::vector<std::uint8_t> back(row.size());
+    ASSERT_TRUE(kplx::stream::decode_row(runs, width, back.data()));
+    EXPECT_EQ(back, row);
+  }
 }
 
 }  // namespace
