@@ -152,20 +152,36 @@ std::uint32_t register_after(std::uint32_t reg, const std::uint8_t* bytes, int c
 
 constexpr int repeat_powers = 16;  // runs are at most run_limit = 2^15 pixels
 
+// A matrix as four tables, one for each byte of the vector: a product is four look-ups.
+struct ByteTables {
+  std::array<std::array<std::uint32_t, 256>, 4> images{};  // images[k][b] is the image of b << 8k
+
+  void make(const BitMatrix& matrix) {
+    for (std::size_t k = 0; k < 4; ++k)
+      for (std::uint32_t b = 0; b < 256; ++b) images[k][b] = matrix.times(b << (8 * k));
+  }
+  std::uint32_t times(std::uint32_t v) const {
+    return images[0][v & 0xFF] ^ images[1][(v >> 8) & 0xFF] ^ images[2][(v >> 16) & 0xFF] ^ images[3][v >> 24];
+  }
+};
+
 struct RepeatTables {
-  std::array<BitMatrix, repeat_powers> zeros;  // Z^(2^k)
-  std::array<BitMatrix, repeat_powers> sums;   // I + Z + .. + Z^(2^k - 1)
+  std::array<ByteTables, repeat_powers> zeros;  // Z^(2^k)
+  std::array<ByteTables, repeat_powers> sums;   // I + Z + .. + Z^(2^k - 1)
 
   RepeatTables() {
     const std::uint8_t zero[4] = {};
+    BitMatrix zeros_now, sums_now;
     for (std::size_t j = 0; j < 32; ++j) {
-      zeros[0].columns[j] = register_after(1u << j, zero, 4);
-      sums[0].columns[j] = 1u << j;
+      zeros_now.columns[j] = register_after(1u << j, zero, 4);
+      sums_now.columns[j] = 1u << j;
     }
-    for (std::size_t k = 1; k < repeat_powers; ++k) {
-      const BitMatrix shifted = zeros[k - 1].after(sums[k - 1]);
-      for (std::size_t j = 0; j < 32; ++j) sums[k].columns[j] = sums[k - 1].columns[j] ^ shifted.columns[j];
-      zeros[k] = zeros[k - 1].after(zeros[k - 1]);
+    for (std::size_t k = 0; k < repeat_powers; ++k) {
+      zeros[k].make(zeros_now);
+      sums[k].make(sums_now);
+      const BitMatrix shifted = zeros_now.after(sums_now);
+      for (std::size_t j = 0; j < 32; ++j) sums_now.columns[j] ^= shifted.columns[j];
+      zeros_now = zeros_now.after(zeros_now);
     }
   }
 };
