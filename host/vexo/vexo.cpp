@@ -2,8 +2,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "vexo/vexo.h"
+
 
 namespace Vexo {
 
@@ -92,7 +94,46 @@ constexpr std::size_t largest_tile_bytes = 4096;
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
   return static_cast<std::size_t>((pixels * bits + 7) / 8);
 }
+
+// The largest block of tile memory.
+constexpr std::size_t largest_block_bytes = std::size_t{2} << 20;
 }  // namespace
+
+// Tile memory -----------------------------------------------------------------------------------
+
+TileMemory::TileMemory(std::size_t slot_bytes, std::size_t slots)
+    : slot_bytes_(slot_bytes),
+      block_bytes_(std::max(slot_bytes, std::min(largest_block_bytes / slot_bytes, std::max<std::size_t>(slots, 1)) * slot_bytes)) {}
+
+void TileMemory::FreeBlock::operator()(std::uint8_t* block) const { std::free(block); }
+
+std::uint8_t* TileMemory::take() {
+  if (!given_back_.empty()) {
+    std::uint8_t* slot = given_back_.back();
+    given_back_.pop_back();
+    return slot;
+  }
+  if (blocks_.empty() || cut_ + slot_bytes_ > block_bytes_) {
+    blocks_.emplace_back();  // room first, so that the block is held as soon as it is made
+    blocks_.back().reset(static_cast<std::uint8_t*>(std::malloc(block_bytes_)));
+    if (!blocks_.back()) {
+      blocks_.pop_back();
+      throw std::bad_alloc();
+    }
+    cut_ = 0;
+  }
+  std::uint8_t* slot = blocks_.back().get() + cut_;
+  cut_ += slot_bytes_;
+  return slot;
+}
+
+void TileMemory::give(std::uint8_t* slot) { given_back_.push_back(slot); }
+
+void TileMemory::release() {
+  blocks_.clear();
+  given_back_.clear();
+  cut_ = 0;
+}
 
 DataModel::DataModel(DataModelAttributes::DataType type, DataModelAttributes::BitsPerPixel bits, int bit_count)
     : type_(type), bits_(bits), bit_count_(bit_count) {}
@@ -139,7 +180,9 @@ Image::Image(Size size, const DataModel& model, ImagePixel fill, DataModel::Tile
   tile_bytes_ = tile_row_bytes_ * static_cast<std::size_t>(tile_edge_);
   tiles_across_ = (static_cast<std::int64_t>(std::max(size_.width, 0)) + tile_edge_ - 1) / tile_edge_;
   tiles_between_looks_ = std::max<std::size_t>(1, bytes_between_looks / tile_bytes_);
-  tile_rows_.resize(static_cast<std::size_t>((static_cast<std::int64_t>(std::max(size_.height, 0)) + tile_edge_ - 1) / tile_edge_));
+  const auto tile_rows = static_cast<std::size_t>((static_cast<std::int64_t>(std::max(size_.height, 0)) + tile_edge_ - 1) / tile_edge_);
+  tile_rows_.resize(tile_rows);
+  memory_ = std::make_unique<TileMemory>(tile_bytes_, tile_rows * static_cast<std::size_t>(tiles_across_));
   injected_invalid_ = invalid_image;
   invalid_image = false;
   ++images;
@@ -156,6 +199,7 @@ void Image::setFillPixel(ImagePixel pixel) {
 
 void Image::clear() {
   for (auto& tiles : tile_rows_) tiles.reset();
+  memory_->release();
   written_.clear();
   made_tiles_ = 0;
   stored_tiles_ = 0;
@@ -233,8 +277,8 @@ const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const 
 void Image::givePixels(Tile& tile) {
   // Looking before the tile is made, so that it is never taken for a tile of one value unwritten.
   if (++made_since_look_ >= tiles_between_looks_) keepUniformTilesAsValues();
-  tile.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(tile_bytes_);
-  fillTile(tile.pixels.get(), tile.uniform);
+  tile.pixels = memory_->take();
+  fillTile(tile.pixels, tile.uniform);
   ++stored_tiles_;
   tilesChanged();
 }
@@ -256,8 +300,9 @@ void Image::keepUniformTilesAsValues() {
   for (Tile* tile : written_) {
     tile->written = false;
     std::uint32_t value = 0;
-    if (!tile->pixels || !oneValue(tile->pixels.get(), value)) continue;
-    tile->pixels.reset();
+    if (!tile->pixels || !oneValue(tile->pixels, value)) continue;
+    memory_->give(tile->pixels);  // may throw: until it is back, the tile keeps its pixels
+    tile->pixels = nullptr;
     tile->uniform = value;
     --stored_tiles_;
   }
@@ -274,7 +319,7 @@ const Image::Tile* Image::store(std::int64_t column, std::int64_t row, std::uint
   }
   markWritten(tile);
   const std::int64_t within = tile_edge_ - 1;
-  write_packed(tile.pixels.get() + (row & within) * tile_row_bytes_, column & within, bits_, value);
+  write_packed(tile.pixels + (row & within) * tile_row_bytes_, column & within, bits_, value);
   return &tile;
 }
 
@@ -283,7 +328,7 @@ std::uint32_t Image::pixel(int column, int row) const {
   const Tile* tile = findTile(column, row);
   if (!tile) return cut_to(bits_, fill_.value());
   if (!tile->pixels) return tile->uniform;
-  return read_packed(tile->pixels.get() + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_);
+  return read_packed(tile->pixels + (row % tile_edge_) * tile_row_bytes_, column % tile_edge_, bits_);
 }
 
 // Write context --------------------------------------------------------------------------------
@@ -311,7 +356,7 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   held.x0 = static_cast<std::uint32_t>(column) & ~within;
   held.y0 = static_cast<std::uint32_t>(row) & ~within;
   held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
-  held.pixels = tile->pixels.get();
+  held.pixels = tile->pixels;
   held.uniform = tile->uniform;
   row_bytes_ = image_.tile_row_bytes_;
 }
@@ -326,7 +371,7 @@ void ImageContext::putRow(int row, int first_column, int count, const void* data
   while (from < end) {
     const std::int64_t edge = image_.tile_edge_;
     const std::int64_t segment = std::min(edge - from % edge, end - from);
-    std::uint8_t* tile_row = image_.storedTile(from, row).pixels.get() + (row % edge) * image_.tile_row_bytes_;
+    std::uint8_t* tile_row = image_.storedTile(from, row).pixels + (row % edge) * image_.tile_row_bytes_;
     copy_packed(tile_row, from % edge, source, from - first_column, segment, bits);
     from += segment;
   }
@@ -354,7 +399,7 @@ void RowReader::viewBand(std::int64_t row) {
   for (std::int64_t from = first; from < end;) {
     const std::int64_t count = std::min(edge - from % edge, end - from);
     const Image::Tile* tile = image_.findTile(from, row);
-    Run run{from - first, count, from % edge, tile ? tile->pixels.get() : nullptr, tile ? tile->uniform : fill};
+    Run run{from - first, count, from % edge, tile ? tile->pixels : nullptr, tile ? tile->uniform : fill};
     const bool joins = !run.pixels && !band_.empty() && !band_.back().pixels && band_.back().value == run.value;
     if (joins)
       band_.back().count += count;

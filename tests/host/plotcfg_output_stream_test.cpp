@@ -113,12 +113,16 @@ TEST_F(OutputStream, AFailedOrShortWriteIsNotedWithItsFileAndReason) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     const int written = io.write(bytes.data(), static_cast<int>(bytes.size()));
     const bool failed_at_write = plotcfg::control::output_failure().failed;
-    if (c.refused_at_write) EXPECT_EQ(io.write("y", 1), 0);  // nothing more goes to a file that refused bytes
+    if (c.refused_at_write) {
+      EXPECT_EQ(io.write("y", 1), 0);  // nothing more goes to a file that refused bytes
+    }
     io.close();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(failed_at_write, c.refused_at_write);
-    if (c.refused_at_write) EXPECT_LT(written, static_cast<int>(bytes.size()));
+    if (c.refused_at_write) {
+      EXPECT_LT(written, static_cast<int>(bytes.size()));
+    }
     const auto& failure = plotcfg::control::output_failure();
     ASSERT_TRUE(failure.failed);
     EXPECT_EQ(failure.file, test_support::wide(out));

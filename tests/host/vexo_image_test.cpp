@@ -272,6 +272,41 @@ TEST(VexoImage, ARowReaderSeesWritesMadeBetweenItsRows) {
   EXPECT_EQ(row.data()[e + 2], 7);
 }
 
+// Tile pixels are cut from large blocks and a tile of one value gives its slot back for the next
+// tile: over more tiles than a block holds, no tile shares its pixels with another, before and
+// after slots are used again and after clear.
+TEST(VexoImage, TilesNeverShareTheirPixels) {
+  const int width = 2048, height = 2048;  // 4,096 tiles of 32 x 32 pixels, 8 blocks
+  auto image = make_image(width, height, DataModelAttributes::Bits32, 32);
+  const int edge = image->tileEdge();
+  std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
+  // Each pixel of a tile depends on the tile and the pass; a tile of one value where wanted.
+  auto value = [&](int x, int y, int pass, bool one_value) {
+    const auto tile = static_cast<std::uint32_t>((y / edge) * (width / edge) + x / edge);
+    return one_value ? tile * 16 + static_cast<std::uint32_t>(pass) : (tile << 12 | static_cast<std::uint32_t>((y % edge) * edge + x % edge)) ^ static_cast<std::uint32_t>(pass) << 28;
+  };
+  auto draw = [&](int pass, int one_value_every) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) context->put32(x, y, value(x, y, pass, (x / edge + y / edge) % one_value_every == 0));
+  };
+  auto expect_pixels = [&](int pass, int one_value_every) {
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        wrong += image->pixel(x, y) != value(x, y, pass, (x / edge + y / edge) % one_value_every == 0);
+    EXPECT_EQ(wrong, 0) << "pass " << pass;
+  };
+  draw(0, 2);  // half the tiles of one value
+  image->keepUniformTilesAsValues();
+  expect_pixels(0, 2);
+  draw(1, 3);  // the tiles of one value get slots back, others give theirs up
+  image->keepUniformTilesAsValues();
+  expect_pixels(1, 3);
+  image->clear();
+  draw(2, 5);
+  expect_pixels(2, 5);
+}
+
 TEST(VexoImage, ClearMakesEveryPixelTheFillPixel) {
   auto image = make_image(4, 4, DataModelAttributes::Bits8, 8, 7);
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));

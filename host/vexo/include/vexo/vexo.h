@@ -112,6 +112,29 @@ class DataBuffer {
 
 class Image;
 
+// Pixel memory for the tiles of one image, cut from large blocks: a full page's tiles cost a few
+// hundred allocations instead of one each, and the tiles made one after another lie one after
+// another. A slot given back is used again before a new one is cut; release frees every block.
+class TileMemory {
+ public:
+  // Slots of slot_bytes; a block holds at most the image's whole tiles (slots) and 2 MiB.
+  TileMemory(std::size_t slot_bytes, std::size_t slots);
+  // A slot of uninitialised bytes; throws std::bad_alloc when no memory is left.
+  std::uint8_t* take();
+  void give(std::uint8_t* slot);
+  void release();
+
+ private:
+  struct FreeBlock {
+    void operator()(std::uint8_t* block) const;
+  };
+  std::size_t slot_bytes_;
+  std::size_t block_bytes_;
+  std::vector<std::unique_ptr<std::uint8_t[], FreeBlock>> blocks_;
+  std::size_t cut_ = 0;  // bytes of the last block handed out
+  std::vector<std::uint8_t*> given_back_;
+};
+
 // Writes pixels into an image. (column, row) count from the image's first column and row; every
 // pixel that lies outside the image is dropped. A value is cut to the image's bits a pixel.
 class ImageContext {
@@ -236,7 +259,7 @@ class Image {
   friend class RowReader;
   bool inside(std::int64_t column, std::int64_t row) const;
   struct Tile {
-    std::unique_ptr<std::uint8_t[]> pixels;  // null: every pixel holds uniform
+    std::uint8_t* pixels = nullptr;  // a slot of the tile memory; null: every pixel holds uniform
     std::uint32_t uniform = 0;
     bool made = false;     // else the tile reads as the fill pixel
     bool written = false;  // written since it was last looked at for one value
@@ -266,6 +289,7 @@ class Image {
   std::size_t tile_bytes_ = 0;
   std::int64_t tiles_across_ = 0;
   bool injected_invalid_ = false;
+  std::unique_ptr<TileMemory> memory_;  // the tiles' pixels
   // The tiles by tile row, each row made with its first tile: a tile stays where it is until clear.
   std::vector<std::unique_ptr<Tile[]>> tile_rows_;
   std::size_t made_tiles_ = 0;
