@@ -301,14 +301,24 @@ void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<con
 }
 
 std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
+  // The CRC is of the row's bytes whatever the runs: the bytes before a long repeat are taken in
+  // one piece (long pieces are the fastest), the long repeat in a few steps.
+  int pending = 0;  // the first pixel not yet in the CRC
+  auto take_pending = [&](int end) {
+    crc = crc32(crc, {pixels + 4 * pending, 4 * static_cast<std::size_t>(end - pending)});
+    pending = end;
+  };
   int x = 0;
   while (x < width) {
     int repeat = repeat_length(pixels, x, width);
     if (repeat >= 2) {
       append_u16(out, static_cast<std::uint16_t>(0x8000 | (repeat - 1)));
       out.insert(out.end(), pixels + 4 * x, pixels + 4 * x + 4);
-      crc = repeat >= repeat_jump_threshold ? ~register_after_repeat(~crc, pixels + 4 * x, repeat)
-                                            : crc32(crc, {pixels + 4 * x, 4 * static_cast<std::size_t>(repeat)});
+      if (repeat >= repeat_jump_threshold) {
+        take_pending(x);
+        crc = ~register_after_repeat(~crc, pixels + 4 * x, repeat);
+        pending = x + repeat;
+      }
       x += repeat;
       continue;
     }
@@ -316,8 +326,8 @@ std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pix
     while (x < width && x - start < run_limit && !starts_repeat(pixels, x, width)) ++x;
     append_u16(out, static_cast<std::uint16_t>(x - start - 1));
     out.insert(out.end(), pixels + 4 * start, pixels + 4 * x);
-    crc = crc32(crc, {pixels + 4 * start, 4 * static_cast<std::size_t>(x - start)});
   }
+  take_pending(width);
   return crc;
 }
 
