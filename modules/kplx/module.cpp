@@ -34,11 +34,6 @@ std::uint32_t next_handle() {
   return last_handle;
 }
 
-// Sets the little-endian 32-bit value written earlier at the offset.
-void put_u32(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -125,10 +120,11 @@ std::vector<std::uint8_t> band_block(const BandRect& source, const BandData& dat
     const std::size_t length_at = block.size();
     stream::append_u32(block, 0);
     crc = stream::encode_row(block, line, source.right, crc);  // the stride is 4 x right (checked)
-    put_u32(block, length_at, block.size() - length_at - 4);
+    stream::set_u32(block, length_at, static_cast<std::uint32_t>(block.size() - length_at - 4));
   }
   stream::append_u32(block, crc);
-  put_u32(block, 4, block.size() - 8);
+  stream::set_u32(block, stream::block_header_size - 4,
+                  static_cast<std::uint32_t>(block.size() - stream::block_header_size));
   return block;
 }
 

@@ -438,9 +438,11 @@ class Decoder {
     int width = band.source.right - band.source.left;
     int rows = band.source.bottom - band.source.top;
     if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
-    // Every row needs its length and a run of at most 32,768 pixels in 6 bytes: the row buffer
-    // stays in proportion to the band's own bytes.
-    if (static_cast<std::int64_t>(reader.left()) < static_cast<std::int64_t>(rows) * (4 + 6 * ((width + 0x7FFF) / 0x8000)) + 4)
+    // Every row needs its length and, for each run_limit pixels, at least one repeat run (a
+    // control word and a pixel): the row buffer stays in proportion to the band's own bytes.
+    constexpr std::int64_t row_length_bytes = 4, repeat_run_bytes = 2 + 4, crc_bytes = 4;
+    const std::int64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
+    if (static_cast<std::int64_t>(reader.left()) < rows * (row_length_bytes + repeat_run_bytes * runs) + crc_bytes)
       return fail("a band row cut short");
     if (!maker_ && !start_picture(*page)) return;
     if (band.destination.right > reach_width_ || band.destination.bottom > reach_height_)

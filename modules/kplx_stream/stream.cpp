@@ -93,8 +93,6 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
   return tables;
 }();
 
-constexpr int run_limit = 0x8000;
-
 std::uint32_t load_u32(const std::uint8_t* p) {
   std::uint32_t value;
   std::memcpy(&value, p, 4);
@@ -290,6 +288,10 @@ std::string dump_page(const PageParameters& page) {
 
 void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value) { append_u32(out, static_cast<std::uint32_t>(value)); }

@@ -148,7 +148,7 @@ TEST_F(OutputStream, AFailedOrShortWriteIsNotedWithItsFileAndReason) {
 // that finds no memory for its record must not end the program. Tried in a child whose address
 // space is limited so that the record of the close cannot grow.
 TEST_F(OutputStream, AClosingStreamSurvivesAnAllocationFailure) {
-  if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << test_support::address_limit_skip_reason;
   std::fflush(nullptr);
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -258,7 +258,7 @@ void write_interlaced_white_png(const std::string& path, int side) {
 }
 
 TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
-  if (test_support::under_address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << test_support::address_limit_skip_reason;
   // Printer data of a page of 594 x 841 mm: its picture takes some 400 MB.
   ProcessResult made = plot("media_source = P0\nmedia_size = UserDefined\nuser_size = 594, 841\nresolution = 360\n",
                             "page\n  polygon 0 0  8000 0  8000 11000  0 11000\n", {"-o", "big.prn"});

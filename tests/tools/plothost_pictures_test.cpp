@@ -10,23 +10,23 @@ namespace {
 using test_support::TempDir;
 using tools_test::run_plothost;
 
+void append_big_endian(std::string& out, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
+}
+
 // A PNG chunk: length, type, data, CRC-32 of type and data.
 void append_chunk(std::string& png, const std::string& type, const std::string& data) {
-  std::vector<std::uint8_t> length;
-  kplx::stream::append_u32(length, static_cast<std::uint32_t>(data.size()));
-  std::string typed = type + data;
-  std::uint32_t crc = kplx::stream::crc32({reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()});
-  for (int i = 3; i >= 0; --i) png += static_cast<char>(length[i]);
+  append_big_endian(png, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = type + data;
   png += typed;
-  for (int i = 3; i >= 0; --i) png += static_cast<char>(crc >> (8 * i));
+  append_big_endian(png, kplx::stream::crc32({reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()}));
 }
 
 // The header of a PNG of width x height pixels at 8 bits of the colour type, and pixel data that
 // hold nothing.
 std::string png_header_only(std::uint32_t width, std::uint32_t height, char colour_type) {
   std::string ihdr;
-  for (std::uint32_t v : {width, height})
-    for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(v >> (8 * i));
+  for (std::uint32_t v : {width, height}) append_big_endian(ihdr, v);
   ihdr += std::string{8, colour_type, 0, 0, 0};
   std::string png("\x89PNG\r\n\x1a\n", 8);
   append_chunk(png, "IHDR", ihdr);
@@ -48,9 +48,6 @@ TEST(PlothostPictures, AnImageBeyondTheBudgetIsAFaultAtItsPlace) {
             std::string::npos) << result.err;
 }
 
-}  // namespace
-
-namespace {
 
 // The largest shipped example, a 594 x 841 mm page at 720 dpi (16,838 x 23,839 pixels), gets a
 // picture made smaller by a whole factor, which the program says, and which keeps the colours.

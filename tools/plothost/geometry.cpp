@@ -8,7 +8,7 @@ namespace plothost {
 
 namespace {
 
-std::int64_t cross_of(DevicePoint o, DevicePoint a, DevicePoint b) {
+std::int64_t cross(DevicePoint o, DevicePoint a, DevicePoint b) {
   return static_cast<std::int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<std::int64_t>(a.y - o.y) * (b.x - o.x);
 }
 
@@ -23,14 +23,14 @@ std::int64_t twice_area(const std::vector<DevicePoint>& p) {
 }
 
 bool inside_or_on(DevicePoint p, DevicePoint a, DevicePoint b, DevicePoint c) {
-  return cross_of(a, b, p) >= 0 && cross_of(b, c, p) >= 0 && cross_of(c, a, p) >= 0;
+  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
 }
 
 // An ear at position i of a counter-clockwise ring: a convex corner with no other point in it.
 bool is_ear(const std::vector<DevicePoint>& ring, std::size_t i) {
   std::size_t n = ring.size();
   DevicePoint a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
-  if (cross_of(a, b, c) <= 0) return false;
+  if (cross(a, b, c) <= 0) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
     if (inside_or_on(ring[j], a, b, c)) return false;
@@ -89,8 +89,6 @@ std::vector<DevicePoint> segment_strip(const Segment& s) {
   return {a[0], a[1], b[0], b[1]};
 }
 
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
-
 // The convex hull of a few points, counter-clockwise, as a polytriangle strip that zigzags
 // between its two ends (so consecutive triangles tile it).
 std::vector<DevicePoint> convex_strip(std::vector<DevicePoint> points) {
@@ -99,7 +97,7 @@ std::vector<DevicePoint> convex_strip(std::vector<DevicePoint> points) {
   for (int pass = 0; pass < 2; ++pass) {
     const std::size_t floor = hull.size();
     for (DevicePoint p : points) {
-      while (hull.size() >= floor + 2 && cross_of(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+      while (hull.size() >= floor + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
       hull.push_back(p);
     }
     hull.pop_back();
@@ -122,7 +120,7 @@ std::vector<DevicePoint> join_strip(const Segment& in, const Segment& out, doubl
   const DevicePoint v = in.to;
   const double ax = static_cast<double>(v.x) - in.from.x, ay = static_cast<double>(v.y) - in.from.y;
   const double bx = static_cast<double>(out.to.x) - v.x, by = static_cast<double>(out.to.y) - v.y;
-  const double turn = cross(ax, ay, bx, by);
+  const double turn = ax * by - ay * bx;
   if (turn == 0 && ax * bx + ay * by > 0) return {};  // straight on: the cuts meet
   const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
   const double outward = turn > 0 ? -1.0 : 1.0;  // the outer side is right of a left turn

@@ -162,11 +162,14 @@ std::string base_name(const char* path);
 // A block: tag, payload length, payload.
 void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<const std::uint8_t> payload);
 void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value);
+// Sets the little-endian 32-bit value appended earlier at offset at (a length known only later).
+void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value);
 
 // Run-length rows of 4-byte pixels. Each run starts with a 16-bit little-endian control word:
 // with bit 15 set, one pixel follows that repeats (control & 0x7FFF) + 1 times; with bit 15 clear,
 // control + 1 pixels follow as they are.
+inline constexpr int run_limit = 0x8000;  // the most pixels one run holds
 // Returns the CRC-32 (below) of the row's 4 x width bytes carried on from crc, got from the same
 // scan of the row.
 std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc = 0);

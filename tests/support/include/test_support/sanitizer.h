@@ -15,5 +15,8 @@ constexpr bool under_address_sanitizer = false;
 #else
 constexpr bool under_address_sanitizer = false;
 #endif
+// Why a test that sets an address-space limit is skipped there.
+inline constexpr const char* address_limit_skip_reason =
+    "the sanitizer's shadow memory does not fit under an address-space limit";
 
 }  // namespace test_support
