@@ -20,15 +20,18 @@ namespace {
 
 // The peer's program, found on the search path like a shell would, but run without one.
 std::string peer_program() {
-  const char* search = std::getenv("PATH");
-  std::istringstream folders(search ? search : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    fs::path candidate = fs::path(folder) / "gs";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
+  static const std::string found = [] {
+    const char* search = std::getenv("PATH");
+    std::istringstream folders(search ? search : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+      if (folder.empty()) continue;
+      fs::path candidate = fs::path(folder) / "gs";
+      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::string();
+  }();
+  return found;
 }
 
 // Runs the program with its arguments (its output to out_fd when given); the exit status and the

@@ -171,16 +171,16 @@ bool parse(int argc, char** argv, Settings& s) {
 }
 
 // A plotted case with its figures, for the comparison with the peer.
+constexpr double mib = 1 << 20;
+
 struct Plotted {
   const Case* c;
   Figures f;
-  long peak;
 };
 
 void print_plot(const Case& c, const Figures& f, long peak) {
   // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
   // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
-  const double mib = 1 << 20;
   double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
   double band_bytes = static_cast<double>(f.width) * f.height * 4;
   double floor = memcpy_seconds(band_bytes);
@@ -212,7 +212,6 @@ void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plo
       std::printf("%-13s the peer failed\n", p.c->name);
       continue;
     }
-    const double mib = 1 << 20;
     std::printf("%-13s %9.2f %10.2f %10.1f %10.2f %11.2f %10.1f %12.1f %13.1f %10.1f\n", p.c->name, whole.seconds, whole.cpu,
                 whole.peak / mib, banded.seconds, banded.cpu, banded.peak / mib, p.f.total / whole.seconds,
                 p.f.total / banded.seconds, p.f.cpu / whole.cpu);
@@ -247,7 +246,7 @@ int main(int argc, char** argv) {
       continue;
     }
     print_plot(c, f, peak);
-    if (c.peer) plotted.push_back({&c, f, peak});
+    if (c.peer) plotted.push_back({&c, f});
   }
   if (settings.peer && !plotted.empty()) compare_with_peer(settings, plotted);
   return failures ? 1 : 0;

@@ -64,6 +64,23 @@ bool openable_kind(int fd, bool read) {
   return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
+// Opens a file; one opened for reading that is not a regular file is refused (a pipe or device
+// could block in open or in every read that follows, so it is opened without waiting and seen for
+// what it is). -1 with the last error set when the file cannot be opened or is refused.
+int open_openable(const std::string& path, int oflags, bool read) {
+  int fd = ::open(path.c_str(), read ? oflags | O_NONBLOCK : oflags, 0600);
+  if (fd < 0) {
+    fail_with_errno();
+    return -1;
+  }
+  if (!openable_kind(fd, read)) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return fd;
+}
+
 std::u16string temp_path_override;
 
 }  // namespace
@@ -86,21 +103,10 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD, SECURITY_ATTR
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
   if (flags & FILE_FLAG_OPEN_REPARSE_POINT) oflags |= O_NOFOLLOW;
-  // A pipe or device opened for reading could block in open or in every read that follows; such a
-  // file is opened without waiting, seen for what it is and refused.
-  if (read) oflags |= O_NONBLOCK;
   std::string path = native(file_name);
   bool existed = ::access(path.c_str(), F_OK) == 0;
-  int fd = ::open(path.c_str(), oflags, 0600);
-  if (fd < 0) {
-    fail_with_errno();
-    return INVALID_HANDLE_VALUE;
-  }
-  if (!openable_kind(fd, read)) {
-    ::close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
+  int fd = open_openable(path, oflags, read);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
   auto object = std::make_unique<FileObject>();
   object->fd = fd;
   object->can_read = read;
@@ -246,13 +252,8 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
     SetLastError(ERROR_FILE_EXISTS);
     return FALSE;
   }
-  int in = ::open(native(existing).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return fail_with_errno();
-  if (!openable_kind(in, true)) {
-    ::close(in);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  int in = open_openable(native(existing), O_RDONLY | O_CLOEXEC, true);
+  if (in < 0) return FALSE;
   bool ok = copy_replacing(in, to);
   ::close(in);
   return ok ? TRUE : FALSE;

@@ -19,6 +19,9 @@ struct Custom_Item {
   long value;
 };
 
+// A Long item.
+inline Custom_Item item(const char16_t* key, long value) { return {key, false, value}; }
+
 // The plot configuration the host hands to the device.
 struct Plot_Setup {
   bool units_mm = true;

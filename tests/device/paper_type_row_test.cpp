@@ -15,8 +15,6 @@ namespace {
 constexpr long largest = std::numeric_limits<std::int32_t>::max();
 constexpr long smallest = std::numeric_limits<std::int32_t>::min();
 
-Custom_Item item(const char16_t* key, long value) { return {key, false, value}; }
-
 // What the paper-type row gives the records: the job's media code and columns 2 to 10, the page's
 // colour mode and draft code.
 using PaperColumns = std::array<int, 12>;

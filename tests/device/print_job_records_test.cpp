@@ -31,8 +31,6 @@ struct Job_Case {
   int colour_mode, draft, gamma;
 };
 
-Custom_Item item(const char16_t* key, long value) { return {key, false, value}; }
-
 const std::vector<Custom_Item> photo_black_at_720 = {
     item(u"Color8Mode", 1),        item(u"CartrigeOpt", 1),       item(u"PaperKindMode_pk", 9),
     item(u"InkDensity_720", 25),   item(u"VacuumIndex_720", 2),   item(u"BothSideProcess_720", 1),

@@ -9,9 +9,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZARVO_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
 
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_FUZZ=ON -DZARVO_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+# The configuration is the "fuzz" preset's; only the build folder may differ.
+(cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 cmake --build "$build" -j8 --target definitions_fuzzer decode_fuzzer
 
 # fuzz TARGET SEED_CORPUS MAX_LEN
