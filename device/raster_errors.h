@@ -7,6 +7,6 @@
 // TV_Severe_Error device_initialization whose what text is the companion library's text of
 // message (empty when it cannot be loaded).
 [[noreturn]] void raster_throw_severe(const WCHAR* where, MessageId text, const WCHAR* revision);
-// TV_Error message whose what text is the companion library's text of text (empty when it cannot
-// be loaded).
-[[noreturn]] void raster_throw_error_text(MessageId message, const WCHAR* where, MessageId text, const WCHAR* revision);
+// TV_Error memory_allocation whose what text is the companion library's text of that message
+// (empty when it cannot be loaded).
+[[noreturn]] void raster_out_of_memory(const WCHAR* where, const WCHAR* revision);

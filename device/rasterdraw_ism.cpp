@@ -17,10 +17,6 @@ constexpr std::int64_t chunk_limit = 0x80000;  // bytes of pixel rows a chunk
 constexpr std::uint8_t transparent_key[3] = {42, 78, 87};
 constexpr std::uint8_t palette_transparent_index = 254;
 
-[[noreturn]] void out_of_memory() {
-  raster_throw_error_text(MessageId::memory_allocation, ism_where, MessageId::memory_allocation, rasterdraw_revision);
-}
-
 // How the rows of a block are put into the page.
 enum class Put { Words, Words_Skipping_Transparent, Whole_Bit_Rows, Two_Bit_Values, Bytes, Bytes_Skipping_254 };
 
@@ -226,7 +222,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver* device, const TV_Rendition
   if (rendition.clip_contour) clip_entries = std::max<std::size_t>(1, 2 * static_cast<std::size_t>(rendition.clip_contour->point_count()));
   const Working_Memory<std::int32_t> clip_list = working_memory<std::int32_t>(clip_entries);
   if (rendition.clip_contour) {
-    if (!clip_list) out_of_memory();
+    if (!clip_list) raster_out_of_memory(ism_where, rasterdraw_revision);
     enter_clip(*rendition.clip_contour, request, clip_list);
   }
   request.chunk_count = static_cast<std::uint16_t>((h + rows_a_chunk - 1) / rows_a_chunk);
@@ -234,7 +230,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver* device, const TV_Rendition
 
   const bool words = mode.layout == TV_Image_Layout_Words;
   const Working_Memory<std::uint8_t> working_row = working_memory<std::uint8_t>(words ? static_cast<std::size_t>(4 * w + 4) : 0);
-  if (words && !working_row) out_of_memory();
+  if (words && !working_row) raster_out_of_memory(ism_where, rasterdraw_revision);
 
   // After a cancel has given up the page image there is nothing to draw into.
   Vexo::ImageContext* context = device->m_raster_buffer.m_context;

@@ -70,3 +70,10 @@ int CMfcdll1App::ExitInstance() {
 }
 
 HMODULE get_resource_module() { return theApp.m_resource_module; }
+
+std::u16string resource_text(UINT id) {
+  constexpr int most_characters = 4096;
+  WCHAR text[most_characters];
+  if (LoadStringW(get_resource_module(), id, text, most_characters) <= 0) return {};
+  return text;
+}

@@ -17,7 +17,6 @@ namespace {
 const WCHAR* const revision = u"$Workfile: rasterpldef $ $Revision: 24 $";
 const WCHAR* const source_file = u".\\rasterpldef";
 const WCHAR* const init_meta_caps = u"TV_RASTER_Plotter_Definition::initMetaCaps";
-constexpr int message_buffer_size = 4096;
 constexpr UINT maker_word_format = 2;  // the companion library's " - by %s"
 
 [[noreturn]] void fail(MessageId message, const WCHAR* where, const WCHAR* what) {
@@ -34,9 +33,7 @@ const WCHAR* driver_version() {
 // the first %s is filled: the text comes from a resource file, so any other conversion in it is
 // taken literally rather than handed to a formatter without its argument.
 std::u16string driver_description() {
-  std::u16string format(message_buffer_size, u'\0');
-  if (LoadStringW(get_resource_module(), maker_word_format, format.data(), message_buffer_size) <= 0) format[0] = 0;
-  std::u16string text = format.c_str();
+  std::u16string text = resource_text(maker_word_format);
   std::size_t at = text.find(u"%s");
   if (at != std::u16string::npos) text.replace(at, 2, u"ZARVO");
   return text;
