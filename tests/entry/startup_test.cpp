@@ -33,11 +33,6 @@ fs::path install(const TempDir& dir, const std::string& variant, const std::stri
   return plugin;
 }
 
-HMODULE resource_module_of(HMODULE plugin) {
-  auto getter = reinterpret_cast<HMODULE (*)()>(GetProcAddress(plugin, "_Z19get_resource_modulev"));
-  return getter ? getter() : nullptr;
-}
-
 std::u16string file_name_of(HMODULE module) {
   WCHAR buffer[4096];
   DWORD n = GetModuleFileNameW(module, buffer, 4096);

@@ -71,11 +71,11 @@ TEST(DialogTexts, FitTheirControlsInEveryLanguage) {
     tvreg::control::set_language(wide(std::string(language.code)));
     HMODULE plugin = LoadLibraryW(wide(test_support::driver_plugin(language.variant)).c_str());
     ASSERT_NE(plugin, nullptr);
-    auto companion_of = reinterpret_cast<HMODULE (*)()>(GetProcAddress(plugin, "_Z19get_resource_modulev"));
-    ASSERT_NE(companion_of, nullptr);
+    const HMODULE companion = test_support::resource_module_of(plugin);
+    ASSERT_NE(companion, nullptr);
     // The Custom Properties and Paper Config dialogs in the plug-in, the spool status dialogs in
     // its companion library.
-    const std::pair<HMODULE, std::vector<UINT>> libraries[] = {{plugin, {101, 133}}, {companion_of(), {112, 116, 117}}};
+    const std::pair<HMODULE, std::vector<UINT>> libraries[] = {{plugin, {101, 133}}, {companion, {112, 116, 117}}};
     HWND host = zwin::control::create_host_window(u"Host");
     for (const auto& [module, expected] : libraries) {
       const std::vector<UINT> ids = dialogs_of(module);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "win/loader.h"
 #include "win/wcrt.h"
 
 namespace test_support {
@@ -41,6 +42,11 @@ fs::path build_path(const std::string& relative) { return fs::path(ZARVO_BUILD_D
 fs::path source_path(const std::string& relative) { return fs::path(ZARVO_SOURCE_DIR) / relative; }
 fs::path driver_folder(const std::string& variant) { return build_path("drivers/" + variant); }
 fs::path driver_plugin(const std::string& variant) { return driver_folder(variant) / (variant + ".tvk"); }
+
+HMODULE resource_module_of(HMODULE plugin) {
+  auto getter = reinterpret_cast<HMODULE (*)()>(GetProcAddress(plugin, "_Z19get_resource_modulev"));
+  return getter ? getter() : nullptr;
+}
 
 std::u16string wide(const fs::path& path) { return zwin::from_utf8(path.string()); }
 

@@ -81,10 +81,7 @@ struct LoadedVariant {
     factory.reset();
     if (module) FreeLibrary(module);
   }
-  HMODULE companion() const {
-    auto getter = reinterpret_cast<HMODULE (*)()>(GetProcAddress(module, "_Z19get_resource_modulev"));
-    return getter ? getter() : nullptr;
-  }
+  HMODULE companion() const { return test_support::resource_module_of(module); }
 };
 
 // A definition as the host prepares it for the Custom Properties dialog: capabilities from the DRC

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "win/types.h"
+
 namespace test_support {
 
 namespace fs = std::filesystem;
@@ -29,6 +31,8 @@ void copy_into(const fs::path& from, const fs::path& to);
 // The folder a built driver variant lies in, and its files.
 fs::path driver_folder(const std::string& variant);
 fs::path driver_plugin(const std::string& variant);
+// The companion library a loaded plug-in holds, through its exported getter; null without one.
+HMODULE resource_module_of(HMODULE plugin);
 fs::path build_path(const std::string& relative);
 fs::path source_path(const std::string& relative);
 
