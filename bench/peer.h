@@ -18,8 +18,6 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   const std::string& path() const { return path_; }
-  // Removes what the folder holds.
-  void empty() const;
 
  private:
   std::string path_;

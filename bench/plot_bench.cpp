@@ -199,15 +199,14 @@ void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plo
               settings.dpi);
   std::printf("%-13s %9s %10s %10s %10s %11s %10s %12s %13s %10s\n", "page", "whole s", "whole cpu", "whole MiB",
               "banded s", "banded cpu", "banded MiB", "total/whole", "total/banded", "cpu/whole");
-  bench::TemporaryFolder folder;
   for (const Plotted& p : plotted) {
+    const bench::TemporaryFolder folder;  // the page's program and picture, removed after the page
     const std::string program = folder.path() + "/page.ps";
     bench::write_postscript(p.c->pages(p.f.width, p.f.height), p.f.width, p.f.height, settings.dpi, program,
                             folder.path() + "/picture");
     const double page_bytes = static_cast<double>(p.f.width) * p.f.height * 3;
     bench::PeerRun whole = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, true);
     bench::PeerRun banded = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, false);
-    folder.empty();
     if (!whole.ok || !banded.ok) {
       std::printf("%-13s the peer failed\n", p.c->name);
       continue;
