@@ -216,7 +216,7 @@ constexpr std::array<PaperTypeRow, resolution_family_count * Papers> paper_table
     const Resolutions& at_360 =
         !kind.color8_mode ? paper.plain : (kind.quality ? paper.color8_quality : paper.color8_grey);
     for (const Resolution_Family family : {Tuning_360, Tuning_720}) {
-      PaperTypeRow& r = rows[resolution_family_count * p + family];
+      PaperTypeRow& r = rows[paper_family_row(p, family)];
       const Resolutions& columns = family == Tuning_360 ? at_360 : row_at_720;
       r[paper_column::media_code] = paper.media_code;
       r[paper_column::column2] = every_row_column2;
@@ -294,12 +294,11 @@ void write_media_geometry(const MediaGeometry& media, JobParameters& job) {
 }
 
 int paper_type_row_count(bool color8_mode) {
-  return resolution_family_count * (color8_mode ? photo_black_paper_count : matte_black_paper_count);
+  return resolution_family_count * paper_list_size(color8_mode);
 }
 
 int paper_type_row_index(bool color8_mode, std::int32_t paper, int resolution_row) {
-  const int papers = paper_type_row_count(color8_mode) / 2;
-  return 2 * (paper >= 0 && paper < papers ? paper : 0) + resolution_row;
+  return paper_family_row(in_paper_list(color8_mode, paper) ? paper : 0, static_cast<Resolution_Family>(resolution_row));
 }
 
 const PaperTypeRow& paper_type_row(bool color8_mode, bool quality, int row) {

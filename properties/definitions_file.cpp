@@ -81,7 +81,7 @@ std::int32_t text_to_int(const char* text) {
 }
 
 bool in_list(int photo_black, int list_index) {
-  return list_index >= 0 && list_index < (photo_black ? photo_black_paper_count : matte_black_paper_count);
+  return in_paper_list(photo_black != 0, list_index);
 }
 
 // Index 0..18 of a list entry known to lie in its list, in the order of the paper numbers 1..19:

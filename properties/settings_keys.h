@@ -102,3 +102,7 @@ inline std::u16string family_key(std::u16string_view base, Resolution_Family fam
 constexpr int matte_black_paper_count = 8;
 constexpr int photo_paper_count = 3;
 constexpr int photo_black_paper_count = matte_black_paper_count + photo_paper_count;
+constexpr int paper_list_size(bool photo_black) { return photo_black ? photo_black_paper_count : matte_black_paper_count; }
+constexpr bool in_paper_list(bool photo_black, long index) { return index >= 0 && index < paper_list_size(photo_black); }
+// A paper's row in the per-paper tables kept for both resolution families: two rows a paper.
+constexpr int paper_family_row(int paper, Resolution_Family family) { return resolution_family_count * paper + family; }
