@@ -33,7 +33,9 @@ struct Scan_Window {
 };
 
 // The current options' window, origin to origin + size with both ends included, in scan terms; a
-// window of no size was never set and limits nothing beyond the 32-bit coordinates.
+// window of no size was never set and limits nothing beyond the 32-bit coordinates. The far end is
+// included on purpose (unlike the update rectangle of update_all, which ends one short): the device
+// draws on columns 0 to its width and rows 0 to its height, both ends included.
 Scan_Window scan_window(TV_Renderer_Data& device, bool wide) {
   const TV_Int_XY origin = device.current_options().window_origin();
   const TV_Int_XY size = device.current_options().window_size();

@@ -251,18 +251,22 @@ int fitting_scale(int width, int height, std::int64_t pixels) {
   return low;
 }
 
+// The next block: its tag and its payload; false when the bytes end or cut it short.
+bool next_block(Reader& reader, std::span<const std::uint8_t>& tag, std::span<const std::uint8_t>& payload) {
+  std::uint32_t length = 0;
+  return reader.take(4, tag) && reader.u32(length) && reader.take(length, payload);
+}
+
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
 // Only their destinations are read; the bands are checked when they are decoded.
 void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& width, int& height) {
   Reader reader(bytes.subspan(at));
   std::span<const std::uint8_t> tag, payload;
-  std::uint32_t length = 0;
-  while (reader.take(4, tag) && std::equal(tag.begin(), tag.end(), stream::band_tag) && reader.u32(length) &&
-         reader.take(length, payload)) {
+  while (next_block(reader, tag, payload) && std::equal(tag.begin(), tag.end(), stream::band_tag)) {
     Reader band(payload);
-    std::span<const std::uint8_t> skipped;
-    BandRect destination;
-    if (!band.take(20, skipped) || !band.rect(destination) || !rect_usable(destination)) continue;
+    std::int32_t index = 0;
+    BandRect source, destination;
+    if (!band.i32(index) || !band.rect(source) || !band.rect(destination) || !rect_usable(destination)) continue;
     width = std::max(width, destination.right);
     height = std::max(height, destination.bottom);
   }
@@ -356,8 +360,7 @@ class Decoder {
     while (reader.left() > 0 && out_.ok()) {
       block_start_ = reader.offset();
       std::span<const std::uint8_t> tag, payload;
-      std::uint32_t length = 0;
-      if (!reader.take(4, tag) || !reader.u32(length) || !reader.take(length, payload)) {
+      if (!next_block(reader, tag, payload)) {
         fail("a block cut short at byte " + std::to_string(block_start_));
         break;
       }
