@@ -62,6 +62,10 @@ Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
   return clip->point_inside(x, y, z);
 }
 
+// A rendition known to have no clip contour: every pixel is inside.
+struct No_Clip {};
+[[gnu::always_inline]] inline bool inside_clip(No_Clip, float, float, float) { return true; }
+
 // Every action that asks starts the same way: it becomes the current output device and, when the
 // plot was cancelled, gives up the page image and draws nothing.
 bool start_drawing(RASTER_Driver& device) {
@@ -173,32 +177,70 @@ void raster_plotter_draw_dci_dot(RASTER_Driver* device, const TV_Rendition& rend
   put_value(*context, point.x + device->m_margin_x, device->m_height - (point.y + device->m_margin_y), value);
 }
 
-void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rendition& rendition,
-                                            const TV_DCI_Point& point, const std::uint32_t* colour) {
-  if (!start_drawing(*device)) return;
-  std::int64_t x = static_cast<std::int64_t>(point.x) + device->m_margin_x;
-  if (x > device->m_width - 3) {
-    x = device->m_width - 3;
-  } else if (x > 0) {
-    x = x - 1;
-  }
-  std::int64_t r = device->m_height - (static_cast<std::int64_t>(point.y) + device->m_margin_y + 2);
-  if (r < 0) {
-    r = 0;
-  } else if (r > device->m_height - 3) {
-    r = device->m_height - 3;
-  }
-  const Page_Value value = dot_value(*device, rendition, colour, u"raster_plotter_draw_over400dpi_dci_dot");
-  Vexo::ImageContext* context = page_context(*device);
-  if (!context) return;
+namespace {
+
+// The 4 x 4 block of a dot from its top-left pixel, each pixel inside the clip written; columns left of
+// the page are dropped. Everything the loop needs is in locals, so that the compiler keeps them in
+// registers across the pixel writes.
+template <class Rendition_Clip, class Put>
+[[gnu::always_inline]] inline void put_block(const Rendition_Clip& rendition, std::int64_t x, std::int64_t r,
+                                             std::int64_t height, float z, Put put) {
   for (int i = 0; i < 4; ++i) {
     const std::int64_t column = x + i;
     if (column < 0) continue;  // the block may start left of the page; those pixels are dropped
     for (int j = 0; j < 4; ++j) {
-      const auto clip_y = static_cast<float>(device->m_height - (r + j));
-      if (!inside_clip(rendition, static_cast<float>(column), clip_y, static_cast<float>(point.z))) continue;
-      put_value(*context, static_cast<int>(column), static_cast<int>(r + j), value);
+      const auto clip_y = static_cast<float>(height - (r + j));
+      if (!inside_clip(rendition, static_cast<float>(column), clip_y, z)) continue;
+      put(static_cast<int>(column), static_cast<int>(r + j));
     }
+  }
+}
+
+// The block with the pixel write for the page's colour system chosen once; without a clip contour
+// every pixel is inside, and the loop is made without the test.
+template <class Rendition_Clip>
+void put_block_of(Vexo::ImageContext& context, const Rendition_Clip& rendition, std::int64_t x, std::int64_t r,
+                  std::int64_t height, float z, const Page_Value& value) {
+  switch (value.color_system) {
+    case TV_Color_System_Palette: {
+      const auto byte = static_cast<std::uint8_t>(value.value);
+      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put8(c, row, byte); });
+    }
+    case TV_Color_System_RGB:
+      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put32(c, row, value.value); });
+    case TV_Color_System_Bitonal: {
+      const int bit = static_cast<int>(value.value);
+      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put1(c, row, bit); });
+    }
+  }
+}
+
+}  // namespace
+
+void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rendition& rendition,
+                                            const TV_DCI_Point& point, const std::uint32_t* colour) {
+  if (!start_drawing(*device)) return;
+  const std::int64_t width = device->m_width, height = device->m_height;
+  std::int64_t x = static_cast<std::int64_t>(point.x) + device->m_margin_x;
+  if (x > width - 3) {
+    x = width - 3;
+  } else if (x > 0) {
+    x = x - 1;
+  }
+  std::int64_t r = height - (static_cast<std::int64_t>(point.y) + device->m_margin_y + 2);
+  if (r < 0) {
+    r = 0;
+  } else if (r > height - 3) {
+    r = height - 3;
+  }
+  const Page_Value value = dot_value(*device, rendition, colour, u"raster_plotter_draw_over400dpi_dci_dot");
+  Vexo::ImageContext* context = page_context(*device);
+  if (!context) return;
+  const auto z = static_cast<float>(point.z);
+  if (rendition.clip_contour) {
+    put_block_of(*context, rendition, x, r, height, z, value);
+  } else {
+    put_block_of(*context, No_Clip{}, x, r, height, z, value);
   }
 }
 

@@ -66,6 +66,16 @@ void copy_packed(std::uint8_t* target, std::int64_t at, const std::uint8_t* sour
   for (; done < count; ++done) write_packed(target, at + done, bits, read_packed(source, from + done, bits));
 }
 
+// Asks the processor to bring a tile row's bytes into its cache, for reading or for writing.
+void prefetch_row_piece(const std::uint8_t* piece, std::size_t bytes, bool for_writing = false) {
+  for (std::size_t at = 0; at < bytes; at += 64) {
+    if (for_writing)
+      __builtin_prefetch(piece + at, 1);
+    else
+      __builtin_prefetch(piece + at, 0);
+  }
+}
+
 // count pixels of value into the packed row target from pixel at on. 1-bit rows start cleared, so
 // a fill of 0 leaves them as they are.
 void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int bits, std::uint32_t value) {
@@ -359,6 +369,11 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   held.pixels = tile->pixels;
   held.uniform = tile->uniform;
   row_bytes_ = image_.tile_row_bytes_;
+  // Rows are mostly written from left to right: the same row of the next tile is asked for now, as
+  // the processor cannot follow hundreds of tiles a row by itself.
+  const auto next_column = static_cast<std::int64_t>(held.x0 + held.edge);
+  const Image::Tile* next = image_.inside(next_column, row) ? image_.findTile(next_column, row) : nullptr;
+  if (next && next->pixels) prefetch_row_piece(next->pixels + (row & within) * row_bytes_, row_bytes_, true);
 }
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {
@@ -420,7 +435,12 @@ bool RowReader::readRow(DataBuffer& buffer) {
   if (bits == 1) std::memset(out, 0, rowBytes());  // the bits after the last pixel read as 0
   viewBand(row);
   const std::size_t tile_row = static_cast<std::size_t>(row % image_.tile_edge_) * image_.tile_row_bytes_;
-  for (const Run& run : band_) {
+  // A row crosses hundreds of tiles, each in a page of its own, too many for the processor to see
+  // the pattern: the row's piece of a tile some runs ahead is asked for while this one is copied.
+  constexpr std::size_t ahead = 8;
+  for (std::size_t i = 0; i < band_.size(); ++i) {
+    const Run& run = band_[i];
+    if (i + ahead < band_.size() && band_[i + ahead].pixels) prefetch_row_piece(band_[i + ahead].pixels + tile_row, image_.tile_row_bytes_);
     if (run.pixels)
       copy_packed(out, run.at, run.pixels + tile_row, run.from, run.count, bits);
     else

@@ -154,22 +154,24 @@ class ImageContext {
   ImageContext(Image& image, int access, int options);
   // A tile kept at hand: its first column and row, its edge (0: none), its pixels, or (no pixels)
   // the one value it holds.
+  // Its place is kept in 64-bit words and the bits a pixel in a 16-bit word, types a 32-bit pixel
+  // store cannot alias: the compiler may then keep them in registers across a run of writes.
   struct Held {
-    std::uint32_t x0 = 0;
-    std::uint32_t y0 = 0;
-    std::uint32_t edge = 0;
+    std::uint64_t x0 = 0;
+    std::uint64_t y0 = 0;
+    std::uint64_t edge = 0;
     std::uint32_t uniform = 0;
     std::uint8_t* pixels = nullptr;
   };
   // The tile at hand that holds the pixel, and the pixel's offset in it; null when none does.
-  const Held* atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const;
+  const Held* atHand(int column, int row, std::uint64_t& dx, std::uint64_t& dy) const;
   // Any pixel: stored through the image, whose tile then becomes the one at hand.
   void putElsewhere(int column, int row, std::uint32_t value);
 
   Image& image_;
   int access_;
   int options_;
-  int bits_;
+  std::uint16_t bits_;
   // The tiles of the last writes, two, as a block of dots often spans two tiles; the image lets go
   // of them when it changes its tiles. The row stride of every tile.
   Held held_[2];
@@ -302,7 +304,8 @@ class Image {
   std::vector<ImageContext*> contexts_;  // the write contexts made, until they are deleted
 };
 
-inline const ImageContext::Held* ImageContext::atHand(int column, int row, std::uint32_t& dx, std::uint32_t& dy) const {
+[[gnu::always_inline]] inline const ImageContext::Held* ImageContext::atHand(int column, int row, std::uint64_t& dx,
+                                                                           std::uint64_t& dy) const {
   for (const Held& held : held_) {
     dx = static_cast<std::uint32_t>(column) - held.x0;
     dy = static_cast<std::uint32_t>(row) - held.y0;
@@ -311,9 +314,9 @@ inline const ImageContext::Held* ImageContext::atHand(int column, int row, std::
   return nullptr;
 }
 
-inline void ImageContext::put1(int column, int row, int bit) {
+[[gnu::always_inline]] inline void ImageContext::put1(int column, int row, int bit) {
   const std::uint32_t value = bit ? 1u : 0u;
-  std::uint32_t dx, dy;
+  std::uint64_t dx, dy;
   const Held* held = bits_ == 1 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels) {
     std::uint8_t& byte = held->pixels[dy * row_bytes_ + (dx >> 3)];
@@ -324,8 +327,8 @@ inline void ImageContext::put1(int column, int row, int bit) {
   }
 }
 
-inline void ImageContext::put8(int column, int row, std::uint8_t value) {
-  std::uint32_t dx, dy;
+[[gnu::always_inline]] inline void ImageContext::put8(int column, int row, std::uint8_t value) {
+  std::uint64_t dx, dy;
   const Held* held = bits_ == 8 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels)
     held->pixels[dy * row_bytes_ + dx] = value;
@@ -333,11 +336,11 @@ inline void ImageContext::put8(int column, int row, std::uint8_t value) {
     putElsewhere(column, row, value);
 }
 
-inline void ImageContext::put32(int column, int row, std::uint32_t value) {
-  std::uint32_t dx, dy;
+[[gnu::always_inline]] inline void ImageContext::put32(int column, int row, std::uint32_t value) {
+  std::uint64_t dx, dy;
   const Held* held = bits_ == 32 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels)
-    std::memcpy(held->pixels + dy * row_bytes_ + std::size_t{dx} * 4, &value, 4);
+    reinterpret_cast<std::uint32_t*>(held->pixels + dy * row_bytes_)[dx] = value;
   else if (!held || value != held->uniform)
     putElsewhere(column, row, value);
 }
