@@ -4,6 +4,7 @@
 #include "device/rasterdraw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "device/raster.h"
@@ -141,9 +142,11 @@ std::uint32_t substitute_rgb(const RASTER_Driver& device, std::uint32_t pixel) {
   return pixel;
 }
 
-// The 32-bit source pixel (red, green, blue, alpha) in page form.
+// The 32-bit source pixel (red, green, blue, alpha) in page form: red and blue change places.
 std::uint32_t rgb_source_pixel(const std::uint8_t* s) {
-  return exchange_black_and_white(s[2] | (s[1] << 8) | (s[0] << 16) | (static_cast<std::uint32_t>(s[3]) << 24));
+  std::uint32_t p;
+  std::memcpy(&p, s, 4);
+  return exchange_black_and_white(((p >> 16) & 0xFF) | (p & 0xFF00FF00u) | ((p & 0xFF) << 16));
 }
 
 // The image's edge width for the host's polygon fill: dpi x 0.1 x width factor, at least 1.
@@ -313,11 +316,13 @@ void raster_plotter_draw_rgb32_image(RASTER_Driver* device, const TV_Rendition&,
   Vexo::ImageContext* context = page_context(*device);
   if (!context) return;
   const Visible seen = visible_part(*device->m_raster_buffer.m_image, page, w);
+  const bool change_color = device->m_change_color;
   for (std::int64_t k = seen.first_row; k < seen.end_row; ++k) {
-    for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) {
-      std::uint32_t pixel = rgb_source_pixel(pixels + (k * w + c) * 4);
-      if (device->m_change_color) pixel = substitute_rgb(*device, pixel);
-      row[static_cast<std::size_t>(c)] = pixel;
+    const std::uint8_t* source = pixels + k * w * 4;
+    for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) row[static_cast<std::size_t>(c)] = rgb_source_pixel(source + c * 4);
+    if (change_color) {
+      for (std::int64_t c = seen.first_column; c < seen.end_column; ++c)
+        row[static_cast<std::size_t>(c)] = substitute_rgb(*device, row[static_cast<std::size_t>(c)]);
     }
     for (std::int64_t c = seen.first_column; c < seen.end_column; ++c) {
       context->put32(static_cast<int>(page.x1 + c), static_cast<int>(page.r1 + k), row[static_cast<std::size_t>(c)]);

@@ -12,9 +12,10 @@
 // Pure black and pure white are stored exchanged in the 32-bit page, so that a zeroed page reads
 // as white; byte 3 stays.
 inline std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
-  if ((bytes & 0xFFFFFF) == 0) return bytes | 0xFFFFFF;
-  if ((bytes & 0xFFFFFF) == 0xFFFFFF) return bytes & 0xFF000000u;
-  return bytes;
+  // All three bytes 0 or all 255: flipping the three bytes gives the other; written without a
+  // branch so that a loop over a row of pixels runs on vectors.
+  const std::uint32_t colour = bytes & 0xFFFFFF;
+  return colour == 0 || colour == 0xFFFFFF ? bytes ^ 0xFFFFFF : bytes;
 }
 
 // A 64-bit result as a 32-bit device value, held at the ends of the range.

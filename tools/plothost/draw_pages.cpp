@@ -1,6 +1,7 @@
 #include "draw_pages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -41,6 +42,16 @@ class Rendition {
   TV_Rendition rendition_;
 };
 
+// Bytes 0 and 2 of every four change places, a 32-bit word at a time (the loop runs on vectors).
+void swap_red_and_blue(std::vector<std::uint8_t>& strip) {
+  for (std::size_t i = 0; i + 3 < strip.size(); i += 4) {
+    std::uint32_t p;
+    std::memcpy(&p, strip.data() + i, 4);
+    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+    std::memcpy(strip.data() + i, &p, 4);
+  }
+}
+
 // A strip of an image as the host hands it over. The host's four-byte pixels are its colours in
 // memory (blue, green, red, alpha), so the picture's red and blue change places in the strip.
 TV_Shared_Image shared_strip(const RasterImage& image, int first_row, int rows, std::vector<std::uint8_t>& strip) {
@@ -54,7 +65,7 @@ TV_Shared_Image shared_strip(const RasterImage& image, int first_row, int rows, 
   switch (image.kind) {
     case RasterImage::Kind::rgba:
       shared.format = TV_Image_RGBA32;
-      for (std::size_t i = 0; i + 3 < strip.size(); i += 4) std::swap(strip[i], strip[i + 2]);
+      swap_red_and_blue(strip);
       break;
     case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
     case RasterImage::Kind::bitonal:
