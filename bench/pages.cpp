@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -158,12 +159,15 @@ void lettering(Drawing& d, int words, int cell) {
   }
 }
 
-// The picture's pixel at (x, y): colour fields that change slowly, with grain on top.
+// The picture's pixel at (x, y): colour fields that change slowly, with grain on top. A row is made
+// at about the speed of memory, as a decoder would hand rows over: the grain of a row is a stretch of
+// one long random table that starts at a place of its own for every row.
 struct Photo {
+  static constexpr int grain_starts = 4096;
   int width;
   int height;
-  std::vector<std::uint8_t> across_red, across_green, down_red, down_blue;
-  std::array<std::uint8_t, 4096> grain{};
+  std::vector<std::uint8_t> across_red, across_green, half_across_green, down_red, down_blue;
+  std::vector<std::uint8_t> grain;
 
   Photo(int w, int h) : width(w), height(h) {
     auto wave = [](int n, double period, double phase) {
@@ -173,23 +177,33 @@ struct Photo {
     };
     across_red = wave(w, w / 2.3, 0.3);
     across_green = wave(w, w / 3.7, 1.1);
+    for (std::uint8_t g : across_green) half_across_green.push_back(static_cast<std::uint8_t>(g / 2));
     down_red = wave(h, h / 1.9, 2.0);
     down_blue = wave(h, h / 2.9, 0.7);
     Random random;
+    grain.resize(static_cast<std::size_t>(w) + grain_starts);
     for (std::uint8_t& g : grain) g = static_cast<std::uint8_t>(random.next() % 24);
   }
   // count rows from first on, red, green, blue and alpha a pixel.
   void rows(int first, int count, std::uint8_t* out) const {
-    for (int y = first; y < first + count; ++y) {
+    for (int y = first; y < first + count; ++y, out += static_cast<std::size_t>(width) * 4) {
       const std::size_t row = static_cast<std::size_t>(y);
-      for (int x = 0; x < width; ++x, out += 4) {
-        const std::size_t column = static_cast<std::size_t>(x);
-        const std::uint8_t g = grain[(column * 7 + row * 1031) & 4095];
-        out[0] = static_cast<std::uint8_t>(across_red[column] + down_red[row] + g);
-        out[1] = static_cast<std::uint8_t>(across_green[column] + down_red[row] / 2 + g);
-        out[2] = static_cast<std::uint8_t>(down_blue[row] + across_green[column] / 2 + g);
-        out[3] = 0xFF;
-      }
+      const std::uint8_t* g = grain.data() + (row * 1031) % grain_starts;
+      const std::uint8_t red = down_red[row], green = static_cast<std::uint8_t>(down_red[row] / 2), blue = down_blue[row];
+      make_row(g, red, green, blue, out);
+    }
+  }
+  void make_row(const std::uint8_t* __restrict g, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                std::uint8_t* __restrict out) const {
+    const std::uint8_t* __restrict r = across_red.data();
+    const std::uint8_t* __restrict gr = across_green.data();
+    const std::uint8_t* __restrict half = half_across_green.data();
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t pixel = static_cast<std::uint8_t>(r[x] + red + g[x]) |
+                                  static_cast<std::uint32_t>(static_cast<std::uint8_t>(gr[x] + green + g[x])) << 8 |
+                                  static_cast<std::uint32_t>(static_cast<std::uint8_t>(blue + half[x] + g[x])) << 16 |
+                                  0xFF000000u;
+      std::memcpy(out + 4 * static_cast<std::size_t>(x), &pixel, 4);
     }
   }
 };

@@ -90,7 +90,10 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
     throw std::runtime_error("the driver's caps loader did not read its DRC file");
 
   ProgressLine progress(progress_);
-  TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus([&progress] { show_spool_status(progress); });
+  // The watcher is asked at every dot drawn: without a progress line there is none to ask.
+  std::function<void()> watcher;
+  if (progress.enabled()) watcher = [&progress] { show_spool_status(progress); };
+  TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus(std::move(watcher));
   if (!status) throw std::bad_alloc();
   std::u16string plot_file = inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);
   SpoolFile spool(plot_file.empty() ? zwin::from_utf8(output_) : std::u16string());
