@@ -75,6 +75,7 @@ struct Figures {
   double end_picture = 0;
   double total = 0;
   double cpu = 0;  // the child's processor time, which other work on the machine slows less
+  long long asks = 0;  // the draw actions' cancel questions: about one a dot
   char error[512] = {};
 };
 
@@ -99,6 +100,7 @@ Figures plot_once(const Settings& settings, const Case& c) {
     for (const PageTiming& t : run.timings()) {
       f.draw += t.draw_seconds;
       f.end_picture += t.end_picture_seconds;
+      f.asks += t.drawing_asks;
     }
     f.ok = 1;
   } catch (const std::exception& e) {
@@ -186,8 +188,8 @@ void print_plot(const Case& c, const Figures& f, long peak) {
   double floor = memcpy_seconds(band_bytes);
   char dots[32];
   std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
-  std::printf("%-13s %12s %8.2f %10.2f %8.2f %7.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.draw, f.end_picture,
-              f.total, f.cpu, image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
+  std::printf("%-13s %12s %8.1f %8.2f %10.2f %8.2f %7.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.asks / 1e6, f.draw,
+              f.end_picture, f.total, f.cpu, image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
 }
 
 void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plotted) {
@@ -231,8 +233,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("UserDefined roll page %g x %g mm at %g dpi\n\n", settings.width_mm, settings.height_mm, settings.dpi);
-  std::printf("%-13s %12s %8s %10s %8s %7s %10s %15s %9s %12s\n", "page", "page dots", "draw s", "end_pict s", "total s",
-              "cpu s", "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
+  std::printf("%-13s %12s %8s %8s %10s %8s %7s %10s %15s %9s %12s\n", "page", "page dots", "asks M", "draw s", "end_pict s",
+              "total s", "cpu s", "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
   int failures = 0;
   std::vector<Plotted> plotted;
   for (const Case& c : cases) {

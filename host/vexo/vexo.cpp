@@ -368,12 +368,12 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
   held.pixels = tile->pixels;
   held.uniform = tile->uniform;
-  row_bytes_ = image_.tile_row_bytes_;
+  row_shift_ = static_cast<std::uint64_t>(std::countr_zero(image_.tile_row_bytes_));
   // Rows are mostly written from left to right: the same row of the next tile is asked for now, as
   // the processor cannot follow hundreds of tiles a row by itself.
   const auto next_column = static_cast<std::int64_t>(held.x0 + held.edge);
   const Image::Tile* next = image_.inside(next_column, row) ? image_.findTile(next_column, row) : nullptr;
-  if (next && next->pixels) prefetch_row_piece(next->pixels + (row & within) * row_bytes_, row_bytes_, true);
+  if (next && next->pixels) prefetch_row_piece(next->pixels + (row & within) * image_.tile_row_bytes_, image_.tile_row_bytes_, true);
 }
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {

@@ -114,8 +114,10 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
     PageTiming timing;
     device->begin_picture(&info);
     auto start = std::chrono::steady_clock::now();
+    const long long asks_before = status->cancel_queries();
     draw_page(*device, page);
     timing.draw_seconds = seconds_since(start);
+    timing.drawing_asks = status->cancel_queries() - asks_before;
     start = std::chrono::steady_clock::now();
     device->end_picture();
     timing.end_picture_seconds = seconds_since(start);

@@ -23,6 +23,7 @@ struct PlotInputs {
 struct PageTiming {
   double draw_seconds = 0;         // the drawing through the device's actions
   double end_picture_seconds = 0;  // printing the page: the band-out through the module
+  long long drawing_asks = 0;      // cancel questions the drawing asked: one a draw action
 };
 
 // failed: the driver threw a host exception, which was printed while its module was loaded.

@@ -173,10 +173,10 @@ class ImageContext {
   int options_;
   std::uint16_t bits_;
   // The tiles of the last writes, two, as a block of dots often spans two tiles; the image lets go
-  // of them when it changes its tiles. The row stride of every tile.
+  // of them when it changes its tiles.
   Held held_[2];
   int replaced_next_ = 0;
-  std::size_t row_bytes_ = 0;
+  std::uint64_t row_shift_ = 0;  // a tile row's bytes are 1 << row_shift_
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -309,7 +309,7 @@ class Image {
   for (const Held& held : held_) {
     dx = static_cast<std::uint32_t>(column) - held.x0;
     dy = static_cast<std::uint32_t>(row) - held.y0;
-    if (dx < held.edge && dy < held.edge) return &held;
+    if ((dx | dy) < held.edge) return &held;  // the edge is a power of two: both lie below it
   }
   return nullptr;
 }
@@ -319,7 +319,7 @@ class Image {
   std::uint64_t dx, dy;
   const Held* held = bits_ == 1 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels) {
-    std::uint8_t& byte = held->pixels[dy * row_bytes_ + (dx >> 3)];
+    std::uint8_t& byte = held->pixels[(dy << row_shift_) + (dx >> 3)];
     const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
     byte = value ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
   } else if (!held || value != held->uniform) {
@@ -331,7 +331,7 @@ class Image {
   std::uint64_t dx, dy;
   const Held* held = bits_ == 8 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels)
-    held->pixels[dy * row_bytes_ + dx] = value;
+    held->pixels[(dy << row_shift_) + dx] = value;
   else if (!held || value != held->uniform)
     putElsewhere(column, row, value);
 }
@@ -340,7 +340,7 @@ class Image {
   std::uint64_t dx, dy;
   const Held* held = bits_ == 32 ? atHand(column, row, dx, dy) : nullptr;
   if (held && held->pixels)
-    reinterpret_cast<std::uint32_t*>(held->pixels + dy * row_bytes_)[dx] = value;
+    reinterpret_cast<std::uint32_t*>(held->pixels + (dy << row_shift_))[dx] = value;
   else if (!held || value != held->uniform)
     putElsewhere(column, row, value);
 }
