@@ -269,7 +269,7 @@ Image::Tile& Image::storedTile(std::int64_t column, std::int64_t row) {
 void Image::tilesChanged() {
   ++tile_changes_;
   for (ImageContext* context : contexts_)
-    for (ImageContext::Held& held : context->held_) held.edge = 0;
+    for (ImageContext::Held& held : context->held_) held.edge = held.pixel_edge = 0;
 }
 
 void Image::markWritten(Tile& tile) {
@@ -354,21 +354,41 @@ ImageContext::~ImageContext() {
   --contexts;
 }
 
+void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bits) {
+  if (bits == static_cast<unsigned>(bits_)) {
+    for (int k = 0; k < 2; ++k) {
+      const std::uint64_t dx = static_cast<std::uint32_t>(column) - held_[k].x0;
+      const std::uint64_t dy = static_cast<std::uint32_t>(row) - held_[k].y0;
+      if ((dx | dy) >= held_[k].edge) continue;
+      if (k == 1) std::swap(held_[0], held_[1]);
+      const Held& held = held_[0];
+      if (held.pixels) {
+        write_packed(held.pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
+        return;
+      }
+      if (value == held.uniform) return;
+      break;
+    }
+  }
+  putElsewhere(column, row, value);
+}
+
 void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   const Image::Tile* tile = image_.store(column, row, value);
   if (!tile) return;
   // The tile is at hand until the image changes its tiles (it then lets go of it): a write that
   // would give a tile of one value its pixels, or a look for tiles of one value, comes back here.
-  // It takes the place of the tile at hand the longer.
+  // It becomes the first at hand, the first the second.
   const auto within = static_cast<std::uint32_t>(image_.tile_edge_ - 1);
-  Held& held = held_[replaced_next_];
-  replaced_next_ ^= 1;
+  held_[1] = held_[0];
+  Held& held = held_[0];
   held.x0 = static_cast<std::uint32_t>(column) & ~within;
   held.y0 = static_cast<std::uint32_t>(row) & ~within;
   held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
+  held.pixel_edge = tile->pixels ? held.edge : 0;
   held.pixels = tile->pixels;
   held.uniform = tile->uniform;
-  row_shift_ = static_cast<std::uint64_t>(std::countr_zero(image_.tile_row_bytes_));
+  row_bytes_ = image_.tile_row_bytes_;
   // Rows are mostly written from left to right: the same row of the next tile is asked for now, as
   // the processor cannot follow hundreds of tiles a row by itself.
   const auto next_column = static_cast<std::int64_t>(held.x0 + held.edge);

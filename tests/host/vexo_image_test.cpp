@@ -307,6 +307,48 @@ TEST(VexoImage, TilesNeverShareTheirPixels) {
   expect_pixels(2, 5);
 }
 
+// Small blocks of pixels written column by column, as the device draws a dot, at every place
+// around a corner where four tiles meet: the writes move between two, three or four tiles, and
+// every pixel must land in its own tile, in every layout.
+TEST(VexoImage, BlocksAcrossTileCornersLandInTheirTiles) {
+  struct DepthCase {
+    DataModelAttributes::BitsPerPixel bits;
+    int count;
+    void (*put)(Vexo::ImageContext&, int, int, std::uint32_t);
+    std::uint32_t mask;
+  };
+  const DepthCase cases[] = {
+      {DataModelAttributes::Bits1, 1, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put1(x, y, static_cast<int>(v)); }, 1},
+      {DataModelAttributes::Bits8, 8,
+       [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put8(x, y, static_cast<std::uint8_t>(v)); }, 0xFF},
+      {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0xFFFFFFFFu},
+  };
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.count);
+    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    auto image = make_image(2 * e, 2 * e, c.bits, c.count);
+    std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(4 * e * e), 0);
+    std::uint32_t next = 0x01234567u;
+    for (int top = e - 4; top <= e; ++top) {
+      for (int left = e - 4; left <= e; ++left) {
+        for (int i = 0; i < 4; ++i) {
+          for (int j = 0; j < 4; ++j) {
+            next = next * 1664525u + 1013904223u;
+            const std::uint32_t value = (next >> 7) & c.mask;
+            c.put(*context, left + i, top + j, value);
+            expected[static_cast<std::size_t>((top + j) * 2 * e + left + i)] = value;
+          }
+        }
+      }
+    }
+    int wrong = 0;
+    for (int y = 0; y < 2 * e; ++y)
+      for (int x = 0; x < 2 * e; ++x) wrong += image->pixel(x, y) != expected[static_cast<std::size_t>(y * 2 * e + x)];
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(VexoImage, ClearMakesEveryPixelTheFillPixel) {
   auto image = make_image(4, 4, DataModelAttributes::Bits8, 8, 7);
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));

@@ -153,30 +153,34 @@ class ImageContext {
   friend class Image;
   ImageContext(Image& image, int access, int options);
   // A tile kept at hand: its first column and row, its edge (0: none), its pixels, or (no pixels)
-  // the one value it holds.
-  // Its place is kept in 64-bit words and the bits a pixel in a 16-bit word, types a 32-bit pixel
-  // store cannot alias: the compiler may then keep them in registers across a run of writes.
+  // the one value it holds. Its place is kept in 64-bit words and the bits a pixel in a 16-bit
+  // word, types that a 32-bit pixel store cannot alias.
   struct Held {
     std::uint64_t x0 = 0;
     std::uint64_t y0 = 0;
     std::uint64_t edge = 0;
+    std::uint64_t pixel_edge = 0;  // the edge when the tile has its pixels, else 0: one test for both
     std::uint32_t uniform = 0;
     std::uint8_t* pixels = nullptr;
   };
-  // The tile at hand that holds the pixel, and the pixel's offset in it; null when none does.
-  const Held* atHand(int column, int row, std::uint64_t& dx, std::uint64_t& dy) const;
-  // Any pixel: stored through the image, whose tile then becomes the one at hand.
+  // The pixel's row in the first tile at hand and its offset in that row, when the tile holds the
+  // pixel and its pixels and the image has the bits a pixel of the write; else null. Inline, so
+  // that a write into the first tile at hand costs a few instructions in the caller's loop.
+  std::uint8_t* rowAtHand(int column, int row, unsigned bits, std::uint64_t& dx) const;
+  // Any other pixel of a write of the given bits a pixel: into the second tile at hand, which then
+  // becomes the first, or (dropped) a value that a tile of one value at hand already holds, or
+  // stored through the image, whose tile then becomes the first at hand.
+  void putNear(int column, int row, std::uint32_t value, unsigned bits);
   void putElsewhere(int column, int row, std::uint32_t value);
 
   Image& image_;
   int access_;
   int options_;
   std::uint16_t bits_;
-  // The tiles of the last writes, two, as a block of dots often spans two tiles; the image lets go
-  // of them when it changes its tiles.
+  // The tiles of the last writes, the last one first: two, as a block of dots often spans two
+  // tiles. The image lets go of them when it changes its tiles.
   Held held_[2];
-  int replaced_next_ = 0;
-  std::uint64_t row_shift_ = 0;  // a tile row's bytes are 1 << row_shift_
+  std::uint64_t row_bytes_ = 0;  // of a tile row
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -304,45 +308,40 @@ class Image {
   std::vector<ImageContext*> contexts_;  // the write contexts made, until they are deleted
 };
 
-[[gnu::always_inline]] inline const ImageContext::Held* ImageContext::atHand(int column, int row, std::uint64_t& dx,
-                                                                           std::uint64_t& dy) const {
-  for (const Held& held : held_) {
-    dx = static_cast<std::uint32_t>(column) - held.x0;
-    dy = static_cast<std::uint32_t>(row) - held.y0;
-    if ((dx | dy) < held.edge) return &held;  // the edge is a power of two: both lie below it
-  }
-  return nullptr;
+[[gnu::always_inline]] inline std::uint8_t* ImageContext::rowAtHand(int column, int row, unsigned bits,
+                                                                    std::uint64_t& dx) const {
+  const Held& held = held_[0];
+  dx = static_cast<std::uint32_t>(column) - held.x0;
+  const std::uint64_t dy = static_cast<std::uint32_t>(row) - held.y0;
+  // The edge is a power of two: both offsets lie below it exactly when their bits or-ed together do.
+  if (bits_ != bits || (dx | dy) >= held.pixel_edge) return nullptr;
+  return held.pixels + dy * row_bytes_;
 }
 
 [[gnu::always_inline]] inline void ImageContext::put1(int column, int row, int bit) {
-  const std::uint32_t value = bit ? 1u : 0u;
-  std::uint64_t dx, dy;
-  const Held* held = bits_ == 1 ? atHand(column, row, dx, dy) : nullptr;
-  if (held && held->pixels) {
-    std::uint8_t& byte = held->pixels[(dy << row_shift_) + (dx >> 3)];
+  std::uint64_t dx;
+  if (std::uint8_t* line = rowAtHand(column, row, 1, dx)) {
     const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
-    byte = value ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
-  } else if (!held || value != held->uniform) {
-    putElsewhere(column, row, value);
+    line[dx >> 3] = bit ? static_cast<std::uint8_t>(line[dx >> 3] | mask) : static_cast<std::uint8_t>(line[dx >> 3] & ~mask);
+  } else {
+    putNear(column, row, bit ? 1u : 0u, 1);
   }
 }
 
 [[gnu::always_inline]] inline void ImageContext::put8(int column, int row, std::uint8_t value) {
-  std::uint64_t dx, dy;
-  const Held* held = bits_ == 8 ? atHand(column, row, dx, dy) : nullptr;
-  if (held && held->pixels)
-    held->pixels[(dy << row_shift_) + dx] = value;
-  else if (!held || value != held->uniform)
-    putElsewhere(column, row, value);
+  std::uint64_t dx;
+  if (std::uint8_t* line = rowAtHand(column, row, 8, dx))
+    line[dx] = value;
+  else
+    putNear(column, row, value, 8);
 }
 
 [[gnu::always_inline]] inline void ImageContext::put32(int column, int row, std::uint32_t value) {
-  std::uint64_t dx, dy;
-  const Held* held = bits_ == 32 ? atHand(column, row, dx, dy) : nullptr;
-  if (held && held->pixels)
-    reinterpret_cast<std::uint32_t*>(held->pixels + (dy << row_shift_))[dx] = value;
-  else if (!held || value != held->uniform)
-    putElsewhere(column, row, value);
+  std::uint64_t dx;
+  if (std::uint8_t* line = rowAtHand(column, row, 32, dx))
+    reinterpret_cast<std::uint32_t*>(line)[dx] = value;
+  else
+    putNear(column, row, value, 32);
 }
 
 // Test and host control of the library: failure injection and live counts.
