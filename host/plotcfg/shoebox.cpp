@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-int TV_Plot_Status::query(int code) {
-  if (query_runs_.empty() || query_runs_.back().code != code)
-    query_runs_.push_back({code, 1});
-  else
-    ++query_runs_.back().count;
-  if (code != 0) return 0;
-  ++cancel_queries_;
-  return (cancel_at_ > 0 && cancel_queries_ >= cancel_at_) ? 1 : 0;
-}
+void TV_Plot_Status::start_run(int code) { query_runs_.push_back({code, 1}); }
 
 int TV_Plot_Status::write_failures_reported() const {
   std::size_t count = 0;

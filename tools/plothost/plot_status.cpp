@@ -11,14 +11,15 @@
 
 namespace plothost {
 
+volatile std::sig_atomic_t interrupts_seen = 0;
+
 namespace {
 
-volatile std::sig_atomic_t interrupts = 0;
 int interrupt_query = 0;
 
 extern "C" void on_interrupt(int) {
-  interrupts = interrupts + 1;
-  if (interrupts > 1) {
+  interrupts_seen = interrupts_seen + 1;
+  if (interrupts_seen > 1) {
     remove_pending_files_now();
     ::_exit(130);
   }
@@ -33,8 +34,6 @@ void install_interrupt_handler() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }
-
-bool cancel_requested() { return interrupts > 0; }
 
 void interrupt_at_query(int n) { interrupt_query = n; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace plothost {
 // Installs the SIGINT handler: the first Ctrl-C asks for a cancel; a second one removes the
 // pending output files and ends the program at once (status 130).
 void install_interrupt_handler();
-bool cancel_requested();
+// Ctrl-C presses seen; asked at every dot drawn.
+extern volatile std::sig_atomic_t interrupts_seen;
+inline bool cancel_requested() { return interrupts_seen > 0; }
 // For tests and scripted runs: raise SIGINT at the nth cancel query (0: never).
 void interrupt_at_query(int n);
 

@@ -14,7 +14,16 @@
 // query(2) reports a failed write to the output. Every query is recorded.
 class TV_Plot_Status : public TV_Object {
  public:
-  virtual int query(int code);
+  // Inline: the driver asks query(0) at every dot it draws.
+  virtual int query(int code) {
+    if (!query_runs_.empty() && query_runs_.back().code == code)
+      ++query_runs_.back().count;
+    else
+      start_run(code);
+    if (code != 0) return 0;
+    ++cancel_queries_;
+    return (cancel_at_ > 0 && cancel_queries_ >= cancel_at_) ? 1 : 0;
+  }
   // Every query's code, in order.
   std::vector<int> get_queries() const;
   // Scripting: query(0) answers non-zero from the nth query(0) on (1: at once); 0 never.
@@ -30,9 +39,10 @@ class TV_Plot_Status : public TV_Object {
     int code;
     std::size_t count;
   };
+  void start_run(int code);
   std::vector<Query_Run> query_runs_;
-  int cancel_at_ = 0;
-  int cancel_queries_ = 0;
+  long long cancel_at_ = 0;
+  long long cancel_queries_ = 0;
 };
 
 class TV_Draftix_Shoebox : public TV_Clone_Of<TV_Draftix_Shoebox, TV_Cloneable> {
