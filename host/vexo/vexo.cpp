@@ -1,3 +1,5 @@
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <new>
 
 #include "vexo/vexo.h"
-
 
 namespace Vexo {
 
@@ -115,25 +116,30 @@ TileMemory::TileMemory(std::size_t slot_bytes, std::size_t slots)
     : slot_bytes_(slot_bytes),
       block_bytes_(std::max(slot_bytes, std::min(largest_block_bytes / slot_bytes, std::max<std::size_t>(slots, 1)) * slot_bytes)) {}
 
-void TileMemory::FreeBlock::operator()(std::uint8_t* block) const { std::free(block); }
+void TileMemory::FreeBlock::operator()(std::uint8_t* block) const { ::munmap(block, bytes); }
 
-std::uint8_t* TileMemory::take() {
+std::uint8_t* TileMemory::take(bool& zeroed) {
+  zeroed = false;
   if (!given_back_.empty()) {
     std::uint8_t* slot = given_back_.back();
     given_back_.pop_back();
     return slot;
   }
   if (blocks_.empty() || cut_ + slot_bytes_ > block_bytes_) {
-    blocks_.emplace_back();  // room first, so that the block is held as soon as it is made
-    blocks_.back().reset(static_cast<std::uint8_t*>(std::malloc(block_bytes_)));
-    if (!blocks_.back()) {
+    // Mapped from the system, not taken from the heap: the pages come zeroed, so a tile whose
+    // value is 0 need not be filled before it is written.
+    blocks_.emplace_back(nullptr, FreeBlock{block_bytes_});  // room first, so that the block is held once made
+    void* block = ::mmap(nullptr, block_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
       blocks_.pop_back();
       throw std::bad_alloc();
     }
+    blocks_.back().reset(static_cast<std::uint8_t*>(block));
     cut_ = 0;
   }
   std::uint8_t* slot = blocks_.back().get() + cut_;
   cut_ += slot_bytes_;
+  zeroed = true;
   return slot;
 }
 
@@ -287,8 +293,9 @@ const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const 
 void Image::givePixels(Tile& tile) {
   // Looking before the tile is made, so that it is never taken for a tile of one value unwritten.
   if (++made_since_look_ >= tiles_between_looks_) keepUniformTilesAsValues();
-  tile.pixels = memory_->take();
-  fillTile(tile.pixels, tile.uniform);
+  bool zeroed = false;
+  tile.pixels = memory_->take(zeroed);
+  if (!zeroed || tile.uniform != 0) fillTile(tile.pixels, tile.uniform);
   ++stored_tiles_;
   tilesChanged();
 }

@@ -119,13 +119,15 @@ class TileMemory {
  public:
   // Slots of slot_bytes; a block holds at most the image's whole tiles (slots) and 2 MiB.
   TileMemory(std::size_t slot_bytes, std::size_t slots);
-  // A slot of uninitialised bytes; throws std::bad_alloc when no memory is left.
-  std::uint8_t* take();
+  // A slot of uninitialised bytes, or of zeros when zeroed is set (a slot never used before: the
+  // blocks are fresh pages from the system); throws std::bad_alloc when no memory is left.
+  std::uint8_t* take(bool& zeroed);
   void give(std::uint8_t* slot);
   void release();
 
  private:
   struct FreeBlock {
+    std::size_t bytes;
     void operator()(std::uint8_t* block) const;
   };
   std::size_t slot_bytes_;
