@@ -284,6 +284,10 @@ void Image::markWritten(Tile& tile) {
   written_.push_back(&tile);
 }
 
+Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) {
+  return const_cast<Tile*>(static_cast<const Image&>(*this).findTile(column, row));
+}
+
 const Image::Tile* Image::findTile(std::int64_t column, std::int64_t row) const {
   const Tile* tiles = tile_rows_[static_cast<std::size_t>(row >> tile_shift_)].get();
   const Tile* tile = tiles ? &tiles[static_cast<std::size_t>(column >> tile_shift_)] : nullptr;
@@ -363,11 +367,16 @@ ImageContext::~ImageContext() {
 
 void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bits) {
   if (bits == static_cast<unsigned>(bits_)) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < held_count; ++k) {
       const std::uint64_t dx = static_cast<std::uint32_t>(column) - held_[k].x0;
       const std::uint64_t dy = static_cast<std::uint32_t>(row) - held_[k].y0;
       if ((dx | dy) >= held_[k].edge) continue;
       if (k == 1) std::swap(held_[0], held_[1]);
+      if (k == next_slot) {
+        held_[1] = held_[0];
+        held_[0] = held_[next_slot];
+        holdNext(row);
+      }
       const Held& held = held_[0];
       if (held.pixels) {
         write_packed(held.pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
@@ -388,19 +397,35 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   // It becomes the first at hand, the first the second.
   const auto within = static_cast<std::uint32_t>(image_.tile_edge_ - 1);
   held_[1] = held_[0];
-  Held& held = held_[0];
-  held.x0 = static_cast<std::uint32_t>(column) & ~within;
-  held.y0 = static_cast<std::uint32_t>(row) & ~within;
-  held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
-  held.pixel_edge = tile->pixels ? held.edge : 0;
-  held.pixels = tile->pixels;
-  held.uniform = tile->uniform;
+  hold(held_[0], static_cast<std::uint32_t>(column) & ~within, static_cast<std::uint32_t>(row) & ~within, tile->pixels,
+       tile->uniform);
   row_bytes_ = image_.tile_row_bytes_;
-  // Rows are mostly written from left to right: the same row of the next tile is asked for now, as
-  // the processor cannot follow hundreds of tiles a row by itself.
-  const auto next_column = static_cast<std::int64_t>(held.x0 + held.edge);
-  const Image::Tile* next = image_.inside(next_column, row) ? image_.findTile(next_column, row) : nullptr;
-  if (next && next->pixels) prefetch_row_piece(next->pixels + (row & within) * image_.tile_row_bytes_, image_.tile_row_bytes_, true);
+  holdNext(row);
+}
+
+void ImageContext::hold(Held& held, std::uint64_t x0, std::uint64_t y0, std::uint8_t* pixels, std::uint32_t uniform) const {
+  held.x0 = x0;
+  held.y0 = y0;
+  held.edge = static_cast<std::uint32_t>(image_.tile_edge_);
+  held.pixel_edge = pixels ? held.edge : 0;
+  held.pixels = pixels;
+  held.uniform = uniform;
+}
+
+void ImageContext::holdNext(int row) {
+  // Rows are mostly written from left to right, a tile at a time: the tile to the right of the
+  // first at hand is kept at hand as well, when it has its pixels, and the row of it that comes
+  // next is asked for now, as the processor cannot follow hundreds of tiles a row by itself. It
+  // counts as written, so that a look for tiles of one value sees it.
+  Held& next = held_[next_slot];
+  next.edge = next.pixel_edge = 0;
+  const auto column = static_cast<std::int64_t>(held_[0].x0 + held_[0].edge);
+  Image::Tile* tile = image_.inside(column, row) ? image_.findTile(column, row) : nullptr;
+  if (!tile || !tile->pixels) return;
+  image_.markWritten(*tile);
+  hold(next, static_cast<std::uint64_t>(column), held_[0].y0, tile->pixels, tile->uniform);
+  const std::size_t within = static_cast<std::size_t>(row) & static_cast<std::size_t>(image_.tile_edge_ - 1);
+  prefetch_row_piece(tile->pixels + within * image_.tile_row_bytes_, image_.tile_row_bytes_, true);
 }
 
 void ImageContext::putRow(int row, int first_column, int count, const void* data) {

@@ -174,14 +174,21 @@ class ImageContext {
   // stored through the image, whose tile then becomes the first at hand.
   void putNear(int column, int row, std::uint32_t value, unsigned bits);
   void putElsewhere(int column, int row, std::uint32_t value);
+  // A tile at (x0, y0) with its pixels, or (no pixels) its one value, kept in held.
+  void hold(Held& held, std::uint64_t x0, std::uint64_t y0, std::uint8_t* pixels, std::uint32_t uniform) const;
+  // Keeps the tile to the right of the first at hand in the third place, when it has its pixels.
+  void holdNext(int row);
 
   Image& image_;
   int access_;
   int options_;
   std::uint16_t bits_;
-  // The tiles of the last writes, the last one first: two, as a block of dots often spans two
-  // tiles. The image lets go of them when it changes its tiles.
-  Held held_[2];
+  // The tiles of the last writes, the last one first (two, as a block of dots often spans two
+  // tiles), and the tile to the right of the first, where a row being written goes on. The image
+  // lets go of them when it changes its tiles.
+  static constexpr int held_count = 3;
+  static constexpr int next_slot = 2;
+  Held held_[held_count];
   std::uint64_t row_bytes_ = 0;  // of a tile row
 };
 
@@ -278,6 +285,7 @@ class Image {
   Tile& storedTile(std::int64_t column, std::int64_t row);
   // The tile of a pixel inside the image; null when none was made.
   const Tile* findTile(std::int64_t column, std::int64_t row) const;
+  Tile* findTile(std::int64_t column, std::int64_t row);
   void givePixels(Tile& tile);
   void markWritten(Tile& tile);
   bool oneValue(const std::uint8_t* pixels, std::uint32_t& value) const;
