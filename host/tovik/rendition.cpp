@@ -61,17 +61,7 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   }
 }
 
-bool TV_Contour_Set_Data::point_inside(float x, float y, float) const {
-  // Neighbouring whole rows fall in different places.
-  Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
-  if (!row.known || row.y != y) find_edges(row, y);
-  bool inside = false;
-  for (const Row_Edge& edge : row.edges) {
-    if (x >= edge.near_low && x <= edge.near_high && on_segment(x, y, edge.a, edge.b)) return true;
-    if (edge.crosses && x < edge.cross_x) inside = !inside;
-  }
-  return inside;
-}
+bool TV_Contour_Set_Data::on_edge(float x, float y, const Row_Edge& edge) { return on_segment(x, y, edge.a, edge.b); }
 
 void TV_Option_Table::set(const TV_String& name, int value) {
   for (auto& row : rows_) {

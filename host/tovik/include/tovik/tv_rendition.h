@@ -2,6 +2,7 @@
 // and the images it draws.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,17 @@ class TV_Contour_Set_Data : public TV_Counted {
   // Adds one contour; fewer than three points enclose nothing but still count as a contour.
   void add_contour(const std::vector<TV_Point>& points);
 
-  bool point_inside(float x, float y, float z) const;
+  // Inline, as a clipped drawing asks it for every pixel: the point against the edges that reach
+  // its row, kept for the rows asked last.
+  bool point_inside(float x, float y, float) const {
+    const Row& row = row_at(y);
+    bool inside = false;
+    for (const Row_Edge& edge : row.edges) {
+      if (x >= edge.near_low && x <= edge.near_high && on_edge(x, y, edge)) return true;
+      if (edge.crosses && x < edge.cross_x) inside = !inside;
+    }
+    return inside;
+  }
 
   int point_count() const { return static_cast<int>(points_.size()); }
   const TV_Point* points() const { return points_.data(); }
@@ -42,6 +53,14 @@ class TV_Contour_Set_Data : public TV_Counted {
     std::vector<Row_Edge> edges;
   };
   void find_edges(Row& row, float y) const;
+  const Row& row_at(float y) const {
+    // Neighbouring whole rows fall in different places.
+    Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
+    if (!row.known || row.y != y) find_edges(row, y);
+    return row;
+  }
+  // The point lies on the edge (within a rounding tolerance of single precision).
+  static bool on_edge(float x, float y, const Row_Edge& edge);
 
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;
