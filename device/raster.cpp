@@ -57,6 +57,3 @@ TV_Plotter_Definition* RASTER_Driver::get_plotter_definition() {
   return definition;
 }
 
-bool RASTER_Driver::is_cancelled() { return m_plot_status && m_plot_status->query(0) != 0; }
-
-void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { select_output_device(device); }

@@ -6,18 +6,12 @@
 #include "device/printer_module.h"
 #include "device/spool_status.h"
 
-namespace {
 RASTER_Driver* current_device = nullptr;
-}  // namespace
 
 std::int32_t palette_rgb_table[palette_rgb_entries][3] = {};
 WCHAR printer_module_folder[printer_module_folder_size] = {};
 std::int32_t rgb_grey_flag = 0;
 std::int32_t palette_grey_flag = 0;
-
-RASTER_Driver* current_output_device() { return current_device; }
-
-void select_output_device(RASTER_Driver* device) { current_device = device; }
 
 void forget_output_device(const RASTER_Driver* device) {
   if (current_device == device) current_device = nullptr;

@@ -7,9 +7,11 @@
 
 class RASTER_Driver;
 
-// The device that drew last on the current page; null when nothing was drawn.
-RASTER_Driver* current_output_device();
-void select_output_device(RASTER_Driver* device);
+// The device that drew last on the current page; null when nothing was drawn. Inline: every draw
+// action selects its device.
+extern RASTER_Driver* current_device;
+inline RASTER_Driver* current_output_device() { return current_device; }
+inline void select_output_device(RASTER_Driver* device) { current_device = device; }
 // A device that is gone can no longer receive printer data: clears the current output device
 // when it is device.
 void forget_output_device(const RASTER_Driver* device);

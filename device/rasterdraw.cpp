@@ -70,8 +70,9 @@ struct No_Clip {};
 // Every action that asks starts the same way: it becomes the current output device and, when the
 // plot was cancelled, gives up the page image and draws nothing.
 bool start_drawing(RASTER_Driver& device) {
-  device.set_current_output_device(&device);
-  if (!device.is_cancelled()) return true;
+  // Called by name: the device's own operations, inline in the action.
+  device.RASTER_Driver::set_current_output_device(&device);
+  if (!device.RASTER_Driver::is_cancelled()) return true;
   device.m_raster_buffer.release();
   return false;
 }
