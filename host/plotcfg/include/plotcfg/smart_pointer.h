@@ -39,7 +39,9 @@ class TV_SPMem_Pool {
   long* last_count_ = nullptr;
 };
 
-TV_SPMem_Pool* SPMP();
+// The process's one pool. Declared const: it always gives the same pool, so that the compiler may
+// ask once for many holders (the device holds its clip contour for every pixel it tests).
+[[gnu::const]] TV_SPMem_Pool* SPMP();
 
 template <typename T>
 class TV_Smart_Pointer {
@@ -57,9 +59,10 @@ class TV_Smart_Pointer {
   TV_Smart_Pointer& operator=(const TV_Smart_Pointer& other) {
     if (other.p_ != p_) {
       T* old = p_;
+      const void* old_key = key_;
       p_ = other.p_;
       retain();
-      release_object(old);
+      release_object(old, old_key);
     }
     return *this;
   }
@@ -74,17 +77,20 @@ class TV_Smart_Pointer {
   friend bool operator==(const TV_Smart_Pointer& a, std::nullptr_t) { return a.p_ == nullptr; }
 
  private:
-  static const void* key(T* object) { return dynamic_cast<const void*>(static_cast<const TV_Object*>(object)); }
   void retain() {
-    if (p_) SPMP()->add_reference(key(p_));
+    key_ = p_ ? dynamic_cast<const void*>(static_cast<const TV_Object*>(p_)) : nullptr;
+    if (p_) SPMP()->add_reference(key_);
   }
-  static void release_object(T* object) {
-    if (object && SPMP()->release_reference(key(object)) == 0) delete static_cast<TV_Object*>(object);
+  // The object's key was taken while it was held: once a holder lets go, another may delete it.
+  static void release_object(T* object, const void* key) {
+    if (object && SPMP()->release_reference(key) == 0) delete static_cast<TV_Object*>(object);
   }
   void release() {
-    release_object(p_);
+    release_object(p_, key_);
     p_ = nullptr;
+    key_ = nullptr;
   }
 
   T* p_ = nullptr;
+  const void* key_ = nullptr;  // the whole object's address, under which the pool counts it
 };

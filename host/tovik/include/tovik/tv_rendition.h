@@ -19,7 +19,7 @@ class TV_Contour_Set_Data : public TV_Counted {
 
   // Inline, as a clipped drawing asks it for every pixel: the point against the edges that reach
   // its row, kept for the rows asked last.
-  bool point_inside(float x, float y, float) const {
+  [[gnu::always_inline]] bool point_inside(float x, float y, float) const {
     const Row& row = row_at(y);
     bool inside = false;
     for (const Row_Edge& edge : row.edges) {
@@ -53,7 +53,7 @@ class TV_Contour_Set_Data : public TV_Counted {
     std::vector<Row_Edge> edges;
   };
   void find_edges(Row& row, float y) const;
-  const Row& row_at(float y) const {
+  [[gnu::always_inline]] const Row& row_at(float y) const {
     // Neighbouring whole rows fall in different places.
     Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
     if (!row.known || row.y != y) find_edges(row, y);
