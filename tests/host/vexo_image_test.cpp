@@ -26,6 +26,22 @@ std::vector<std::uint8_t> read_row(const Vexo::Image& image, int row) {
   return {buffer.data(), buffer.data() + reader->rowBytes()};
 }
 
+// Each stored depth with the write context's call for it, a value to paint and the bits a value keeps.
+struct WriteDepth {
+  DataModelAttributes::BitsPerPixel bits;
+  int count;
+  void (*put)(Vexo::ImageContext&, int, int, std::uint32_t);
+  std::uint32_t painted;
+  std::uint32_t mask;
+};
+const WriteDepth write_depths[] = {
+    {DataModelAttributes::Bits1, 1, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put1(x, y, static_cast<int>(v)); }, 1, 1},
+    {DataModelAttributes::Bits8, 8,
+     [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put8(x, y, static_cast<std::uint8_t>(v)); }, 0x5A, 0xFF},
+    {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0x00C0FFEEu,
+     0xFFFFFFFFu},
+};
+
 struct LayoutCase {
   const char* name;
   DataModelAttributes::BitsPerPixel bits;
@@ -171,19 +187,7 @@ TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
 // the meantime (a look for tiles of one value, a write through another context, a clear) must show
 // in the context's next write.
 TEST(VexoImage, AWriteContextFollowsTileChangesMadeBehindIt) {
-  struct DepthCase {
-    DataModelAttributes::BitsPerPixel bits;
-    int count;
-    void (*put)(Vexo::ImageContext&, int, int, std::uint32_t);
-    std::uint32_t painted;
-  };
-  const DepthCase cases[] = {
-      {DataModelAttributes::Bits1, 1, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put1(x, y, static_cast<int>(v)); }, 1},
-      {DataModelAttributes::Bits8, 8,
-       [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put8(x, y, static_cast<std::uint8_t>(v)); }, 0x5A},
-      {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0x00C0FFEEu},
-  };
-  for (const DepthCase& c : cases) {
+  for (const WriteDepth& c : write_depths) {
     SCOPED_TRACE(c.count);
     const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
     auto image = make_image(2 * e, e, c.bits, c.count);
@@ -311,19 +315,7 @@ TEST(VexoImage, TilesNeverShareTheirPixels) {
 // around a corner where four tiles meet: the writes move between two, three or four tiles, and
 // every pixel must land in its own tile, in every layout.
 TEST(VexoImage, BlocksAcrossTileCornersLandInTheirTiles) {
-  struct DepthCase {
-    DataModelAttributes::BitsPerPixel bits;
-    int count;
-    void (*put)(Vexo::ImageContext&, int, int, std::uint32_t);
-    std::uint32_t mask;
-  };
-  const DepthCase cases[] = {
-      {DataModelAttributes::Bits1, 1, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put1(x, y, static_cast<int>(v)); }, 1},
-      {DataModelAttributes::Bits8, 8,
-       [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put8(x, y, static_cast<std::uint8_t>(v)); }, 0xFF},
-      {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0xFFFFFFFFu},
-  };
-  for (const DepthCase& c : cases) {
+  for (const WriteDepth& c : write_depths) {
     SCOPED_TRACE(c.count);
     const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
     auto image = make_image(2 * e, 2 * e, c.bits, c.count);
