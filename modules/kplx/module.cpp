@@ -98,34 +98,36 @@ bool band_lines_valid(const BandRect& source, const BandData& data) {
   return true;
 }
 
+// The room band blocks are built in, kept from band to band: a page sends thousands of bands of
+// one size, and each would otherwise ask for (and page in) memory of its own.
+std::vector<std::uint8_t> band_space;
+
+constexpr std::size_t band_header_size = 4 + 2 * 16 + 4;  // index, both rectangles, stride
+
 // The band's whole block, its rows encoded in place (a page's bands are most of its data: no
 // copy of them is made on the way out).
-std::vector<std::uint8_t> band_block(const BandRect& source, const BandData& data, const BandRect& destination) {
-  std::vector<std::uint8_t> block;
-  // Room for the header, every row's length and its pixels as literals, and the CRC.
+std::span<const std::uint8_t> band_block(const BandRect& source, const BandData& data, const BandRect& destination) {
   const std::size_t rows = static_cast<std::size_t>(source.bottom);
-  block.reserve(64 + rows * (8 + 4 * static_cast<std::size_t>(source.right)));
-  stream::append_block(block, stream::band_tag, {});  // the payload's size is set at the end
-  stream::append_i32(block, current->bands);
-  for (const BandRect* r : {&source, &destination}) {
-    stream::append_i32(block, r->left);
-    stream::append_i32(block, r->top);
-    stream::append_i32(block, r->right);
-    stream::append_i32(block, r->bottom);
-  }
-  stream::append_i32(block, data.stride);
+  const std::size_t most = stream::block_header_size + band_header_size + rows * (4 + stream::row_runs_limit(source.right)) + 4;
+  if (band_space.size() < most) band_space.resize(most);
+  std::uint8_t* const block = band_space.data();
+  std::memcpy(block, stream::band_tag, 4);
+  std::uint8_t* at = block + stream::block_header_size;  // the payload's size is set at the end
+  at = stream::store_u32(at, static_cast<std::uint32_t>(current->bands));
+  for (const BandRect* r : {&source, &destination})
+    for (std::int32_t value : {r->left, r->top, r->right, r->bottom}) at = stream::store_u32(at, static_cast<std::uint32_t>(value));
+  at = stream::store_u32(at, static_cast<std::uint32_t>(data.stride));
   std::uint32_t crc = 0;
   for (int y = 0; y < source.bottom; ++y) {
     const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    const std::size_t length_at = block.size();
-    stream::append_u32(block, 0);
-    crc = stream::encode_row(block, line, source.right, crc);  // the stride is 4 x right (checked)
-    stream::set_u32(block, length_at, static_cast<std::uint32_t>(block.size() - length_at - 4));
+    std::uint8_t* const runs = at + 4;
+    at = stream::encode_row_into(runs, line, source.right, crc);  // the stride is 4 x right (checked)
+    stream::store_u32(runs - 4, static_cast<std::uint32_t>(at - runs));
   }
-  stream::append_u32(block, crc);
-  stream::set_u32(block, stream::block_header_size - 4,
-                  static_cast<std::uint32_t>(block.size() - stream::block_header_size));
-  return block;
+  at = stream::store_u32(at, crc);
+  const std::size_t size = static_cast<std::size_t>(at - block);
+  stream::store_u32(block + 4, static_cast<std::uint32_t>(size - stream::block_header_size));
+  return {block, size};
 }
 
 std::string numbered(const char* name, int value) { return std::string(name) + ' ' + std::to_string(value) + '\n'; }

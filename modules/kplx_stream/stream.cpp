@@ -8,9 +8,11 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZARVO_CRC_FOLDING 1
-#include <immintrin.h>
 #else
 #define ZARVO_CRC_FOLDING 0
+#endif
+#if ZARVO_CRC_FOLDING || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace kplx::stream {
@@ -99,12 +101,6 @@ std::uint32_t load_u32(const std::uint8_t* p) {
   return value;
 }
 
-std::uint64_t load_u64(const std::uint8_t* p) {
-  std::uint64_t value;
-  std::memcpy(&value, p, 8);
-  return value;
-}
-
 static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
 
 // Whether the pixel at x repeats at x + 1.
@@ -112,16 +108,70 @@ bool starts_repeat(const std::uint8_t* pixels, int x, int width) {
   return x + 1 < width && load_u32(pixels + 4 * x) == load_u32(pixels + 4 * (x + 1));
 }
 
-// The length of the run of equal pixels that starts at x, compared a 32-bit word at a time.
-int repeat_length(const std::uint8_t* pixels, int x, int width) {
-  const int limit = std::min(width - x, run_limit);
+// The two scans of a row that find its runs. Every x86-64 processor compares four pixels at once
+// (128 bits); elsewhere two pixels (a 64-bit word) are compared at once.
+#if defined(__SSE2__)
+__m128i load_four(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// A bit for each of the four pixels at a and b (bit 0 for the first) that are equal.
+unsigned equal_pixels(__m128i a, __m128i b) {
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+}
+
+// The end of the run of pixels equal to the one at x, at most end.
+int repeat_end(const std::uint8_t* pixels, int x, int end) {
+  const std::uint32_t value = load_u32(pixels + 4 * x);
+  const __m128i first = _mm_set1_epi32(static_cast<int>(value));
+  int i = x + 1;
+  // Long runs (a white background) go sixteen pixels a step while all of them are equal.
+  for (; i + 16 <= end; i += 16) {
+    const std::uint8_t* p = pixels + 4 * i;
+    const __m128i low = _mm_and_si128(_mm_cmpeq_epi32(load_four(p), first), _mm_cmpeq_epi32(load_four(p + 16), first));
+    const __m128i high = _mm_and_si128(_mm_cmpeq_epi32(load_four(p + 32), first), _mm_cmpeq_epi32(load_four(p + 48), first));
+    if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF) break;
+  }
+  for (; i + 4 <= end; i += 4) {
+    const unsigned equal = equal_pixels(load_four(pixels + 4 * i), first);
+    if (equal != 0xF) return i + std::countr_one(equal);
+  }
+  while (i < end && load_u32(pixels + 4 * i) == value) ++i;
+  return i;
+}
+
+// The first pixel from x on, before end, that repeats at the next pixel of the row; end when none
+// does. A pixel is compared with the next one, so only pixels before the row's last are looked at.
+int next_repeat(const std::uint8_t* pixels, int x, int end, int width) {
+  const int last = std::min(end, width - 1);
+  int i = x;
+  for (; i + 8 <= last; i += 8) {
+    const std::uint8_t* p = pixels + 4 * i;
+    const unsigned equal = equal_pixels(load_four(p), load_four(p + 4)) | equal_pixels(load_four(p + 16), load_four(p + 20)) << 4;
+    if (equal != 0) return i + std::countr_zero(equal);
+  }
+  while (i < last && load_u32(pixels + 4 * i) != load_u32(pixels + 4 * (i + 1))) ++i;
+  return i < last ? i : end;
+}
+#else
+std::uint64_t load_u64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
+int repeat_end(const std::uint8_t* pixels, int x, int end) {
   const std::uint32_t first = load_u32(pixels + 4 * x);
   const std::uint64_t pair = first | (static_cast<std::uint64_t>(first) << 32);
-  int n = 1;
-  while (n + 2 <= limit && load_u64(pixels + 4 * (x + n)) == pair) n += 2;
-  while (n < limit && load_u32(pixels + 4 * (x + n)) == first) ++n;
-  return n;
+  int i = x + 1;
+  while (i + 2 <= end && load_u64(pixels + 4 * i) == pair) i += 2;
+  while (i < end && load_u32(pixels + 4 * i) == first) ++i;
+  return i;
 }
+
+int next_repeat(const std::uint8_t* pixels, int x, int end, int width) {
+  while (x < end && !starts_repeat(pixels, x, width)) ++x;
+  return x;
+}
+#endif
 
 // The CRC register (inverted form) is linear over GF(2): appending the 4-byte pixel p to register s
 // gives Z s + K(p), where Z appends four zero bytes. n copies of p give Z^n s + (I + Z + .. +
@@ -246,9 +296,12 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
 // Shorter runs are cheaper through the byte tables.
 constexpr int repeat_jump_threshold = 64;
 
-void append_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+// One run: its control word, then count pixels.
+std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels, int count) {
+  const std::uint16_t word = static_cast<std::uint16_t>(control);  // little-endian (asserted above)
+  std::memcpy(out, &word, 2);
+  std::memcpy(out + 2, pixels, 4 * static_cast<std::size_t>(count));
+  return out + 2 + 4 * static_cast<std::size_t>(count);
 }
 
 }  // namespace
@@ -290,8 +343,11 @@ void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) { store_u32(out.data() + at, value); }
+
+std::uint8_t* store_u32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return at + 4;
 }
 
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value) { append_u32(out, static_cast<std::uint32_t>(value)); }
@@ -302,7 +358,7 @@ void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<con
   out.insert(out.end(), payload.begin(), payload.end());
 }
 
-std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
+std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int width, std::uint32_t& crc) {
   // The CRC is of the row's bytes whatever the runs: the bytes before a long repeat are taken in
   // one piece (long pieces are the fastest), the long repeat in a few steps.
   int pending = 0;  // the first pixel not yet in the CRC
@@ -312,24 +368,31 @@ std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pix
   };
   int x = 0;
   while (x < width) {
-    int repeat = repeat_length(pixels, x, width);
-    if (repeat >= 2) {
-      append_u16(out, static_cast<std::uint16_t>(0x8000 | (repeat - 1)));
-      out.insert(out.end(), pixels + 4 * x, pixels + 4 * x + 4);
+    const int end = x + std::min(width - x, run_limit);
+    if (starts_repeat(pixels, x, width)) {
+      const int repeat = repeat_end(pixels, x, end) - x;
+      out = put_run(out, 0x8000 | (repeat - 1), pixels + 4 * x, 1);
       if (repeat >= repeat_jump_threshold) {
         take_pending(x);
         crc = ~register_after_repeat(~crc, pixels + 4 * x, repeat);
         pending = x + repeat;
       }
       x += repeat;
-      continue;
+    } else {
+      const int literal_end = next_repeat(pixels, x + 1, end, width);
+      out = put_run(out, literal_end - x - 1, pixels + 4 * x, literal_end - x);
+      x = literal_end;
     }
-    int start = x;
-    while (x < width && x - start < run_limit && !starts_repeat(pixels, x, width)) ++x;
-    append_u16(out, static_cast<std::uint16_t>(x - start - 1));
-    out.insert(out.end(), pixels + 4 * start, pixels + 4 * x);
   }
   take_pending(width);
+  return out;
+}
+
+std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
+  const std::size_t start = out.size();
+  out.resize(start + row_runs_limit(width));
+  const std::uint8_t* end = encode_row_into(out.data() + start, pixels, width, crc);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return crc;
 }
 
