@@ -34,6 +34,18 @@ std::uint32_t next_handle() {
   return last_handle;
 }
 
+std::uint64_t load_u64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
+std::uint32_t load_u32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -83,19 +95,18 @@ bool band_place_valid(const BandRect& source, const BandRect& destination) {
 }
 
 bool band_lines_valid(const BandRect& source, const BandData& data) {
-  std::int64_t line_bytes = 4 * static_cast<std::int64_t>(source.right);
+  const std::int64_t line_bytes = 4 * static_cast<std::int64_t>(source.right);
   if (!data.lines || data.stride != line_bytes) return false;
-  for (int y = 0; y < source.bottom; ++y) {
-    const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    std::uint32_t seen = 0;  // every pixel's bytes or-ed together: the fourth byte must stay 0
-    for (std::int64_t x = 0; x < line_bytes; x += 4) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, line + x, 4);
-      seen |= pixel;
-    }
-    if (seen & 0xFF000000u) return false;
-  }
-  return true;
+  // The stride is the lines' length, so the band's lines are one stretch of pixels: its bytes are
+  // or-ed together 32 at a time, and the fourth byte of every pixel must stay 0.
+  const std::uint8_t* bytes = data.lines;
+  const std::size_t size = static_cast<std::size_t>(line_bytes) * static_cast<std::size_t>(source.bottom);
+  std::uint64_t seen[4] = {};
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32)
+    for (std::size_t k = 0; k < 4; ++k) seen[k] |= load_u64(bytes + at + 8 * k);
+  for (; at + 4 <= size; at += 4) seen[0] |= load_u32(bytes + at);
+  return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xFF000000FF000000u) == 0;
 }
 
 // The room band blocks are built in, kept from band to band: a page sends thousands of bands of

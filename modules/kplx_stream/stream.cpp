@@ -103,75 +103,88 @@ std::uint32_t load_u32(const std::uint8_t* p) {
 
 static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
 
-// Whether the pixel at x repeats at x + 1.
-bool starts_repeat(const std::uint8_t* pixels, int x, int width) {
-  return x + 1 < width && load_u32(pixels + 4 * x) == load_u32(pixels + 4 * (x + 1));
+// Bit j of the marks of 64 pixels is set when pixel j equals pixel j + 1; count pixels are
+// marked (those after them are unmarked), count + 1 are read.
+std::uint64_t marks_one_by_one(const std::uint8_t* pixels, int count) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < count; ++j)
+    if (load_u32(pixels + 4 * j) == load_u32(pixels + 4 * (j + 1))) marks |= std::uint64_t{1} << j;
+  return marks;
 }
 
-// The two scans of a row that find its runs. Every x86-64 processor compares four pixels at once
-// (128 bits); elsewhere two pixels (a 64-bit word) are compared at once.
+// The marks of 64 pixels, 65 read: four pixels a compare on every x86-64 processor, sixteen where
+// the processor has 512-bit compares.
 #if defined(__SSE2__)
-__m128i load_four(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-// A bit for each of the four pixels at a and b (bit 0 for the first) that are equal.
-unsigned equal_pixels(__m128i a, __m128i b) {
-  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
-}
-
-// The end of the run of pixels equal to the one at x, at most end.
-int repeat_end(const std::uint8_t* pixels, int x, int end) {
-  const std::uint32_t value = load_u32(pixels + 4 * x);
-  const __m128i first = _mm_set1_epi32(static_cast<int>(value));
-  int i = x + 1;
-  // Long runs (a white background) go sixteen pixels a step while all of them are equal.
-  for (; i + 16 <= end; i += 16) {
-    const std::uint8_t* p = pixels + 4 * i;
-    const __m128i low = _mm_and_si128(_mm_cmpeq_epi32(load_four(p), first), _mm_cmpeq_epi32(load_four(p + 16), first));
-    const __m128i high = _mm_and_si128(_mm_cmpeq_epi32(load_four(p + 32), first), _mm_cmpeq_epi32(load_four(p + 48), first));
-    if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF) break;
+std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < 64; j += 4) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * j));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * j + 4));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, next)));
+    marks |= static_cast<std::uint64_t>(equal) << j;
   }
-  for (; i + 4 <= end; i += 4) {
-    const unsigned equal = equal_pixels(load_four(pixels + 4 * i), first);
-    if (equal != 0xF) return i + std::countr_one(equal);
-  }
-  while (i < end && load_u32(pixels + 4 * i) == value) ++i;
-  return i;
-}
-
-// The first pixel from x on, before end, that repeats at the next pixel of the row; end when none
-// does. A pixel is compared with the next one, so only pixels before the row's last are looked at.
-int next_repeat(const std::uint8_t* pixels, int x, int end, int width) {
-  const int last = std::min(end, width - 1);
-  int i = x;
-  for (; i + 8 <= last; i += 8) {
-    const std::uint8_t* p = pixels + 4 * i;
-    const unsigned equal = equal_pixels(load_four(p), load_four(p + 4)) | equal_pixels(load_four(p + 16), load_four(p + 20)) << 4;
-    if (equal != 0) return i + std::countr_zero(equal);
-  }
-  while (i < last && load_u32(pixels + 4 * i) != load_u32(pixels + 4 * (i + 1))) ++i;
-  return i < last ? i : end;
+  return marks;
 }
 #else
-std::uint64_t load_u64(const std::uint8_t* p) {
-  std::uint64_t value;
-  std::memcpy(&value, p, 8);
-  return value;
-}
-
-int repeat_end(const std::uint8_t* pixels, int x, int end) {
-  const std::uint32_t first = load_u32(pixels + 4 * x);
-  const std::uint64_t pair = first | (static_cast<std::uint64_t>(first) << 32);
-  int i = x + 1;
-  while (i + 2 <= end && load_u64(pixels + 4 * i) == pair) i += 2;
-  while (i < end && load_u32(pixels + 4 * i) == first) ++i;
-  return i;
-}
-
-int next_repeat(const std::uint8_t* pixels, int x, int end, int width) {
-  while (x < end && !starts_repeat(pixels, x, width)) ++x;
-  return x;
-}
+std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); }
 #endif
+
+#if ZARVO_CRC_FOLDING
+__attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const std::uint8_t* pixels) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < 64; j += 16) {
+    const __m512i here = _mm512_loadu_si512(pixels + 4 * j);
+    const __m512i next = _mm512_loadu_si512(pixels + 4 * j + 4);
+    marks |= static_cast<std::uint64_t>(_mm512_cmpeq_epi32_mask(here, next)) << j;
+  }
+  return marks;
+}
+
+using MarksOf64 = std::uint64_t (*)(const std::uint8_t*);
+const MarksOf64 marks_of_64 = __builtin_cpu_supports("avx512f") ? marks_of_64_by_sixteen : marks_of_64_by_four;
+#else
+constexpr auto marks_of_64 = marks_of_64_by_four;
+#endif
+
+// Where a row's runs start and end, read from marks made 64 pixels at a time as the encoder moves
+// along the row: a run of equal pixels is a stretch of set marks, a stretch of unmarked pixels
+// goes out as they are. The pixel before a mark that is clear ends a run of equal pixels; the row's
+// last pixel has no next one and is never marked.
+class RowMarks {
+ public:
+  RowMarks(const std::uint8_t* pixels, int width) : pixels_(pixels), width_(width) {}
+
+  bool marked(int x) { return (word(x / 64) >> (x % 64)) & 1; }
+
+  // The first pixel from x on, before end, whose mark is set (or clear, for set = false); end when
+  // there is none.
+  int find(int x, int end, bool set) {
+    const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
+    std::uint64_t bits = (word(x / 64) ^ flip) & (~std::uint64_t{0} << (x % 64));
+    for (int k = x / 64;;) {
+      if (bits != 0) return static_cast<int>(std::min<std::int64_t>(end, std::int64_t{64} * k + std::countr_zero(bits)));
+      if (std::int64_t{64} * ++k >= end) return end;
+      bits = word(k) ^ flip;
+    }
+  }
+
+ private:
+  std::uint64_t word(int k) {
+    if (k != cached_) {
+      const int first = 64 * k;
+      const int count = std::min(64, width_ - 1 - first);  // the pixels that have a next one
+      bits_ = count == 64 ? marks_of_64(pixels_ + 4 * static_cast<std::ptrdiff_t>(first))
+                          : marks_one_by_one(pixels_ + 4 * static_cast<std::ptrdiff_t>(first), count);
+      cached_ = k;
+    }
+    return bits_;
+  }
+
+  const std::uint8_t* pixels_;
+  int width_;
+  int cached_ = -1;
+  std::uint64_t bits_ = 0;
+};
 
 // The CRC register (inverted form) is linear over GF(2): appending the 4-byte pixel p to register s
 // gives Z s + K(p), where Z appends four zero bytes. n copies of p give Z^n s + (I + Z + .. +
@@ -266,6 +279,40 @@ __attribute__((target("pclmul,sse4.1"))) __m128i load_lane(const std::uint8_t* p
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Where the processor multiplies four lanes at once (512 bits), the bytes from at on are folded 256
+// bytes a step in four such registers (by x^(2048+64) and x^2048), which are then folded into one
+// (by the 64-byte constants) and handed back as the four lanes. Gives the place it stopped at.
+constexpr std::size_t wide_minimum = 1024;
+
+bool wide_folding_available() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
+  return available;
+}
+
+__attribute__((target("avx512f,vpclmulqdq"))) __m512i fold_wide(__m512i lanes, __m512i constants, __m512i next) {
+  const __m512i low = _mm512_clmulepi64_epi128(lanes, constants, 0x00);
+  const __m512i high = _mm512_clmulepi64_epi128(lanes, constants, 0x11);
+  return _mm512_ternarylogic_epi64(low, high, next, 0x96);  // the three xor-ed
+}
+
+__attribute__((target("avx512f,vpclmulqdq"))) std::size_t fold_wide_steps(__m128i (&lanes)[4], const std::uint8_t* p,
+                                                                           std::size_t at, std::size_t n) {
+  const __m512i by_sixteen = _mm512_set_epi64(0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a, 0x01322d1430,
+                                              0x011542778a, 0x01322d1430, 0x011542778a);
+  const __m512i by_four = _mm512_set_epi64(0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4, 0x01c6e41596,
+                                           0x0154442bd4, 0x01c6e41596, 0x0154442bd4);
+  // The four lanes lie one after another: as one 512-bit register they are the first of the four.
+  __m512i wide[4] = {_mm512_loadu_si512(lanes), _mm512_loadu_si512(p + at), _mm512_loadu_si512(p + at + 64),
+                     _mm512_loadu_si512(p + at + 128)};
+  at += 192;
+  for (; at + 256 <= n; at += 256)
+    for (int i = 0; i < 4; ++i) wide[i] = fold_wide(wide[i], by_sixteen, _mm512_loadu_si512(p + at + 64 * i));
+  __m512i x = wide[0];
+  for (int i = 1; i < 4; ++i) x = fold_wide(x, by_four, wide[i]);
+  _mm512_storeu_si512(lanes, x);
+  return at;
+}
+
 // The register after n bytes (n at least 64, a multiple of 16).
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(std::uint32_t reg, const std::uint8_t* p,
                                                                              std::size_t n) {
@@ -278,6 +325,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
   __m128i lanes[4] = {_mm_xor_si128(load_lane(p), _mm_cvtsi32_si128(static_cast<int>(reg))), load_lane(p + 16),
                       load_lane(p + 32), load_lane(p + 48)};
   std::size_t at = 64;
+  if (n >= wide_minimum && wide_folding_available()) at = fold_wide_steps(lanes, p, at, n);
   for (; at + 64 <= n; at += 64)
     for (int i = 0; i < 4; ++i) lanes[i] = fold(lanes[i], by_four, load_lane(p + at + 16 * i));
   __m128i x = lanes[0];
@@ -293,8 +341,9 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
 }
 #endif
 
-// Shorter runs are cheaper through the byte tables.
-constexpr int repeat_jump_threshold = 64;
+// Shorter runs are cheaper taken with the bytes around them: the folding is fast, and a row of
+// many short runs would otherwise break its CRC into many short pieces.
+constexpr int repeat_jump_threshold = 256;
 
 // One run: its control word, then count pixels.
 std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels, int count) {
@@ -366,11 +415,12 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
     crc = crc32(crc, {pixels + 4 * pending, 4 * static_cast<std::size_t>(end - pending)});
     pending = end;
   };
+  RowMarks marks(pixels, width);
   int x = 0;
   while (x < width) {
     const int end = x + std::min(width - x, run_limit);
-    if (starts_repeat(pixels, x, width)) {
-      const int repeat = repeat_end(pixels, x, end) - x;
+    if (marks.marked(x)) {
+      const int repeat = std::min(marks.find(x, end, false) + 1, end) - x;
       out = put_run(out, 0x8000 | (repeat - 1), pixels + 4 * x, 1);
       if (repeat >= repeat_jump_threshold) {
         take_pending(x);
@@ -379,7 +429,7 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
       }
       x += repeat;
     } else {
-      const int literal_end = next_repeat(pixels, x + 1, end, width);
+      const int literal_end = marks.find(x + 1, end, true);
       out = put_run(out, literal_end - x - 1, pixels + 4 * x, literal_end - x);
       x = literal_end;
     }
