@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+// On x86-64 the widest vector instructions the processor has are chosen when the module runs.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZARVO_CRC_FOLDING 1
+#define ZARVO_X86 1
 #else
-#define ZARVO_CRC_FOLDING 0
+#define ZARVO_X86 0
 #endif
-#if ZARVO_CRC_FOLDING || defined(__SSE2__)
+#if ZARVO_X86 || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -129,7 +130,7 @@ std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) {
 std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); }
 #endif
 
-#if ZARVO_CRC_FOLDING
+#if ZARVO_X86
 __attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const std::uint8_t* pixels) {
   std::uint64_t marks = 0;
   for (int j = 0; j < 64; j += 16) {
@@ -140,10 +141,18 @@ __attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const st
   return marks;
 }
 
-using MarksOf64 = std::uint64_t (*)(const std::uint8_t*);
-const MarksOf64 marks_of_64 = __builtin_cpu_supports("avx512f") ? marks_of_64_by_sixteen : marks_of_64_by_four;
+bool marks_by_sixteen_available() {
+  static const bool available = __builtin_cpu_supports("avx512f");
+  return available;
+}
+
+std::uint64_t marks_of_64(const std::uint8_t* pixels) {
+  return marks_by_sixteen_available() ? marks_of_64_by_sixteen(pixels) : marks_of_64_by_four(pixels);
+}
 #else
-constexpr auto marks_of_64 = marks_of_64_by_four;
+bool marks_by_sixteen_available() { return false; }
+std::uint64_t marks_of_64_by_sixteen(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
+std::uint64_t marks_of_64(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
 #endif
 
 // Where a row's runs start and end, read from marks made 64 pixels at a time as the encoder moves
@@ -256,7 +265,7 @@ std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel
   return reg;
 }
 
-#if ZARVO_CRC_FOLDING
+#if ZARVO_X86
 // Long runs of bytes are folded 64 bytes at a time with carry-less multiplication, where the
 // processor has it: four 128-bit lanes are each multiplied by x^(512+64) and x^512 modulo the
 // polynomial and added to the next 64 bytes, then the lanes are folded into one, the one down to
@@ -354,6 +363,13 @@ std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels
 }
 
 }  // namespace
+
+std::vector<PixelMarks> pixel_marks_forms() {
+  std::vector<PixelMarks> forms = {[](const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); },
+                                   marks_of_64_by_four};
+  if (marks_by_sixteen_available()) forms.push_back(marks_of_64_by_sixteen);
+  return forms;
+}
 
 std::string label(const char* record, std::uint32_t offset) {
   char text[64];
@@ -469,7 +485,7 @@ std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
   std::uint32_t reg = ~crc;
-#if ZARVO_CRC_FOLDING
+#if ZARVO_X86
   if (n >= folding_minimum && folding_available()) {
     const std::size_t whole = n & ~std::size_t{15};
     reg = register_after_folding(reg, p, whole);

@@ -181,6 +181,10 @@ constexpr std::size_t row_runs_limit(int width) { return 6 * static_cast<std::si
 // The same runs written at out, which has room for row_runs_limit(width) bytes; returns the end of
 // the runs and carries crc on.
 std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int width, std::uint32_t& crc);
+// The marks the encoder finds runs by, 64 pixels at once (65 read): bit j is set when pixel j equals
+// pixel j + 1. Every form this processor runs, the plain one first, so that each can be held to it.
+using PixelMarks = std::uint64_t (*)(const std::uint8_t* pixels);
+std::vector<PixelMarks> pixel_marks_forms();
 // Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
 // within the bytes given.
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels);
