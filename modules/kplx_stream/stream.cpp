@@ -104,6 +104,20 @@ std::uint32_t load_u32(const std::uint8_t* p) {
 
 static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
 
+#if ZARVO_X86
+// What the processor has of the instructions below, asked once.
+struct Processor {
+  bool folding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  bool wide_compares = __builtin_cpu_supports("avx512f");
+  bool wide_folding = wide_compares && __builtin_cpu_supports("vpclmulqdq");
+};
+
+const Processor& processor() {
+  static const Processor features;
+  return features;
+}
+#endif
+
 // Bit j of the marks of 64 pixels is set when pixel j equals pixel j + 1; count pixels are
 // marked (those after them are unmarked), count + 1 are read.
 std::uint64_t marks_one_by_one(const std::uint8_t* pixels, int count) {
@@ -141,17 +155,10 @@ __attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const st
   return marks;
 }
 
-bool marks_by_sixteen_available() {
-  static const bool available = __builtin_cpu_supports("avx512f");
-  return available;
-}
-
 std::uint64_t marks_of_64(const std::uint8_t* pixels) {
-  return marks_by_sixteen_available() ? marks_of_64_by_sixteen(pixels) : marks_of_64_by_four(pixels);
+  return processor().wide_compares ? marks_of_64_by_sixteen(pixels) : marks_of_64_by_four(pixels);
 }
 #else
-bool marks_by_sixteen_available() { return false; }
-std::uint64_t marks_of_64_by_sixteen(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
 std::uint64_t marks_of_64(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
 #endif
 
@@ -273,10 +280,13 @@ std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel
 // register is. Several times faster than the byte tables; the value is the same.
 constexpr std::size_t folding_minimum = 64;
 
-bool folding_available() {
-  static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return available;
-}
+// Folding over d bytes multiplies by x^(8d + 32) and x^(8d - 32) modulo the polynomial: the two
+// for each distance used, in the order of the 64-bit halves they multiply.
+constexpr long long over_16[2] = {0x01751997d0, 0x00ccaa009e};
+constexpr long long over_64[2] = {0x0154442bd4, 0x01c6e41596};
+constexpr long long over_256[2] = {0x011542778a, 0x01322d1430};
+
+__m128i fold_constants(const long long (&halves)[2]) { return _mm_set_epi64x(halves[1], halves[0]); }
 
 __attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i lane, __m128i constants, __m128i next) {
   const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
@@ -289,13 +299,12 @@ __attribute__((target("pclmul,sse4.1"))) __m128i load_lane(const std::uint8_t* p
 }
 
 // Where the processor multiplies four lanes at once (512 bits), the bytes from at on are folded 256
-// bytes a step in four such registers (by x^(2048+64) and x^2048), which are then folded into one
-// (by the 64-byte constants) and handed back as the four lanes. Gives the place it stopped at.
+// bytes a step in four such registers, which are then folded into one (over 64 bytes) and handed
+// back as the four lanes. Gives the place it stopped at.
 constexpr std::size_t wide_minimum = 1024;
 
-bool wide_folding_available() {
-  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
-  return available;
+__attribute__((target("avx512f"))) __m512i wide_fold_constants(const long long (&halves)[2]) {
+  return _mm512_set_epi64(halves[1], halves[0], halves[1], halves[0], halves[1], halves[0], halves[1], halves[0]);
 }
 
 __attribute__((target("avx512f,vpclmulqdq"))) __m512i fold_wide(__m512i lanes, __m512i constants, __m512i next) {
@@ -306,10 +315,8 @@ __attribute__((target("avx512f,vpclmulqdq"))) __m512i fold_wide(__m512i lanes, _
 
 __attribute__((target("avx512f,vpclmulqdq"))) std::size_t fold_wide_steps(__m128i (&lanes)[4], const std::uint8_t* p,
                                                                            std::size_t at, std::size_t n) {
-  const __m512i by_sixteen = _mm512_set_epi64(0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a, 0x01322d1430,
-                                              0x011542778a, 0x01322d1430, 0x011542778a);
-  const __m512i by_four = _mm512_set_epi64(0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4, 0x01c6e41596,
-                                           0x0154442bd4, 0x01c6e41596, 0x0154442bd4);
+  const __m512i by_sixteen = wide_fold_constants(over_256);
+  const __m512i by_four = wide_fold_constants(over_64);
   // The four lanes lie one after another: as one 512-bit register they are the first of the four.
   __m512i wide[4] = {_mm512_loadu_si512(lanes), _mm512_loadu_si512(p + at), _mm512_loadu_si512(p + at + 64),
                      _mm512_loadu_si512(p + at + 128)};
@@ -325,8 +332,8 @@ __attribute__((target("avx512f,vpclmulqdq"))) std::size_t fold_wide_steps(__m128
 // The register after n bytes (n at least 64, a multiple of 16).
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(std::uint32_t reg, const std::uint8_t* p,
                                                                              std::size_t n) {
-  const __m128i by_four = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-  const __m128i by_one = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i by_four = fold_constants(over_64);
+  const __m128i by_one = fold_constants(over_16);
   const __m128i to_32 = _mm_set_epi64x(0, 0x0163cd6124);
   const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
   const __m128i low_32 = _mm_setr_epi32(~0, 0, ~0, 0);
@@ -334,7 +341,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
   __m128i lanes[4] = {_mm_xor_si128(load_lane(p), _mm_cvtsi32_si128(static_cast<int>(reg))), load_lane(p + 16),
                       load_lane(p + 32), load_lane(p + 48)};
   std::size_t at = 64;
-  if (n >= wide_minimum && wide_folding_available()) at = fold_wide_steps(lanes, p, at, n);
+  if (n >= wide_minimum && processor().wide_folding) at = fold_wide_steps(lanes, p, at, n);
   for (; at + 64 <= n; at += 64)
     for (int i = 0; i < 4; ++i) lanes[i] = fold(lanes[i], by_four, load_lane(p + at + 16 * i));
   __m128i x = lanes[0];
@@ -367,7 +374,9 @@ std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels
 std::vector<PixelMarks> pixel_marks_forms() {
   std::vector<PixelMarks> forms = {[](const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); },
                                    marks_of_64_by_four};
-  if (marks_by_sixteen_available()) forms.push_back(marks_of_64_by_sixteen);
+#if ZARVO_X86
+  if (processor().wide_compares) forms.push_back(marks_of_64_by_sixteen);
+#endif
   return forms;
 }
 
@@ -486,7 +495,7 @@ std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   std::size_t n = bytes.size();
   std::uint32_t reg = ~crc;
 #if ZARVO_X86
-  if (n >= folding_minimum && folding_available()) {
+  if (n >= folding_minimum && processor().folding) {
     const std::size_t whole = n & ~std::size_t{15};
     reg = register_after_folding(reg, p, whole);
     p += whole;
