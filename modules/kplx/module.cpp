@@ -98,7 +98,8 @@ bool band_lines_valid(const BandRect& source, const BandData& data) {
   const std::int64_t line_bytes = 4 * static_cast<std::int64_t>(source.right);
   if (!data.lines || data.stride != line_bytes) return false;
   // The stride is the lines' length, so the band's lines are one stretch of pixels: its bytes are
-  // or-ed together 32 at a time, and the fourth byte of every pixel must stay 0.
+  // or-ed together 32 at a time, and the fourth byte of every pixel (of both pixels in a
+  // little-endian 64-bit word) must stay 0.
   const std::uint8_t* bytes = data.lines;
   const std::size_t size = static_cast<std::size_t>(line_bytes) * static_cast<std::size_t>(source.bottom);
   std::uint64_t seen[4] = {};
