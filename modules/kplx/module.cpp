@@ -34,6 +34,18 @@ std::uint32_t next_handle() {
   return last_handle;
 }
 
+std::uint64_t load_u64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
+std::uint32_t load_u32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -83,49 +95,51 @@ bool band_place_valid(const BandRect& source, const BandRect& destination) {
 }
 
 bool band_lines_valid(const BandRect& source, const BandData& data) {
-  std::int64_t line_bytes = 4 * static_cast<std::int64_t>(source.right);
+  const std::int64_t line_bytes = 4 * static_cast<std::int64_t>(source.right);
   if (!data.lines || data.stride != line_bytes) return false;
-  for (int y = 0; y < source.bottom; ++y) {
-    const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    std::uint32_t seen = 0;  // every pixel's bytes or-ed together: the fourth byte must stay 0
-    for (std::int64_t x = 0; x < line_bytes; x += 4) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, line + x, 4);
-      seen |= pixel;
-    }
-    if (seen & 0xFF000000u) return false;
-  }
-  return true;
+  // The stride is the lines' length, so the band's lines are one stretch of pixels: its bytes are
+  // or-ed together 32 at a time, and the fourth byte of every pixel (of both pixels in a
+  // little-endian 64-bit word) must stay 0.
+  const std::uint8_t* bytes = data.lines;
+  const std::size_t size = static_cast<std::size_t>(line_bytes) * static_cast<std::size_t>(source.bottom);
+  std::uint64_t seen[4] = {};
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32)
+    for (std::size_t k = 0; k < 4; ++k) seen[k] |= load_u64(bytes + at + 8 * k);
+  for (; at + 4 <= size; at += 4) seen[0] |= load_u32(bytes + at);
+  return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xFF000000FF000000u) == 0;
 }
+
+// The room band blocks are built in, kept from band to band: a page sends thousands of bands of
+// one size, and each would otherwise ask for (and page in) memory of its own.
+std::vector<std::uint8_t> band_space;
+
+constexpr std::size_t band_header_size = 4 + 2 * 16 + 4;  // index, both rectangles, stride
 
 // The band's whole block, its rows encoded in place (a page's bands are most of its data: no
 // copy of them is made on the way out).
-std::vector<std::uint8_t> band_block(const BandRect& source, const BandData& data, const BandRect& destination) {
-  std::vector<std::uint8_t> block;
-  // Room for the header, every row's length and its pixels as literals, and the CRC.
+std::span<const std::uint8_t> band_block(const BandRect& source, const BandData& data, const BandRect& destination) {
   const std::size_t rows = static_cast<std::size_t>(source.bottom);
-  block.reserve(64 + rows * (8 + 4 * static_cast<std::size_t>(source.right)));
-  stream::append_block(block, stream::band_tag, {});  // the payload's size is set at the end
-  stream::append_i32(block, current->bands);
-  for (const BandRect* r : {&source, &destination}) {
-    stream::append_i32(block, r->left);
-    stream::append_i32(block, r->top);
-    stream::append_i32(block, r->right);
-    stream::append_i32(block, r->bottom);
-  }
-  stream::append_i32(block, data.stride);
+  const std::size_t most = stream::block_header_size + band_header_size + rows * (4 + stream::row_runs_limit(source.right)) + 4;
+  if (band_space.size() < most) band_space.resize(most);
+  std::uint8_t* const block = band_space.data();
+  std::memcpy(block, stream::band_tag, 4);
+  std::uint8_t* at = block + stream::block_header_size;  // the payload's size is set at the end
+  at = stream::store_u32(at, static_cast<std::uint32_t>(current->bands));
+  for (const BandRect* r : {&source, &destination})
+    for (std::int32_t value : {r->left, r->top, r->right, r->bottom}) at = stream::store_u32(at, static_cast<std::uint32_t>(value));
+  at = stream::store_u32(at, static_cast<std::uint32_t>(data.stride));
   std::uint32_t crc = 0;
   for (int y = 0; y < source.bottom; ++y) {
     const std::uint8_t* line = data.lines + static_cast<std::ptrdiff_t>(y) * data.stride;
-    const std::size_t length_at = block.size();
-    stream::append_u32(block, 0);
-    crc = stream::encode_row(block, line, source.right, crc);  // the stride is 4 x right (checked)
-    stream::set_u32(block, length_at, static_cast<std::uint32_t>(block.size() - length_at - 4));
+    std::uint8_t* const runs = at + 4;
+    at = stream::encode_row_into(runs, line, source.right, crc);  // the stride is 4 x right (checked)
+    stream::store_u32(runs - 4, static_cast<std::uint32_t>(at - runs));
   }
-  stream::append_u32(block, crc);
-  stream::set_u32(block, stream::block_header_size - 4,
-                  static_cast<std::uint32_t>(block.size() - stream::block_header_size));
-  return block;
+  at = stream::store_u32(at, crc);
+  const std::size_t size = static_cast<std::size_t>(at - block);
+  stream::store_u32(block + 4, static_cast<std::uint32_t>(size - stream::block_header_size));
+  return {block, size};
 }
 
 std::string numbered(const char* name, int value) { return std::string(name) + ' ' + std::to_string(value) + '\n'; }

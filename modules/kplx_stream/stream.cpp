@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+// On x86-64 the widest vector instructions the processor has are chosen when the module runs.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZARVO_CRC_FOLDING 1
-#include <immintrin.h>
+#define ZARVO_X86 1
 #else
-#define ZARVO_CRC_FOLDING 0
+#define ZARVO_X86 0
+#endif
+#if ZARVO_X86 || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace kplx::stream {
@@ -99,29 +102,105 @@ std::uint32_t load_u32(const std::uint8_t* p) {
   return value;
 }
 
-std::uint64_t load_u64(const std::uint8_t* p) {
-  std::uint64_t value;
-  std::memcpy(&value, p, 8);
-  return value;
-}
-
 static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
 
-// Whether the pixel at x repeats at x + 1.
-bool starts_repeat(const std::uint8_t* pixels, int x, int width) {
-  return x + 1 < width && load_u32(pixels + 4 * x) == load_u32(pixels + 4 * (x + 1));
+#if ZARVO_X86
+// What the processor has of the instructions below, asked once.
+struct Processor {
+  bool folding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  bool wide_compares = __builtin_cpu_supports("avx512f");
+  bool wide_folding = wide_compares && __builtin_cpu_supports("vpclmulqdq");
+};
+
+const Processor& processor() {
+  static const Processor features;
+  return features;
+}
+#endif
+
+// Bit j of the marks of 64 pixels is set when pixel j equals pixel j + 1; count pixels are
+// marked (those after them are unmarked), count + 1 are read.
+std::uint64_t marks_one_by_one(const std::uint8_t* pixels, int count) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < count; ++j)
+    if (load_u32(pixels + 4 * j) == load_u32(pixels + 4 * (j + 1))) marks |= std::uint64_t{1} << j;
+  return marks;
 }
 
-// The length of the run of equal pixels that starts at x, compared a 32-bit word at a time.
-int repeat_length(const std::uint8_t* pixels, int x, int width) {
-  const int limit = std::min(width - x, run_limit);
-  const std::uint32_t first = load_u32(pixels + 4 * x);
-  const std::uint64_t pair = first | (static_cast<std::uint64_t>(first) << 32);
-  int n = 1;
-  while (n + 2 <= limit && load_u64(pixels + 4 * (x + n)) == pair) n += 2;
-  while (n < limit && load_u32(pixels + 4 * (x + n)) == first) ++n;
-  return n;
+// The marks of 64 pixels, 65 read: four pixels a compare on every x86-64 processor, sixteen where
+// the processor has 512-bit compares.
+#if defined(__SSE2__)
+std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < 64; j += 4) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * j));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * j + 4));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, next)));
+    marks |= static_cast<std::uint64_t>(equal) << j;
+  }
+  return marks;
 }
+#else
+std::uint64_t marks_of_64_by_four(const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); }
+#endif
+
+#if ZARVO_X86
+__attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const std::uint8_t* pixels) {
+  std::uint64_t marks = 0;
+  for (int j = 0; j < 64; j += 16) {
+    const __m512i here = _mm512_loadu_si512(pixels + 4 * j);
+    const __m512i next = _mm512_loadu_si512(pixels + 4 * j + 4);
+    marks |= static_cast<std::uint64_t>(_mm512_cmpeq_epi32_mask(here, next)) << j;
+  }
+  return marks;
+}
+
+std::uint64_t marks_of_64(const std::uint8_t* pixels) {
+  return processor().wide_compares ? marks_of_64_by_sixteen(pixels) : marks_of_64_by_four(pixels);
+}
+#else
+std::uint64_t marks_of_64(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
+#endif
+
+// Where a row's runs start and end, read from marks made 64 pixels at a time as the encoder moves
+// along the row: a run of equal pixels is a stretch of set marks, a stretch of unmarked pixels
+// goes out as they are. The pixel before a mark that is clear ends a run of equal pixels; the row's
+// last pixel has no next one and is never marked.
+class RowMarks {
+ public:
+  RowMarks(const std::uint8_t* pixels, int width) : pixels_(pixels), width_(width) {}
+
+  bool marked(int x) { return (word(x / 64) >> (x % 64)) & 1; }
+
+  // The first pixel from x on, before end, whose mark is set (or clear, for set = false); end when
+  // there is none.
+  int find(int x, int end, bool set) {
+    const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
+    std::uint64_t bits = (word(x / 64) ^ flip) & (~std::uint64_t{0} << (x % 64));
+    for (int k = x / 64;;) {
+      if (bits != 0) return static_cast<int>(std::min<std::int64_t>(end, std::int64_t{64} * k + std::countr_zero(bits)));
+      if (std::int64_t{64} * ++k >= end) return end;
+      bits = word(k) ^ flip;
+    }
+  }
+
+ private:
+  std::uint64_t word(int k) {
+    if (k != cached_) {
+      const int first = 64 * k;
+      const int count = std::min(64, width_ - 1 - first);  // the pixels that have a next one
+      bits_ = count == 64 ? marks_of_64(pixels_ + 4 * static_cast<std::ptrdiff_t>(first))
+                          : marks_one_by_one(pixels_ + 4 * static_cast<std::ptrdiff_t>(first), count);
+      cached_ = k;
+    }
+    return bits_;
+  }
+
+  const std::uint8_t* pixels_;
+  int width_;
+  int cached_ = -1;
+  std::uint64_t bits_ = 0;
+};
 
 // The CRC register (inverted form) is linear over GF(2): appending the 4-byte pixel p to register s
 // gives Z s + K(p), where Z appends four zero bytes. n copies of p give Z^n s + (I + Z + .. +
@@ -193,7 +272,7 @@ std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel
   return reg;
 }
 
-#if ZARVO_CRC_FOLDING
+#if ZARVO_X86
 // Long runs of bytes are folded 64 bytes at a time with carry-less multiplication, where the
 // processor has it: four 128-bit lanes are each multiplied by x^(512+64) and x^512 modulo the
 // polynomial and added to the next 64 bytes, then the lanes are folded into one, the one down to
@@ -201,10 +280,13 @@ std::uint32_t register_after_repeat(std::uint32_t reg, const std::uint8_t* pixel
 // register is. Several times faster than the byte tables; the value is the same.
 constexpr std::size_t folding_minimum = 64;
 
-bool folding_available() {
-  static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return available;
-}
+// Folding over d bytes multiplies by x^(8d + 32) and x^(8d - 32) modulo the polynomial: the two
+// for each distance used, in the order of the 64-bit halves they multiply.
+constexpr long long over_16[2] = {0x01751997d0, 0x00ccaa009e};
+constexpr long long over_64[2] = {0x0154442bd4, 0x01c6e41596};
+constexpr long long over_256[2] = {0x011542778a, 0x01322d1430};
+
+__m128i fold_constants(const long long (&halves)[2]) { return _mm_set_epi64x(halves[1], halves[0]); }
 
 __attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i lane, __m128i constants, __m128i next) {
   const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
@@ -216,11 +298,42 @@ __attribute__((target("pclmul,sse4.1"))) __m128i load_lane(const std::uint8_t* p
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Where the processor multiplies four lanes at once (512 bits), the bytes from at on are folded 256
+// bytes a step in four such registers, which are then folded into one (over 64 bytes) and handed
+// back as the four lanes. Gives the place it stopped at.
+constexpr std::size_t wide_minimum = 1024;
+
+__attribute__((target("avx512f"))) __m512i wide_fold_constants(const long long (&halves)[2]) {
+  return _mm512_set_epi64(halves[1], halves[0], halves[1], halves[0], halves[1], halves[0], halves[1], halves[0]);
+}
+
+__attribute__((target("avx512f,vpclmulqdq"))) __m512i fold_wide(__m512i lanes, __m512i constants, __m512i next) {
+  const __m512i low = _mm512_clmulepi64_epi128(lanes, constants, 0x00);
+  const __m512i high = _mm512_clmulepi64_epi128(lanes, constants, 0x11);
+  return _mm512_ternarylogic_epi64(low, high, next, 0x96);  // the three xor-ed
+}
+
+__attribute__((target("avx512f,vpclmulqdq"))) std::size_t fold_wide_steps(__m128i (&lanes)[4], const std::uint8_t* p,
+                                                                           std::size_t at, std::size_t n) {
+  const __m512i by_sixteen = wide_fold_constants(over_256);
+  const __m512i by_four = wide_fold_constants(over_64);
+  // The four lanes lie one after another: as one 512-bit register they are the first of the four.
+  __m512i wide[4] = {_mm512_loadu_si512(lanes), _mm512_loadu_si512(p + at), _mm512_loadu_si512(p + at + 64),
+                     _mm512_loadu_si512(p + at + 128)};
+  at += 192;
+  for (; at + 256 <= n; at += 256)
+    for (int i = 0; i < 4; ++i) wide[i] = fold_wide(wide[i], by_sixteen, _mm512_loadu_si512(p + at + 64 * i));
+  __m512i x = wide[0];
+  for (int i = 1; i < 4; ++i) x = fold_wide(x, by_four, wide[i]);
+  _mm512_storeu_si512(lanes, x);
+  return at;
+}
+
 // The register after n bytes (n at least 64, a multiple of 16).
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(std::uint32_t reg, const std::uint8_t* p,
                                                                              std::size_t n) {
-  const __m128i by_four = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-  const __m128i by_one = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i by_four = fold_constants(over_64);
+  const __m128i by_one = fold_constants(over_16);
   const __m128i to_32 = _mm_set_epi64x(0, 0x0163cd6124);
   const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
   const __m128i low_32 = _mm_setr_epi32(~0, 0, ~0, 0);
@@ -228,6 +341,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
   __m128i lanes[4] = {_mm_xor_si128(load_lane(p), _mm_cvtsi32_si128(static_cast<int>(reg))), load_lane(p + 16),
                       load_lane(p + 32), load_lane(p + 48)};
   std::size_t at = 64;
+  if (n >= wide_minimum && processor().wide_folding) at = fold_wide_steps(lanes, p, at, n);
   for (; at + 64 <= n; at += 64)
     for (int i = 0; i < 4; ++i) lanes[i] = fold(lanes[i], by_four, load_lane(p + at + 16 * i));
   __m128i x = lanes[0];
@@ -243,15 +357,28 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
 }
 #endif
 
-// Shorter runs are cheaper through the byte tables.
-constexpr int repeat_jump_threshold = 64;
+// Shorter runs are cheaper taken with the bytes around them: the folding is fast, and a row of
+// many short runs would otherwise break its CRC into many short pieces.
+constexpr int repeat_jump_threshold = 256;
 
-void append_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+// One run: its control word, then count pixels.
+std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels, int count) {
+  const std::uint16_t word = static_cast<std::uint16_t>(control);  // little-endian (asserted above)
+  std::memcpy(out, &word, 2);
+  std::memcpy(out + 2, pixels, 4 * static_cast<std::size_t>(count));
+  return out + 2 + 4 * static_cast<std::size_t>(count);
 }
 
 }  // namespace
+
+std::vector<PixelMarks> pixel_marks_forms() {
+  std::vector<PixelMarks> forms = {[](const std::uint8_t* pixels) { return marks_one_by_one(pixels, 64); },
+                                   marks_of_64_by_four};
+#if ZARVO_X86
+  if (processor().wide_compares) forms.push_back(marks_of_64_by_sixteen);
+#endif
+  return forms;
+}
 
 std::string label(const char* record, std::uint32_t offset) {
   char text[64];
@@ -290,8 +417,11 @@ void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) { store_u32(out.data() + at, value); }
+
+std::uint8_t* store_u32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return at + 4;
 }
 
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value) { append_u32(out, static_cast<std::uint32_t>(value)); }
@@ -302,7 +432,7 @@ void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<con
   out.insert(out.end(), payload.begin(), payload.end());
 }
 
-std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
+std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int width, std::uint32_t& crc) {
   // The CRC is of the row's bytes whatever the runs: the bytes before a long repeat are taken in
   // one piece (long pieces are the fastest), the long repeat in a few steps.
   int pending = 0;  // the first pixel not yet in the CRC
@@ -310,26 +440,34 @@ std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pix
     crc = crc32(crc, {pixels + 4 * pending, 4 * static_cast<std::size_t>(end - pending)});
     pending = end;
   };
+  RowMarks marks(pixels, width);
   int x = 0;
   while (x < width) {
-    int repeat = repeat_length(pixels, x, width);
-    if (repeat >= 2) {
-      append_u16(out, static_cast<std::uint16_t>(0x8000 | (repeat - 1)));
-      out.insert(out.end(), pixels + 4 * x, pixels + 4 * x + 4);
+    const int end = x + std::min(width - x, run_limit);
+    if (marks.marked(x)) {
+      const int repeat = std::min(marks.find(x, end, false) + 1, end) - x;
+      out = put_run(out, 0x8000 | (repeat - 1), pixels + 4 * x, 1);
       if (repeat >= repeat_jump_threshold) {
         take_pending(x);
         crc = ~register_after_repeat(~crc, pixels + 4 * x, repeat);
         pending = x + repeat;
       }
       x += repeat;
-      continue;
+    } else {
+      const int literal_end = marks.find(x + 1, end, true);
+      out = put_run(out, literal_end - x - 1, pixels + 4 * x, literal_end - x);
+      x = literal_end;
     }
-    int start = x;
-    while (x < width && x - start < run_limit && !starts_repeat(pixels, x, width)) ++x;
-    append_u16(out, static_cast<std::uint16_t>(x - start - 1));
-    out.insert(out.end(), pixels + 4 * start, pixels + 4 * x);
   }
   take_pending(width);
+  return out;
+}
+
+std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc) {
+  const std::size_t start = out.size();
+  out.resize(start + row_runs_limit(width));
+  const std::uint8_t* end = encode_row_into(out.data() + start, pixels, width, crc);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return crc;
 }
 
@@ -356,8 +494,8 @@ std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
   std::uint32_t reg = ~crc;
-#if ZARVO_CRC_FOLDING
-  if (n >= folding_minimum && folding_available()) {
+#if ZARVO_X86
+  if (n >= folding_minimum && processor().folding) {
     const std::size_t whole = n & ~std::size_t{15};
     reg = register_after_folding(reg, p, whole);
     p += whole;

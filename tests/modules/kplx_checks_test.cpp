@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "kplx/decode.h"
 #include "kplx_fixture.h"
@@ -121,6 +122,23 @@ TEST(KplxChecks, EachFaultyRecordIsRefusedWithItsCode) {
     c.change(s);
     EXPECT_EQ(s.run(s.page_script()), std::make_pair(c.failing_step, c.code));
   }
+}
+
+// The band lines are checked many bytes at a time: a fourth byte that is not 0 is found wherever
+// its pixel lies, and the band is refused before any of it leaves.
+TEST(KplxChecks, ABandWithAFourthByteAnywhereIsRefused) {
+  const int width = 13;  // two lines of 52 bytes: whole steps of the check and a rest
+  for (int pixel = 0; pixel < 2 * width; ++pixel)
+    for (std::uint8_t value : {0x01, 0x80}) {
+      SCOPED_TRACE("pixel " + std::to_string(pixel) + ", value " + std::to_string(value));
+      Scenario s;
+      s.image = Image::pattern(width, 2);
+      on_band(s, 0, [=](BandCall& c) { c.lines[4 * static_cast<std::size_t>(pixel) + 3] = value; });
+      ASSERT_EQ(s.run("JP"), std::make_pair(-1, 0));
+      const std::size_t sent = capture().stream.size();
+      EXPECT_EQ(s.run("B"), std::make_pair(0, unidentified));
+      EXPECT_EQ(capture().stream.size(), sent);
+    }
 }
 
 // A refused call leaves the job as it was: the same call done right goes on.

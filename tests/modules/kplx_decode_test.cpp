@@ -2,10 +2,13 @@
 // pictures' size and memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "kplx/decode.h"
 #include "kplx/stream.h"
@@ -63,7 +66,7 @@ TEST(KplxCoding, RowsComeBackAsTheyWent) {
 TEST(KplxCoding, TheRowCodersChecksumIsTheChecksumOfTheRowBytes) {
   // Long runs take a shortcut through the checksum; their lengths around the shortcut's threshold,
   // odd lengths and runs longer than one control word must all give the plain checksum.
-  const int run_lengths[] = {2, 63, 64, 65, 1001, 0x7FFF, 0x8000, 0x8001, 70001};
+  const int run_lengths[] = {2, 63, 64, 65, 255, 256, 257, 1001, 0x7FFF, 0x8000, 0x8001, 70001};
   for (int length : run_lengths) {
     SCOPED_TRACE(length);
     const int width = length + 5;
@@ -73,6 +76,103 @@ TEST(KplxCoding, TheRowCodersChecksumIsTheChecksumOfTheRowBytes) {
     std::vector<std::uint8_t> runs;
     EXPECT_EQ(stream::encode_row(runs, row.data(), width, carried), stream::crc32(carried, row));
   }
+}
+
+// A row's runs as the format's rule gives them, found a pixel at a time: a pixel that repeats
+// starts a run of its copies, any other a stretch of pixels as they are up to the next pixel that
+// repeats; neither holds more than run_limit pixels.
+std::vector<std::uint8_t> plain_runs(const std::vector<std::uint8_t>& row) {
+  const int width = static_cast<int>(row.size() / 4);
+  auto pixel = [&](int x) { return std::vector<std::uint8_t>(row.begin() + 4 * x, row.begin() + 4 * x + 4); };
+  auto repeats = [&](int x) { return x + 1 < width && pixel(x) == pixel(x + 1); };
+  std::vector<std::uint8_t> runs;
+  auto put = [&](int control, int from, int count) {
+    runs.push_back(static_cast<std::uint8_t>(control));
+    runs.push_back(static_cast<std::uint8_t>(control >> 8));
+    runs.insert(runs.end(), row.begin() + 4 * from, row.begin() + 4 * (from + count));
+  };
+  for (int x = 0; x < width;) {
+    int n = 1;
+    if (repeats(x)) {
+      while (x + n < width && n < stream::run_limit && pixel(x + n) == pixel(x)) ++n;
+      put(0x8000 | (n - 1), x, 1);
+    } else {
+      while (x + n < width && n < stream::run_limit && !repeats(x + n)) ++n;
+      put(n - 1, x, n);
+    }
+    x += n;
+  }
+  return runs;
+}
+
+// The encoder looks at many pixels at once; its runs must be the plain ones wherever a run starts
+// or ends against the pixels it takes together, in rows shorter than those, and at the run limit.
+TEST(KplxCoding, RunsAreThePlainRunsWhereverTheyLie) {
+  struct RowCase {
+    std::string name;
+    std::vector<std::uint8_t> row;
+  };
+  std::vector<RowCase> cases;
+  auto distinct = [](int x) { return 0x10000u + static_cast<std::uint32_t>(x); };
+  // One stretch of each kind at every place and length in rows up to past two groups of 64.
+  for (int width : {1, 2, 3, 4, 5, 8, 15, 16, 17, 63, 64, 65, 66, 129, 130})
+    for (int start = 0; start < width; ++start)
+      for (int length = 1; start + length <= width; ++length) {
+        const std::string place = std::to_string(width) + " pixels, " + std::to_string(start) + "+" + std::to_string(length);
+        auto inside = [=](int x) { return x >= start && x < start + length; };
+        cases.push_back({"repeat in " + place, row_of(width, [=](int x) { return inside(x) ? 0xABCDEFu : distinct(x); })});
+        cases.push_back({"distinct in " + place, row_of(width, [=](int x) { return inside(x) ? distinct(x) : 0xABCDEFu; })});
+      }
+  // Short runs of two colours, as on a hatched or dithered row.
+  std::uint32_t state = 2024;
+  for (int width = 1; width <= 300; ++width)
+    cases.push_back({"two colours, " + std::to_string(width) + " pixels",
+                     row_of(width, [&](int) { return ((state = state * 1103515245u + 12345u) >> 16) & 1 ? 0xFFFFFFu : 0u; })});
+  // Runs at the limit of one control word, and beyond it.
+  for (int length : {stream::run_limit - 1, stream::run_limit, stream::run_limit + 1, 2 * stream::run_limit + 3}) {
+    const std::string size = std::to_string(length) + " pixels";
+    cases.push_back({"one colour, " + size, row_of(length, [](int) { return 0xFFFFFFu; })});
+    cases.push_back({"no two alike, " + size, row_of(length, distinct)});
+    cases.push_back({"a repeat of " + size + " after a stretch",
+                     row_of(length + 70, [&](int x) { return x < 70 ? distinct(x) : 0x123456u; })});
+  }
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = static_cast<int>(c.row.size() / 4);
+    std::vector<std::uint8_t> runs = {0xEE};  // runs are added after what the vector holds
+    const std::uint32_t crc = stream::encode_row(runs, c.row.data(), width, 0x0BADF00Du);
+    std::vector<std::uint8_t> expected = {0xEE};
+    const std::vector<std::uint8_t> plain = plain_runs(c.row);
+    expected.insert(expected.end(), plain.begin(), plain.end());
+    ASSERT_EQ(runs, expected);
+    ASSERT_EQ(crc, stream::crc32(0x0BADF00Du, c.row));
+  }
+}
+
+// Each form of the marks the processor may run (the encoder takes the widest) gives the plain
+// form's bits: a pair of equal pixels at every place, and pixels that differ in one byte only.
+TEST(KplxCoding, EveryFormOfThePixelMarksIsThePlainOne) {
+  struct MarksCase {
+    std::string name;
+    std::vector<std::uint8_t> pixels;  // 65 pixels
+  };
+  std::vector<MarksCase> cases = {{"no two alike", row_of(65, [](int x) { return 0x10000u + static_cast<std::uint32_t>(x); })},
+                                  {"all alike", row_of(65, [](int) { return 0x808080u; })}};
+  for (int j = 0; j < 64; ++j) {
+    auto pair = row_of(65, [](int x) { return 0x10000u + static_cast<std::uint32_t>(x); });
+    std::copy_n(&pair[4 * j], 4, &pair[4 * (j + 1)]);
+    cases.push_back({"one pair at " + std::to_string(j), pair});
+    for (int byte = 0; byte < 4; ++byte) {
+      auto alike = row_of(65, [](int) { return 0x808080u; });
+      alike[4 * j + byte] ^= 0x01;
+      cases.push_back({"byte " + std::to_string(byte) + " of pixel " + std::to_string(j) + " differs", alike});
+    }
+  }
+  const std::vector<stream::PixelMarks> forms = stream::pixel_marks_forms();
+  ASSERT_GE(forms.size(), 2u);
+  for (const MarksCase& c : cases)
+    for (std::size_t form = 1; form < forms.size(); ++form)
+      EXPECT_EQ(forms[form](c.pixels.data()), forms[0](c.pixels.data())) << c.name << ", form " << form;
 }
 
 // Byte offsets of the stream where each call's data begin.

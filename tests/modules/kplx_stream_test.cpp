@@ -204,7 +204,8 @@ TEST(KplxStream, TheCrcIsTheSameForEveryLengthAndStart) {
   EXPECT_EQ(kplx::stream::crc32({reinterpret_cast<const std::uint8_t*>("123456789"), 9}), 0xCBF43926u);
   const std::vector<std::uint8_t> bytes = noise(70000);
   for (std::size_t start = 0; start < 16; start += 5)
-    for (std::size_t count : {0, 1, 7, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 255, 256, 1000, 4099, 65536}) {
+    for (std::size_t count : {0, 1, 7, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 255, 256, 1000, 1023, 1024, 1040,
+                              1087, 1279, 1280, 1296, 1535, 4099, 65536}) {
       const std::uint32_t before = static_cast<std::uint32_t>(count * 2654435761u);
       EXPECT_EQ(kplx::stream::crc32(before, {bytes.data() + start, count}), crc_bit_by_bit(before, bytes.data() + start, count))
           << "start " << start << ", " << count << " bytes";
@@ -219,7 +220,8 @@ TEST(KplxStream, ARowsCrcIsTheCrcOfItsBytes) {
     int repeat;  // pixels in each run of one value (1: every pixel differs)
   };
   for (const Case c : {Case{"no repeats", 1}, Case{"short repeats", 3}, Case{"repeats below the jump", 63},
-                       Case{"long repeats", 64}, Case{"longer repeats", 1000}, Case{"longer than a run", 40000}}) {
+                       Case{"long repeats", 64}, Case{"repeats just below the jump", 255}, Case{"repeats at the jump", 256},
+                       Case{"longer repeats", 1000}, Case{"longer than a run", 40000}}) {
     SCOPED_TRACE(c.name);
     const int width = 70000;
     const std::vector<std::uint8_t> colours = noise(4 * static_cast<std::size_t>(width));

@@ -164,6 +164,8 @@ void append_block(std::vector<std::uint8_t>& out, const char* tag, std::span<con
 void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value);
 // Sets the little-endian 32-bit value appended earlier at offset at (a length known only later).
 void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
+// Writes the little-endian 32-bit value at at; returns the place after it.
+std::uint8_t* store_u32(std::uint8_t* at, std::uint32_t value);
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value);
 
 // Run-length rows of 4-byte pixels. Each run starts with a 16-bit little-endian control word:
@@ -173,6 +175,16 @@ inline constexpr int run_limit = 0x8000;  // the most pixels one run holds
 // Returns the CRC-32 (below) of the row's 4 x width bytes carried on from crc, got from the same
 // scan of the row.
 std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, std::uint32_t crc = 0);
+// The most bytes a row's runs take: a run costs its control word and at most one pixel for each
+// pixel it stands for, so at most six bytes a pixel.
+constexpr std::size_t row_runs_limit(int width) { return 6 * static_cast<std::size_t>(width > 0 ? width : 0); }
+// The same runs written at out, which has room for row_runs_limit(width) bytes; returns the end of
+// the runs and carries crc on.
+std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int width, std::uint32_t& crc);
+// The marks the encoder finds runs by, 64 pixels at once (65 read): bit j is set when pixel j equals
+// pixel j + 1. Every form this processor runs, the plain one first, so that each can be held to it.
+using PixelMarks = std::uint64_t (*)(const std::uint8_t* pixels);
+std::vector<PixelMarks> pixel_marks_forms();
 // Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
 // within the bytes given.
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels);
