@@ -169,6 +169,9 @@ class ImageContext {
   // pixel and its pixels and the image has the bits a pixel of the write; else null. Inline, so
   // that a write into the first tile at hand costs a few instructions in the caller's loop.
   std::uint8_t* rowAtHand(int column, int row, unsigned bits, std::uint64_t& dx) const;
+  // True when the first tile at hand holds the pixel as a tile of one value, and that value is
+  // the one written: nothing changes (the page's background and large shapes are such tiles).
+  bool heldAsValue(int column, int row, unsigned bits, std::uint32_t value) const;
   // Any other pixel of a write of the given bits a pixel: into the second tile at hand, which then
   // becomes the first, or (dropped) a value that a tile of one value at hand already holds, or
   // stored through the image, whose tile then becomes the first at hand.
@@ -328,13 +331,21 @@ class Image {
   return held.pixels + dy * row_bytes_;
 }
 
+[[gnu::always_inline]] inline bool ImageContext::heldAsValue(int column, int row, unsigned bits, std::uint32_t value) const {
+  const Held& held = held_[0];
+  const std::uint64_t dx = static_cast<std::uint32_t>(column) - held.x0;
+  const std::uint64_t dy = static_cast<std::uint32_t>(row) - held.y0;
+  return bits_ == bits && (dx | dy) < held.edge && value == held.uniform;
+}
+
 [[gnu::always_inline]] inline void ImageContext::put1(int column, int row, int bit) {
   std::uint64_t dx;
+  const std::uint32_t value = bit ? 1u : 0u;
   if (std::uint8_t* line = rowAtHand(column, row, 1, dx)) {
     const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
-    line[dx >> 3] = bit ? static_cast<std::uint8_t>(line[dx >> 3] | mask) : static_cast<std::uint8_t>(line[dx >> 3] & ~mask);
-  } else {
-    putNear(column, row, bit ? 1u : 0u, 1);
+    line[dx >> 3] = value ? static_cast<std::uint8_t>(line[dx >> 3] | mask) : static_cast<std::uint8_t>(line[dx >> 3] & ~mask);
+  } else if (!heldAsValue(column, row, 1, value)) {
+    putNear(column, row, value, 1);
   }
 }
 
@@ -342,7 +353,7 @@ class Image {
   std::uint64_t dx;
   if (std::uint8_t* line = rowAtHand(column, row, 8, dx))
     line[dx] = value;
-  else
+  else if (!heldAsValue(column, row, 8, value))
     putNear(column, row, value, 8);
 }
 
@@ -350,7 +361,7 @@ class Image {
   std::uint64_t dx;
   if (std::uint8_t* line = rowAtHand(column, row, 32, dx))
     reinterpret_cast<std::uint32_t*>(line)[dx] = value;
-  else
+  else if (!heldAsValue(column, row, 32, value))
     putNear(column, row, value, 32);
 }
 
