@@ -162,8 +162,10 @@ void walk_inside(const std::vector<Scan_Point>& scan, const Scan_Window& window,
       for (std::size_t j = i; j > 0 && crosses_before(active[j], active[j - 1]); --j) std::swap(active[j], active[j - 1]);
     for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
       const Span span = span_between(active[i], active[i + 1], rows);
-      const Wide from = std::max<Wide>(span.first, window.u_low), to = std::min<Wide>(span.last, window.u_high);
-      for (auto u = static_cast<std::int64_t>(from); u <= to; ++u) draw(u, v);
+      // Within the window: both ends fit 64 bits.
+      const auto from = static_cast<std::int64_t>(std::max<Wide>(span.first, window.u_low));
+      const auto to = static_cast<std::int64_t>(std::min<Wide>(span.last, window.u_high));
+      for (std::int64_t u = from; u <= to; ++u) draw(u, v);
     }
     for (Edge& e : active) e.advance();
   }
