@@ -9,7 +9,8 @@
 // 64-bit, so a large-format page at a high resolution fits.
 // The tiles are found through a table of tile rows, each made when its first tile is; a write
 // context keeps the tiles of its last writes at hand, and its pixel writes are inline: a write into
-// one of them costs a few instructions, and only a write elsewhere goes through the library.
+// the last one costs a few instructions, a write into the others a call into the library, and only
+// a write elsewhere goes through the image.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -172,9 +173,9 @@ class ImageContext {
   // True when the first tile at hand holds the pixel as a tile of one value, and that value is
   // the one written: nothing changes (the page's background and large shapes are such tiles).
   bool heldAsValue(int column, int row, unsigned bits, std::uint32_t value) const;
-  // Any other pixel of a write of the given bits a pixel: into the second tile at hand, which then
-  // becomes the first, or (dropped) a value that a tile of one value at hand already holds, or
-  // stored through the image, whose tile then becomes the first at hand.
+  // Any other pixel of a write of the given bits a pixel: into the second tile at hand or the tile
+  // to the right of the first, which then becomes the first, or (dropped) a value that a tile of
+  // one value at hand already holds, or stored through the image, whose tile then becomes the first.
   void putNear(int column, int row, std::uint32_t value, unsigned bits);
   void putElsewhere(int column, int row, std::uint32_t value);
   // A tile at (x0, y0) with its pixels, or (no pixels) its one value, kept in held.
