@@ -279,6 +279,30 @@ TEST(VexoImage, ARowReaderSeesWritesMadeBetweenItsRows) {
 // Tile pixels are cut from large blocks and a tile of one value gives its slot back for the next
 // tile: over more tiles than a block holds, no tile shares its pixels with another, before and
 // after slots are used again and after clear.
+// A tile that gets its pixels reads as the value it held, whether its slot of tile memory is new
+// or was given back by a tile of another value.
+TEST(VexoImage, ANewTileReadsAsItsValueInANewOrAReusedSlot) {
+  for (const WriteDepth& c : write_depths) {
+    SCOPED_TRACE(c.count);
+    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    auto image = make_image(3 * e, e, c.bits, c.count);
+    std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
+    // The first tile, painted whole, gives its slot back holding the painted value.
+    for (int y = 0; y < e; ++y)
+      for (int x = 0; x < e; ++x) c.put(*context, x, y, c.painted);
+    image->keepUniformTilesAsValues();
+    ASSERT_EQ(image->tileBytes(), 0u);
+    // The next two tiles (fill value 0) get a pixel each: one takes the slot given back, the
+    // other a slot never used.
+    c.put(*context, e + 1, 1, c.painted);
+    c.put(*context, 2 * e + 1, 1, c.painted);
+    int wrong = 0;
+    for (int y = 0; y < e; ++y)
+      for (int x = e; x < 3 * e; ++x) wrong += image->pixel(x, y) != ((y == 1 && x % e == 1) ? c.painted : 0u);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(VexoImage, TilesNeverShareTheirPixels) {
   const int width = 2048, height = 2048;  // 4,096 tiles of 32 x 32 pixels, 8 blocks
   auto image = make_image(width, height, DataModelAttributes::Bits32, 32);
