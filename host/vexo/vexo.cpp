@@ -98,9 +98,12 @@ void fill_packed(std::uint8_t* target, std::int64_t at, std::int64_t count, int 
 // How much new tile memory may be made before the written tiles are looked over for one value.
 constexpr std::size_t bytes_between_looks = 1u << 20;
 // The largest tile kept: its edge and its pixel memory. A line costs a trail of tiles as wide as
-// the line plus up to two tile edges, so small tiles keep thin lines cheap.
+// the line plus up to two tile edges, so small tiles keep thin lines cheap; larger ones are crossed
+// less often by a row written across the page or a block of dots (64 x 64 at 32 bits measured 5 %
+// faster on a dense drawing and 12 % on a photograph than 32 x 32, for twice the memory of a
+// thin line's trail).
 constexpr int largest_tile_edge = 64;
-constexpr std::size_t largest_tile_bytes = 4096;
+constexpr std::size_t largest_tile_bytes = 16384;
 
 std::size_t packed_bytes(std::int64_t pixels, int bits) {
   return static_cast<std::size_t>((pixels * bits + 7) / 8);

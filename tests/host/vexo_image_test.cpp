@@ -113,12 +113,12 @@ TEST(VexoImage, LargePagesHoldOnlyTheTilesThatWereDrawn) {
   EXPECT_EQ(image->tileCount(), 0u);
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
   for (int x = 0; x < width; ++x) context->put32(x, height / 2, 0xFFFFFF);  // one line across
-  // The line costs one row of tiles of at most 4 KiB each: 2 MiB, not the 17 MiB of 256 x 256 tiles.
+  // The line costs one row of tiles of at most 16 KiB each: about 4 MiB, not the 17 MiB of 256 x 256 tiles.
   const std::size_t edge = static_cast<std::size_t>(image->tileEdge());
   ASSERT_LE(edge, 256u);
   const std::size_t across = (width + edge - 1) / edge;
   EXPECT_EQ(image->tileCount(), across);
-  EXPECT_LE(image->tileBytes(), across * 4096u);
+  EXPECT_LE(image->tileBytes(), across * 16384u);
   EXPECT_EQ(image->pixel(width - 1, height / 2), 0xFFFFFFu);
   EXPECT_EQ(image->pixel(width - 1, height - 1), 0u);
 
@@ -304,7 +304,7 @@ TEST(VexoImage, ANewTileReadsAsItsValueInANewOrAReusedSlot) {
 }
 
 TEST(VexoImage, TilesNeverShareTheirPixels) {
-  const int width = 2048, height = 2048;  // 4,096 tiles of 32 x 32 pixels, 8 blocks
+  const int width = 2048, height = 2048;  // 1,024 tiles of 64 x 64 pixels, 8 blocks
   auto image = make_image(width, height, DataModelAttributes::Bits32, 32);
   const int edge = image->tileEdge();
   std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));

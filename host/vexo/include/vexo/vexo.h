@@ -1,7 +1,7 @@
 // The host's imaging library. An image keeps its pixels in square tiles that are made on the first
 // write into them, so a blank page costs no pixel memory however large it is; clearing drops every
 // tile. The tile size asked for is the largest edge used: a tile is at most 64 pixels a side and
-// holds at most 4 KiB of pixels, so a thin line across a large-format page costs a narrow trail of
+// holds at most 16 KiB of pixels, so a thin line across a large-format page costs a narrow trail of
 // tiles, not a trail of wide ones.
 // A tile whose pixels all hold one value is kept as that value alone (large fills make many such
 // tiles): now and then the tiles written since the last look are looked over and those of one
