@@ -19,6 +19,9 @@ std::unique_ptr<Vexo::Image> make_image(int width, int height, DataModelAttribut
   return std::unique_ptr<Vexo::Image>(new Vexo::Image({width, height}, model, pixel, DataModel::TileSize256));
 }
 
+// The edge of the tiles an image of the layout keeps its pixels in.
+int tile_edge_of(DataModelAttributes::BitsPerPixel bits, int count) { return make_image(1, 1, bits, count)->tileEdge(); }
+
 std::vector<std::uint8_t> read_row(const Vexo::Image& image, int row) {
   std::unique_ptr<Vexo::RowReader> reader(image.createRowReader(image.size(), {0, row}, 0));
   Vexo::DataBuffer buffer;
@@ -41,6 +44,12 @@ const WriteDepth write_depths[] = {
     {DataModelAttributes::Bits32, 32, [](Vexo::ImageContext& c, int x, int y, std::uint32_t v) { c.put32(x, y, v); }, 0x00C0FFEEu,
      0xFFFFFFFFu},
 };
+
+// Every pixel of the first tile (edge e) written with the depth's painted value, pixel by pixel.
+void paint_first_tile(Vexo::ImageContext& context, const WriteDepth& depth, int e) {
+  for (int y = 0; y < e; ++y)
+    for (int x = 0; x < e; ++x) depth.put(context, x, y, depth.painted);
+}
 
 struct LayoutCase {
   const char* name;
@@ -149,7 +158,7 @@ TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.count);
     // Two tiles across, painted whole: the first pixel by pixel, the second by rows.
-    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    const int e = tile_edge_of(c.bits, c.count);
     ASSERT_GT(e, 8);
     auto image = make_image(2 * e, e, c.bits, c.count);
     std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 4));
@@ -189,14 +198,13 @@ TEST(VexoImage, ATileOfOneValueHoldsNoPixelsUntilAnotherValueIsWritten) {
 TEST(VexoImage, AWriteContextFollowsTileChangesMadeBehindIt) {
   for (const WriteDepth& c : write_depths) {
     SCOPED_TRACE(c.count);
-    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    const int e = tile_edge_of(c.bits, c.count);
     auto image = make_image(2 * e, e, c.bits, c.count);
     std::unique_ptr<Vexo::ImageContext> a(image->createContext(1, 4));
     std::unique_ptr<Vexo::ImageContext> b(image->createContext(1, 4));
 
     // The tile at hand gives up its pixels to a look for tiles of one value.
-    for (int y = 0; y < e; ++y)
-      for (int x = 0; x < e; ++x) c.put(*a, x, y, c.painted);
+    paint_first_tile(*a, c, e);
     image->keepUniformTilesAsValues();
     ASSERT_EQ(image->tileBytes(), 0u);
     c.put(*a, 2, 2, 0);
@@ -276,20 +284,16 @@ TEST(VexoImage, ARowReaderSeesWritesMadeBetweenItsRows) {
   EXPECT_EQ(row.data()[e + 2], 7);
 }
 
-// Tile pixels are cut from large blocks and a tile of one value gives its slot back for the next
-// tile: over more tiles than a block holds, no tile shares its pixels with another, before and
-// after slots are used again and after clear.
 // A tile that gets its pixels reads as the value it held, whether its slot of tile memory is new
 // or was given back by a tile of another value.
 TEST(VexoImage, ANewTileReadsAsItsValueInANewOrAReusedSlot) {
   for (const WriteDepth& c : write_depths) {
     SCOPED_TRACE(c.count);
-    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    const int e = tile_edge_of(c.bits, c.count);
     auto image = make_image(3 * e, e, c.bits, c.count);
     std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
     // The first tile, painted whole, gives its slot back holding the painted value.
-    for (int y = 0; y < e; ++y)
-      for (int x = 0; x < e; ++x) c.put(*context, x, y, c.painted);
+    paint_first_tile(*context, c, e);
     image->keepUniformTilesAsValues();
     ASSERT_EQ(image->tileBytes(), 0u);
     // The next two tiles (fill value 0) get a pixel each: one takes the slot given back, the
@@ -303,6 +307,9 @@ TEST(VexoImage, ANewTileReadsAsItsValueInANewOrAReusedSlot) {
   }
 }
 
+// Tile pixels are cut from large blocks and a tile of one value gives its slot back for the next
+// tile: over more tiles than a block holds, no tile shares its pixels with another, before and
+// after slots are used again and after clear.
 TEST(VexoImage, TilesNeverShareTheirPixels) {
   const int width = 2048, height = 2048;  // 1,024 tiles of 64 x 64 pixels, 8 blocks
   auto image = make_image(width, height, DataModelAttributes::Bits32, 32);
@@ -341,7 +348,7 @@ TEST(VexoImage, TilesNeverShareTheirPixels) {
 TEST(VexoImage, BlocksAcrossTileCornersLandInTheirTiles) {
   for (const WriteDepth& c : write_depths) {
     SCOPED_TRACE(c.count);
-    const int e = make_image(1, 1, c.bits, c.count)->tileEdge();
+    const int e = tile_edge_of(c.bits, c.count);
     auto image = make_image(2 * e, 2 * e, c.bits, c.count);
     std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(4 * e * e), 0);
