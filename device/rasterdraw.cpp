@@ -23,11 +23,11 @@ struct Page_Value {
   std::uint32_t value;
 };
 
+// Bytes 0 and 2 change places (written so that a loop over a row runs on vectors).
+std::uint32_t red_and_blue_exchanged(std::uint32_t c) { return ((c >> 16) & 0xFF) | (c & 0xFF00FF00u) | ((c & 0xFF) << 16); }
+
 // Host colour (byte 0 red) to page form (byte 0 blue), black and white exchanged.
-std::uint32_t rgb_page_pixel(std::uint32_t colour) {
-  const std::uint32_t c = exchange_black_and_white(colour);
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) | (c & 0xFF000000u);
-}
+std::uint32_t rgb_page_pixel(std::uint32_t colour) { return red_and_blue_exchanged(exchange_black_and_white(colour)); }
 
 bool ink_bit(const RASTER_Driver& device, std::uint32_t colour) {
   if ((device.m_background & 0xFFFFFF) != 0) return (colour & 0xFFFFFF) == 0;
@@ -147,7 +147,7 @@ std::uint32_t substitute_rgb(const RASTER_Driver& device, std::uint32_t pixel) {
 std::uint32_t rgb_source_pixel(const std::uint8_t* s) {
   std::uint32_t p;
   std::memcpy(&p, s, 4);
-  return exchange_black_and_white(((p >> 16) & 0xFF) | (p & 0xFF00FF00u) | ((p & 0xFF) << 16));
+  return exchange_black_and_white(red_and_blue_exchanged(p));
 }
 
 // The image's edge width for the host's polygon fill: dpi x 0.1 x width factor, at least 1.

@@ -34,18 +34,6 @@ std::uint32_t next_handle() {
   return last_handle;
 }
 
-std::uint64_t load_u64(const std::uint8_t* p) {
-  std::uint64_t value;
-  std::memcpy(&value, p, 8);
-  return value;
-}
-
-std::uint32_t load_u32(const std::uint8_t* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, 4);
-  return value;
-}
-
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -105,8 +93,8 @@ bool band_lines_valid(const BandRect& source, const BandData& data) {
   std::uint64_t seen[4] = {};
   std::size_t at = 0;
   for (; at + 32 <= size; at += 32)
-    for (std::size_t k = 0; k < 4; ++k) seen[k] |= load_u64(bytes + at + 8 * k);
-  for (; at + 4 <= size; at += 4) seen[0] |= load_u32(bytes + at);
+    for (std::size_t k = 0; k < 4; ++k) seen[k] |= stream::load_u64(bytes + at + 8 * k);
+  for (; at + 4 <= size; at += 4) seen[0] |= stream::load_u32(bytes + at);
   return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xFF000000FF000000u) == 0;
 }
 

@@ -96,12 +96,6 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
   return tables;
 }();
 
-std::uint32_t load_u32(const std::uint8_t* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, 4);
-  return value;
-}
-
 static_assert(std::endian::native == std::endian::little, "the word loads below read little-endian bytes");
 
 #if ZARVO_X86

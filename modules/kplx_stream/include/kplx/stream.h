@@ -1,7 +1,9 @@
 // The printer-data stream that the stand-in module writes (docs/printer-stream.md): blocks, the
 // labelled record dumps, run-length rows and CRC-32.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,6 +168,18 @@ void append_u32(std::vector<std::uint8_t>& out, std::uint32_t value);
 void set_u32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
 // Writes the little-endian 32-bit value at at; returns the place after it.
 std::uint8_t* store_u32(std::uint8_t* at, std::uint32_t value);
+// The little-endian 32-bit and 64-bit words at p (any alignment).
+inline std::uint32_t load_u32(const std::uint8_t* p) {
+  static_assert(std::endian::native == std::endian::little, "words are loaded in the stream's byte order");
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+inline std::uint64_t load_u64(const std::uint8_t* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
 void append_i32(std::vector<std::uint8_t>& out, std::int32_t value);
 
 // Run-length rows of 4-byte pixels. Each run starts with a 16-bit little-endian control word:
