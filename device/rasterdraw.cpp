@@ -34,7 +34,7 @@ bool ink_bit(const RASTER_Driver& device, std::uint32_t colour) {
   return (colour & 0xFFFFFF) != 0;
 }
 
-Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition, const std::uint32_t* colour,
+[[gnu::always_inline]] inline Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition, const std::uint32_t* colour,
                      const WCHAR* action) {
   switch (device.m_color_system) {
     case TV_Color_System_Palette:
@@ -69,7 +69,8 @@ struct No_Clip {};
 
 // Every action that asks starts the same way: it becomes the current output device and, when the
 // plot was cancelled, gives up the page image and draws nothing.
-bool start_drawing(RASTER_Driver& device) {
+// Inline: the dot actions run it for every dot a fill hands them.
+[[gnu::always_inline]] inline bool start_drawing(RASTER_Driver& device) {
   // Called by name: the device's own operations, inline in the action.
   device.RASTER_Driver::set_current_output_device(&device);
   if (!device.RASTER_Driver::is_cancelled()) return true;
@@ -185,13 +186,16 @@ namespace {
 
 // The 4 x 4 block of a dot from its top-left pixel, each pixel inside the clip written; columns left of
 // the page are dropped. Everything the loop needs is in locals, so that the compiler keeps them in
-// registers across the pixel writes.
+// registers across the pixel writes, and both loops are unrolled: sixteen writes in a row, each
+// with its own fixed offsets.
 template <class Rendition_Clip, class Put>
 [[gnu::always_inline]] inline void put_block(const Rendition_Clip& rendition, std::int64_t x, std::int64_t r,
                                              std::int64_t height, float z, Put put) {
+#pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
     const std::int64_t column = x + i;
     if (column < 0) continue;  // the block may start left of the page; those pixels are dropped
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
       const auto clip_y = static_cast<float>(height - (r + j));
       if (!inside_clip(rendition, static_cast<float>(column), clip_y, z)) continue;

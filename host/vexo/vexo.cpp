@@ -368,7 +368,29 @@ ImageContext::~ImageContext() {
   --contexts;
 }
 
+// A pixel into the row of a tile with its pixels, by the image's bits a pixel.
+[[gnu::always_inline]] inline void store_pixel(std::uint8_t* line, std::uint64_t dx, unsigned bits, std::uint32_t value) {
+  if (bits == 32)
+    std::memcpy(line + dx * 4, &value, 4);
+  else if (bits == 8)
+    line[dx] = static_cast<std::uint8_t>(value);
+  else
+    write_packed(line, static_cast<std::int64_t>(dx), 1, value);
+}
+
 void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bits) {
+  // A block of dots across a tile row writes each of its columns into two tiles in turn: the
+  // second tile at hand, with its pixels, is taken first and cheaply.
+  {
+    const Held& second = held_[1];
+    const std::uint64_t dx = static_cast<std::uint32_t>(column) - second.x0;
+    const std::uint64_t dy = static_cast<std::uint32_t>(row) - second.y0;
+    if (bits == static_cast<unsigned>(bits_) && (dx | dy) < second.pixel_edge) {
+      std::swap(held_[0], held_[1]);
+      store_pixel(held_[0].pixels + dy * row_bytes_, dx, bits, value);
+      return;
+    }
+  }
   if (bits == static_cast<unsigned>(bits_)) {
     for (int k = 0; k < held_count; ++k) {
       const std::uint64_t dx = static_cast<std::uint32_t>(column) - held_[k].x0;

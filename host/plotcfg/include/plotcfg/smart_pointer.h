@@ -9,8 +9,9 @@
 
 class TV_SPMem_Pool {
  public:
-  // Adds a holder of the object.
-  void add_reference(const void* object) {
+  // Adds a holder of the object. Always inline: a clipped drawing takes and drops a holder for
+  // every pixel it tests, and a call each way would cost more than the count.
+  [[gnu::always_inline]] void add_reference(const void* object) {
     if (object == last_ && last_count_) {
       ++*last_count_;
       return;
@@ -18,7 +19,7 @@ class TV_SPMem_Pool {
     add_looked_up(object);
   }
   // Drops a holder and returns the number that remain.
-  long release_reference(const void* object) {
+  [[gnu::always_inline]] long release_reference(const void* object) {
     if (object == last_ && last_count_ && *last_count_ > 1) return --*last_count_;
     return release_looked_up(object);
   }
