@@ -43,6 +43,7 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;
   row.y = y;
   row.edges.clear();
+  row.same_low = row.same_high = 0.0;
   std::size_t first = 0;
   for (std::int32_t count : counts_) {
     for (std::int32_t i = 0; i < count; ++i) {
@@ -62,6 +63,37 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
 }
 
 bool TV_Contour_Set_Data::on_edge(float x, float y, const Row_Edge& edge) { return on_segment(x, y, edge.a, edge.b); }
+
+bool TV_Contour_Set_Data::inside_row(Row& row, float x, float y) {
+  // Even-odd: the edges that cross the row right of the point; a point on an edge is inside.
+  const double at = x;
+  bool inside = false;
+  double low = -INFINITY, high = INFINITY;  // the stretch around the point with the same answer
+  bool near = false;
+  for (const Row_Edge& edge : row.edges) {
+    if (x >= edge.near_low && x <= edge.near_high) {
+      if (on_edge(x, y, edge)) return true;
+      near = true;
+    } else if (edge.near_high < at) {
+      low = std::max(low, edge.near_high);
+    } else {
+      high = std::min(high, edge.near_low);
+    }
+    if (!edge.crosses) continue;
+    if (x < edge.cross_x) {
+      inside = !inside;
+      high = std::min(high, edge.cross_x);
+    } else {
+      low = std::max(low, edge.cross_x);
+    }
+  }
+  if (!near && !std::isnan(at)) {
+    row.same_low = low;
+    row.same_high = high;
+    row.same_inside = inside;
+  }
+  return inside;
+}
 
 void TV_Option_Table::set(const TV_String& name, int value) {
   for (auto& row : rows_) {

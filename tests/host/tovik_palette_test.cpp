@@ -1,6 +1,11 @@
 // The host palette (copy-on-write, cube install), the colour cube and the clip contour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "tovik/tv_renderer_options.h"
 #include "tovik/tv_rendition.h"
 
@@ -99,6 +104,34 @@ TEST(TovikContour, AnswersFollowAddedContoursInAnyOrderOfRows) {
     bool inside;
   } cases[] = {{10, 4, false}, {10, 5, false}, {8, 4, true}, {13, 4, true}, {10, 12, true}, {10, 8, true}, {10, 28, false}};
   for (const auto& c : cases) EXPECT_EQ(contours.point_inside(c.x, c.y, 0), c.inside) << c.x << "," << c.y;
+}
+
+// A row remembers the stretch around a point that shares its answer; any point asked later, in any
+// order, must get the answer a contour asked nothing before gives it: on slanted edges, at their
+// corners, and just either side of them.
+TEST(TovikContour, RememberedStretchesGiveTheAnswersOfAFreshContour) {
+  const std::vector<std::vector<TV_Point>> shape = {
+      {{0, 0, 0}, {17, 3, 0}, {20, 19, 0}, {6, 14, 0}},  // slanted on every side
+      {{8, 6, 0}, {12, 6, 0}, {10, 11, 0}},              // a hole
+      {{22, 0, 0}, {26, 0, 0}, {26, 4, 0}, {22, 4, 0}},  // square: its top and bottom rows lie on edges
+  };
+  const auto fresh_answer = [&](float x, float y) {
+    TV_Contour_Set_Data alone;
+    for (const auto& contour : shape) alone.add_contour(contour);
+    return alone.point_inside(x, y, 0);
+  };
+  std::vector<std::pair<float, float>> points;
+  for (float y = -1; y <= 21; y += 0.5f)
+    for (float x = -1; x <= 27; x += 0.25f) points.emplace_back(x, y);
+  auto by_columns = points;
+  std::stable_sort(by_columns.begin(), by_columns.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  auto shuffled = points;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  for (const auto* order : {&points, &by_columns, &shuffled}) {
+    TV_Contour_Set_Data contours;
+    for (const auto& contour : shape) contours.add_contour(contour);
+    for (const auto& [x, y] : *order) ASSERT_EQ(contours.point_inside(x, y, 0), fresh_answer(x, y)) << x << "," << y;
+  }
 }
 
 }  // namespace

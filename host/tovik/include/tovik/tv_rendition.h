@@ -17,16 +17,13 @@ class TV_Contour_Set_Data : public TV_Counted {
   // Adds one contour; fewer than three points enclose nothing but still count as a contour.
   void add_contour(const std::vector<TV_Point>& points);
 
-  // Inline, as a clipped drawing asks it for every pixel: the point against the edges that reach
-  // its row, kept for the rows asked last.
+  // Inline, as a clipped drawing asks it for every pixel, and a block of dots asks each pixel many
+  // times: the point against what is kept of its row, for the rows asked last.
   [[gnu::always_inline]] bool point_inside(float x, float y, float) const {
-    const Row& row = row_at(y);
-    bool inside = false;
-    for (const Row_Edge& edge : row.edges) {
-      if (x >= edge.near_low && x <= edge.near_high && on_edge(x, y, edge)) return true;
-      if (edge.crosses && x < edge.cross_x) inside = !inside;
-    }
-    return inside;
+    Row& row = row_at(y);
+    const double at = x;
+    if (at > row.same_low && at < row.same_high) return row.same_inside;
+    return inside_row(row, x, y);
   }
 
   int point_count() const { return static_cast<int>(points_.size()); }
@@ -47,13 +44,20 @@ class TV_Contour_Set_Data : public TV_Counted {
   };
   // The edges that reach the rows asked for last, a few rows kept at once: a fill asks row by row,
   // a block of dots a few rows in turn.
+  // Between same_low and same_high (both left out) no point of the row lies near an edge and no
+  // edge crosses the row, so every point there has the answer same_inside: the stretch around the
+  // last point that needed the edges.
   struct Row {
     bool known = false;
     float y = 0.0f;
     std::vector<Row_Edge> edges;
+    double same_low = 0.0, same_high = 0.0;
+    bool same_inside = false;
   };
   void find_edges(Row& row, float y) const;
-  [[gnu::always_inline]] const Row& row_at(float y) const {
+  // The point against the row's edges; notes the stretch of the row that shares its answer.
+  static bool inside_row(Row& row, float x, float y);
+  [[gnu::always_inline]] Row& row_at(float y) const {
     // Neighbouring whole rows fall in different places.
     Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
     if (!row.known || row.y != y) find_edges(row, y);
