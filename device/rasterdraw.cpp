@@ -67,6 +67,14 @@ bool ink_bit(const RASTER_Driver& device, std::uint32_t colour) {
 struct No_Clip {};
 [[gnu::always_inline]] inline bool inside_clip(No_Clip, float, float, float) { return true; }
 
+// A clip contour held by the caller for a whole block of tests.
+struct Held_Clip {
+  const TV_Contour_Set_Data& contour;
+};
+[[gnu::always_inline]] inline bool inside_clip(const Held_Clip& clip, float x, float y, float z) {
+  return clip.contour.point_inside(x, y, z);
+}
+
 // Every action that asks starts the same way: it becomes the current output device and, when the
 // plot was cancelled, gives up the page image and draws nothing.
 // Inline: the dot actions run it for every dot a fill hands them.
@@ -188,8 +196,8 @@ namespace {
 // the page are dropped. Everything the loop needs is in locals, so that the compiler keeps them in
 // registers across the pixel writes, and both loops are unrolled: sixteen writes in a row, each
 // with its own fixed offsets.
-template <class Rendition_Clip, class Put>
-[[gnu::always_inline]] inline void put_block(const Rendition_Clip& rendition, std::int64_t x, std::int64_t r,
+template <class Clip, class Put>
+[[gnu::always_inline]] inline void put_block(const Clip& clip, std::int64_t x, std::int64_t r,
                                              std::int64_t height, float z, Put put) {
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
@@ -198,7 +206,7 @@ template <class Rendition_Clip, class Put>
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
       const auto clip_y = static_cast<float>(height - (r + j));
-      if (!inside_clip(rendition, static_cast<float>(column), clip_y, z)) continue;
+      if (!inside_clip(clip, static_cast<float>(column), clip_y, z)) continue;
       put(static_cast<int>(column), static_cast<int>(r + j));
     }
   }
@@ -206,19 +214,19 @@ template <class Rendition_Clip, class Put>
 
 // The block with the pixel write for the page's colour system chosen once; without a clip contour
 // every pixel is inside, and the loop is made without the test.
-template <class Rendition_Clip>
-void put_block_of(Vexo::ImageContext& context, const Rendition_Clip& rendition, std::int64_t x, std::int64_t r,
+template <class Clip>
+void put_block_of(Vexo::ImageContext& context, const Clip& clip, std::int64_t x, std::int64_t r,
                   std::int64_t height, float z, const Page_Value& value) {
   switch (value.color_system) {
     case TV_Color_System_Palette: {
       const auto byte = static_cast<std::uint8_t>(value.value);
-      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put8(c, row, byte); });
+      return put_block(clip, x, r, height, z, [&](int c, int row) { context.put8(c, row, byte); });
     }
     case TV_Color_System_RGB:
-      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put32(c, row, value.value); });
+      return put_block(clip, x, r, height, z, [&](int c, int row) { context.put32(c, row, value.value); });
     case TV_Color_System_Bitonal: {
       const int bit = static_cast<int>(value.value);
-      return put_block(rendition, x, r, height, z, [&](int c, int row) { context.put1(c, row, bit); });
+      return put_block(clip, x, r, height, z, [&](int c, int row) { context.put1(c, row, bit); });
     }
   }
 }
@@ -246,7 +254,9 @@ void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rend
   if (!context) return;
   const auto z = static_cast<float>(point.z);
   if (rendition.clip_contour) {
-    put_block_of(*context, rendition, x, r, height, z, value);
+    // One holder of the contour for all sixteen tests of the block.
+    const TV_Smart_Pointer<TV_Contour_Set_Data> clip(rendition.clip_contour);
+    put_block_of(*context, Held_Clip{*clip}, x, r, height, z, value);
   } else {
     put_block_of(*context, No_Clip{}, x, r, height, z, value);
   }

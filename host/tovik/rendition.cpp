@@ -9,6 +9,7 @@ void TV_Contour_Set_Data::add_contour(const std::vector<TV_Point>& points) {
   points_.insert(points_.end(), points.begin(), points.end());
   counts_.push_back(static_cast<std::int32_t>(points.size()));
   for (Row& row : rows_) row.known = false;
+  same_.fill(Same{});
 }
 
 namespace {
@@ -43,7 +44,6 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;
   row.y = y;
   row.edges.clear();
-  row.same_low = row.same_high = 0.0;
   std::size_t first = 0;
   for (std::int32_t count : counts_) {
     for (std::int32_t i = 0; i < count; ++i) {
@@ -64,7 +64,26 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
 
 bool TV_Contour_Set_Data::on_edge(float x, float y, const Row_Edge& edge) { return on_segment(x, y, edge.a, edge.b); }
 
-bool TV_Contour_Set_Data::inside_row(Row& row, float x, float y) {
+namespace {
+// The float nearest the bound on the inner side, or the bound itself: a float point strictly
+// between the two float bounds lies strictly between the two exact ones.
+float float_at_or_above(double bound) {
+  const float f = static_cast<float>(bound);
+  return static_cast<double>(f) < bound ? std::nextafter(f, INFINITY) : f;
+}
+float float_at_or_below(double bound) {
+  const float f = static_cast<float>(bound);
+  return static_cast<double>(f) > bound ? std::nextafter(f, -INFINITY) : f;
+}
+}  // namespace
+
+bool TV_Contour_Set_Data::inside_row(std::size_t slot, float x, float y) const {
+  Row& row = rows_[slot];
+  Same& same = same_[slot];
+  if (!row.known || row.y != y) {
+    find_edges(row, y);
+    same = Same{};
+  }
   // Even-odd: the edges that cross the row right of the point; a point on an edge is inside.
   const double at = x;
   bool inside = false;
@@ -87,11 +106,7 @@ bool TV_Contour_Set_Data::inside_row(Row& row, float x, float y) {
       low = std::max(low, edge.cross_x);
     }
   }
-  if (!near && !std::isnan(at)) {
-    row.same_low = low;
-    row.same_high = high;
-    row.same_inside = inside;
-  }
+  if (!near && !std::isnan(at)) same = {y, float_at_or_above(low), float_at_or_below(high), inside};
   return inside;
 }
 

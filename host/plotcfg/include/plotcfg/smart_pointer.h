@@ -79,8 +79,16 @@ class TV_Smart_Pointer {
 
  private:
   void retain() {
-    key_ = p_ ? dynamic_cast<const void*>(static_cast<const TV_Object*>(p_)) : nullptr;
+    key_ = p_ ? whole_object(p_) : nullptr;
     if (p_) SPMP()->add_reference(key_);
+  }
+  // The address of the whole object: an object of a final class is always whole, and needs no
+  // look at its type (a clipped drawing holds its clip contour for every pixel).
+  static const void* whole_object(T* object) {
+    if constexpr (std::is_final_v<T>)
+      return static_cast<const void*>(object);
+    else
+      return dynamic_cast<const void*>(static_cast<const TV_Object*>(object));
   }
   // The object's key was taken while it was held: once a holder lets go, another may delete it.
   static void release_object(T* object, const void* key) {

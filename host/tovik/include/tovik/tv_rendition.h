@@ -11,19 +11,20 @@
 
 // A set of closed contours in device space. A point is inside when a ray from it crosses the
 // contours' edges an odd number of times; a point on an edge counts as inside (docs/rendering.md).
-class TV_Contour_Set_Data : public TV_Counted {
+class TV_Contour_Set_Data final : public TV_Counted {
  public:
   TV_Contour_Set_Data() = default;
   // Adds one contour; fewer than three points enclose nothing but still count as a contour.
   void add_contour(const std::vector<TV_Point>& points);
 
-  // Inline, as a clipped drawing asks it for every pixel, and a block of dots asks each pixel many
-  // times: the point against what is kept of its row, for the rows asked last.
+  // Inline, as a clipped drawing asks it for every pixel and a block of dots asks each pixel many
+  // times: a point in the stretch of its row that shares the answer of a point asked before is
+  // answered at once; any other is tested against the edges that reach its row.
   [[gnu::always_inline]] bool point_inside(float x, float y, float) const {
-    Row& row = row_at(y);
-    const double at = x;
-    if (at > row.same_low && at < row.same_high) return row.same_inside;
-    return inside_row(row, x, y);
+    const std::size_t slot = row_slot(y);
+    const Same& same = same_[slot];
+    if (y == same.y && x > same.low && x < same.high) return same.inside;
+    return inside_row(slot, x, y);
   }
 
   int point_count() const { return static_cast<int>(points_.size()); }
@@ -44,31 +45,35 @@ class TV_Contour_Set_Data : public TV_Counted {
   };
   // The edges that reach the rows asked for last, a few rows kept at once: a fill asks row by row,
   // a block of dots a few rows in turn.
-  // Between same_low and same_high (both left out) no point of the row lies near an edge and no
-  // edge crosses the row, so every point there has the answer same_inside: the stretch around the
-  // last point that needed the edges.
   struct Row {
     bool known = false;
     float y = 0.0f;
     std::vector<Row_Edge> edges;
-    double same_low = 0.0, same_high = 0.0;
-    bool same_inside = false;
   };
-  void find_edges(Row& row, float y) const;
-  // The point against the row's edges; notes the stretch of the row that shares its answer.
-  static bool inside_row(Row& row, float x, float y);
-  [[gnu::always_inline]] Row& row_at(float y) const {
-    // Neighbouring whole rows fall in different places.
-    Row& row = rows_[std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0];
-    if (!row.known || row.y != y) find_edges(row, y);
-    return row;
+  // For a kept row: between low and high (both left out) no point of row y lies near an edge or
+  // has an edge crossing between it and the last point tested against the edges, so every point
+  // there has that point's answer. Kept apart from the rows, small, for the test at every pixel;
+  // y is not a number while nothing is known.
+  struct Same {
+    float y = NAN;
+    float low = 0.0f, high = 0.0f;
+    bool inside = false;
+  };
+  // Neighbouring whole rows fall in different places.
+  static std::size_t row_slot(float y) {
+    return std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0;
   }
+  void find_edges(Row& row, float y) const;
+  // The point against the edges of its row (found when the slot holds another row); notes the
+  // stretch of the row that shares its answer.
+  bool inside_row(std::size_t slot, float x, float y) const;
   // The point lies on the edge (within a rounding tolerance of single precision).
   static bool on_edge(float x, float y, const Row_Edge& edge);
 
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;
   mutable std::array<Row, 8> rows_;
+  mutable std::array<Same, 8> same_;
 };
 
 // The drawing attributes of one primitive. The clip contour is not owned: the host holds it by a
