@@ -387,7 +387,8 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
     const std::uint64_t dy = static_cast<std::uint32_t>(row) - second.y0;
     if (bits == static_cast<unsigned>(bits_) && (dx | dy) < second.pixel_edge) {
       std::swap(held_[0], held_[1]);
-      store_pixel(held_[0].pixels + dy * row_bytes_, dx, bits, value);
+      firstChanged();
+      store_pixel(held_[0].pixels + (dy << row_shift_), dx, bits, value);
       return;
     }
   }
@@ -402,9 +403,10 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
         held_[0] = held_[next_slot];
         holdNext(row);
       }
+      firstChanged();
       const Held& held = held_[0];
       if (held.pixels) {
-        write_packed(held.pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
+        write_packed(held.pixels + (dy << row_shift_), static_cast<std::int64_t>(dx), bits_, value);
         return;
       }
       if (value == held.uniform) return;
@@ -424,7 +426,9 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   held_[1] = held_[0];
   hold(held_[0], static_cast<std::uint32_t>(column) & ~within, static_cast<std::uint32_t>(row) & ~within, tile->pixels,
        tile->uniform);
-  row_bytes_ = image_.tile_row_bytes_;
+  firstChanged();
+  // A tile row is a power of two bytes: a power-of-two edge of 1, 8 or 32 bits, at least 8 pixels.
+  row_shift_ = static_cast<std::uint64_t>(std::countr_zero(image_.tile_row_bytes_));
   holdNext(row);
 }
 

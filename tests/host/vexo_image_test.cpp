@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "vexo/vexo.h"
@@ -81,6 +82,28 @@ TEST(VexoImage, WritesAndReadsEveryLayoutInPackedForm) {
     c.draw(*context);
     EXPECT_EQ(read_row(*image, 1), c.row);
     EXPECT_EQ(read_row(*image, 0), std::vector<std::uint8_t>(c.row.size(), 0));
+  }
+}
+
+// A write of another depth than the image's lands, cut to the image's bits, at its own pixel, even
+// into the tile its own depth's writes have at hand, and those go on where they should.
+TEST(VexoImage, AWriteOfAnotherDepthLandsAtItsPixelCutToTheImagesBits) {
+  for (const WriteDepth& image_depth : write_depths) {
+    for (const WriteDepth& other : write_depths) {
+      if (other.bits == image_depth.bits) continue;
+      SCOPED_TRACE(std::to_string(image_depth.count) + "-bit image, " + std::to_string(other.count) + "-bit write");
+      auto image = make_image(40, 4, image_depth.bits, image_depth.count);
+      std::unique_ptr<Vexo::ImageContext> context(image->createContext(1, 0));
+      image_depth.put(*context, 5, 2, image_depth.painted);  // the tile is now at hand
+      other.put(*context, 6, 2, other.painted);
+      image_depth.put(*context, 7, 2, image_depth.painted);
+      other.put(*context, 9, 2, other.painted);
+      EXPECT_EQ(image->pixel(5, 2), image_depth.painted);
+      EXPECT_EQ(image->pixel(6, 2), other.painted & image_depth.mask);
+      EXPECT_EQ(image->pixel(7, 2), image_depth.painted);
+      EXPECT_EQ(image->pixel(9, 2), other.painted & image_depth.mask);
+      for (int x : {4, 8, 10, 12, 24, 36}) EXPECT_EQ(image->pixel(x, 2), 0u) << x;
+    }
   }
 }
 

@@ -166,10 +166,10 @@ class ImageContext {
     std::uint32_t uniform = 0;
     std::uint8_t* pixels = nullptr;
   };
-  // The pixel's row in the first tile at hand and its offset in that row, when the tile holds the
-  // pixel and its pixels and the image has the bits a pixel of the write; else null. Inline, so
+  // True when the first tile at hand holds the pixel and its pixels and the image has the bits a
+  // pixel of the write: then the pixel's row in the tile and its offset in that row. Inline, so
   // that a write into the first tile at hand costs a few instructions in the caller's loop.
-  std::uint8_t* rowAtHand(int column, int row, unsigned bits, std::uint64_t& dx) const;
+  bool atHand(int column, int row, unsigned bits, std::uint8_t*& line, std::uint64_t& dx) const;
   // True when the first tile at hand holds the pixel as a tile of one value, and that value is
   // the one written: nothing changes (the page's background and large shapes are such tiles).
   bool heldAsValue(int column, int row, unsigned bits, std::uint32_t value) const;
@@ -182,6 +182,9 @@ class ImageContext {
   void hold(Held& held, std::uint64_t x0, std::uint64_t y0, std::uint8_t* pixels, std::uint32_t uniform) const;
   // Keeps the tile to the right of the first at hand in the third place, when it has its pixels.
   void holdNext(int row);
+  // The first tile at hand is another: its first column for the writes of the image's bits a pixel.
+  void firstChanged() { first_x0_[bitsSlot(bits_)] = held_[0].x0; }
+  static constexpr int bitsSlot(unsigned bits) { return bits == 32 ? 2 : bits == 8 ? 1 : 0; }
 
   Image& image_;
   int access_;
@@ -193,7 +196,11 @@ class ImageContext {
   static constexpr int held_count = 3;
   static constexpr int next_slot = 2;
   Held held_[held_count];
-  std::uint64_t row_bytes_ = 0;  // of a tile row
+  // The first tile's first column by the bits a pixel of a write: for the image's own, the tile's;
+  // for the others, a column no pixel is ever right of, so that the inline test alone refuses them.
+  std::uint64_t first_x0_[3] = {never_at_hand, never_at_hand, never_at_hand};
+  static constexpr std::uint64_t never_at_hand = std::uint64_t{1} << 63;
+  std::uint64_t row_shift_ = 0;  // a tile row's bytes are 1 << row_shift_
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -322,14 +329,15 @@ class Image {
   std::vector<ImageContext*> contexts_;  // the write contexts made, until they are deleted
 };
 
-[[gnu::always_inline]] inline std::uint8_t* ImageContext::rowAtHand(int column, int row, unsigned bits,
-                                                                    std::uint64_t& dx) const {
+[[gnu::always_inline]] inline bool ImageContext::atHand(int column, int row, unsigned bits, std::uint8_t*& line,
+                                                      std::uint64_t& dx) const {
   const Held& held = held_[0];
-  dx = static_cast<std::uint32_t>(column) - held.x0;
+  dx = static_cast<std::uint32_t>(column) - first_x0_[bitsSlot(bits)];
   const std::uint64_t dy = static_cast<std::uint32_t>(row) - held.y0;
   // The edge is a power of two: both offsets lie below it exactly when their bits or-ed together do.
-  if (bits_ != bits || (dx | dy) >= held.pixel_edge) return nullptr;
-  return held.pixels + dy * row_bytes_;
+  if ((dx | dy) >= held.pixel_edge) return false;
+  line = held.pixels + (dy << row_shift_);
+  return true;
 }
 
 [[gnu::always_inline]] inline bool ImageContext::heldAsValue(int column, int row, unsigned bits, std::uint32_t value) const {
@@ -340,9 +348,10 @@ class Image {
 }
 
 [[gnu::always_inline]] inline void ImageContext::put1(int column, int row, int bit) {
+  std::uint8_t* line;
   std::uint64_t dx;
   const std::uint32_t value = bit ? 1u : 0u;
-  if (std::uint8_t* line = rowAtHand(column, row, 1, dx)) {
+  if (atHand(column, row, 1, line, dx)) {
     const auto mask = static_cast<std::uint8_t>(0x80u >> (dx & 7));
     line[dx >> 3] = value ? static_cast<std::uint8_t>(line[dx >> 3] | mask) : static_cast<std::uint8_t>(line[dx >> 3] & ~mask);
   } else if (!heldAsValue(column, row, 1, value)) {
@@ -351,16 +360,18 @@ class Image {
 }
 
 [[gnu::always_inline]] inline void ImageContext::put8(int column, int row, std::uint8_t value) {
+  std::uint8_t* line;
   std::uint64_t dx;
-  if (std::uint8_t* line = rowAtHand(column, row, 8, dx))
+  if (atHand(column, row, 8, line, dx))
     line[dx] = value;
   else if (!heldAsValue(column, row, 8, value))
     putNear(column, row, value, 8);
 }
 
 [[gnu::always_inline]] inline void ImageContext::put32(int column, int row, std::uint32_t value) {
+  std::uint8_t* line;
   std::uint64_t dx;
-  if (std::uint8_t* line = rowAtHand(column, row, 32, dx))
+  if (atHand(column, row, 32, line, dx))
     reinterpret_cast<std::uint32_t*>(line)[dx] = value;
   else if (!heldAsValue(column, row, 32, value))
     putNear(column, row, value, 32);
