@@ -48,20 +48,23 @@ Scan_Window scan_window(TV_Renderer_Data& device, bool wide) {
 }
 
 // An edge that crosses the scan lines v_low <= v < v_high, with its crossing of the current line
-// kept exactly as u + r / dv (0 <= r < dv) and stepped from line to line without division.
+// kept exactly as u + r / dv (0 <= r < dv) and stepped from line to line without division. Its
+// numbers fit 64 bits (32-bit coordinates, a step below 2^31: |du x step| < 2^63), only their
+// products need more; kept in 64 bits, a line's steps are plain additions.
 struct Edge {
   std::int64_t v_low, v_high;
   Scan_Point from;
-  Wide du, dv;  // dv > 0
-  Wide u = 0, r = 0;
-  Wide step_u = 0, step_r = 0;
+  std::int64_t du, dv;  // dv > 0
+  std::int64_t u = 0, r = 0;
+  std::int64_t step_u = 0, step_r = 0;
 
   void start_at(std::int64_t v, int step) {
     const Wide along = static_cast<Wide>(v - from.v) * du;
-    u = from.u + floor_div(along, dv);
-    r = along - (u - from.u) * dv;
-    step_u = floor_div(du * step, dv);
-    step_r = du * step - step_u * dv;
+    u = from.u + static_cast<std::int64_t>(floor_div(along, dv));
+    r = static_cast<std::int64_t>(along - static_cast<Wide>(u - from.u) * dv);
+    const Wide across = static_cast<Wide>(du) * step;
+    step_u = static_cast<std::int64_t>(floor_div(across, dv));
+    step_r = static_cast<std::int64_t>(across - static_cast<Wide>(step_u) * dv);
   }
   void advance() {
     u += step_u;
@@ -76,8 +79,9 @@ struct Edge {
 // The order of the crossings just above the scan line: by place, then by slope.
 bool crosses_before(const Edge& a, const Edge& b) {
   if (a.u != b.u) return a.u < b.u;
-  if (a.r * b.dv != b.r * a.dv) return a.r * b.dv < b.r * a.dv;
-  return a.du * b.dv < b.du * a.dv;
+  const Wide ar = static_cast<Wide>(a.r) * b.dv, br = static_cast<Wide>(b.r) * a.dv;
+  if (ar != br) return ar < br;
+  return static_cast<Wide>(a.du) * b.dv < static_cast<Wide>(b.du) * a.dv;
 }
 
 // The dots from the crossing `low` up to the crossing `high` on the current line. A dot that lies
@@ -86,7 +90,7 @@ bool crosses_before(const Edge& a, const Edge& b) {
 // far less upward. Scanning rows, a crossing's dot is therefore in at the span's start and out at
 // its end; scanning columns, the edge's slope decides.
 struct Span {
-  Wide first, last;
+  std::int64_t first, last;
 };
 Span span_between(const Edge& low, const Edge& high, bool rows) {
   const auto past = [rows](const Edge& e) { return e.r > 0 || (!rows && e.du > 0); };
@@ -162,9 +166,7 @@ void walk_inside(const std::vector<Scan_Point>& scan, const Scan_Window& window,
       for (std::size_t j = i; j > 0 && crosses_before(active[j], active[j - 1]); --j) std::swap(active[j], active[j - 1]);
     for (std::size_t i = 0; i + 1 < active.size(); i += 2) {
       const Span span = span_between(active[i], active[i + 1], rows);
-      // Within the window: both ends fit 64 bits.
-      const auto from = static_cast<std::int64_t>(std::max<Wide>(span.first, window.u_low));
-      const auto to = static_cast<std::int64_t>(std::min<Wide>(span.last, window.u_high));
+      const std::int64_t from = std::max(span.first, window.u_low), to = std::min(span.last, window.u_high);
       for (std::int64_t u = from; u <= to; ++u) draw(u, v);
     }
     for (Edge& e : active) e.advance();

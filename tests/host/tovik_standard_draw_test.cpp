@@ -207,6 +207,30 @@ TEST(TovikStandardDraw, FillIsExactFarFromTheOrigin) {
   EXPECT_EQ(device.dots.count({far + 200, -far + 2}), 0u);
 }
 
+// The largest step an int can ask for, on edges as long and as flat as 32-bit coordinates allow:
+// only the scan lines of the step are taken, and stepping past the last one stays in range.
+TEST(TovikStandardDraw, TheLargestStepTakesOnlyItsLinesOnTheWidestEdges) {
+  const int most = 2147483647;
+  const std::pair<const char*, std::vector<TV_DCI_Point>> cases[] = {
+      {"triangle over the 32-bit range", {{-most, -most, 0}, {most, -most, 0}, {0, most, 0}}},
+      {"edge across the range in one line", {{-most, 0, 0}, {most, 1, 0}, {most, 3, 0}}},
+  };
+  for (const auto& [name, polygon] : cases) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (wide ? ", rows" : ", columns"));
+      Recording_Device device;
+      device.current_options().set_window_origin({-4, 0});
+      device.current_options().set_window_size({10, 5});
+      TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, polygon.data(), most, 64, wide, false);
+      // The one line of the step in the window is the one at 0: row 0, or column 0.
+      for (const auto& [p, c] : device.dots) EXPECT_EQ(wide ? p.second : p.first, 0) << p.first << "," << p.second;
+      if (polygon[0].y < 0) {
+        EXPECT_EQ(device.dots.size(), wide ? 11u : 6u);  // the window's width or height
+      }
+    }
+  }
+}
+
 // Shapes reaching to the ends of the coordinate range are cut to the current options' window, both
 // ends included, before the fill walks: only the window's dots reach the dot action.
 TEST(TovikStandardDraw, FillKeepsToTheWindowOfTheCurrentOptions) {
