@@ -6,8 +6,16 @@
 #include "tovik/tv_rendition.h"
 
 void TV_Contour_Set_Data::add_contour(const std::vector<TV_Point>& points) {
+  const std::size_t count = points.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const TV_Point& a = points[i];
+    const TV_Point& b = points[i + 1 == count ? 0 : i + 1];
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double length = std::max<double>(std::abs(b.x - a.x), std::abs(dy));
+    edges_.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y), dy, dy != 0 ? 2e-6 * std::max(1.0, length) / std::abs(dy) : 0.0});
+  }
   points_.insert(points_.end(), points.begin(), points.end());
-  counts_.push_back(static_cast<std::int32_t>(points.size()));
+  counts_.push_back(static_cast<std::int32_t>(count));
   for (Row& row : rows_) row.known = false;
   same_.fill(Same{});
 }
@@ -21,17 +29,16 @@ bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b) {
   return x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
 }
 
-// The columns of row y that can lie on the edge a-b: within its columns, and for a slanted edge
+// The columns of a row that can lie on the edge: within its columns, and for a slanted edge
 // within a band around the column where it meets the row, many times wider than the tolerance of
 // on_segment and its rounding. Everything when the band cannot be worked out.
-std::pair<double, double> near_columns(double y, const TV_Point& a, const TV_Point& b) {
+std::pair<double, double> near_columns(double meets, const TV_Contour_Set_Data::Contour_Edge& edge) {
+  const TV_Point& a = edge.a;
+  const TV_Point& b = edge.b;
   double low = std::min(a.x, b.x);
   double high = std::max(a.x, b.x);
-  const double dy = static_cast<double>(b.y) - a.y;
-  if (dy != 0) {
-    const double meets = a.x + (y - a.y) * (b.x - a.x) / dy;
-    const double length = std::max<double>(std::abs(b.x - a.x), std::abs(dy));
-    const double reach = 2e-6 * std::max(1.0, length) / std::abs(dy) + 1e-6 * (1 + std::abs(meets) + std::abs(a.x) + std::abs(b.x));
+  if (edge.dy != 0) {
+    const double reach = edge.slope_reach + 1e-6 * (1 + std::abs(meets) + std::abs(a.x) + std::abs(b.x));
     low = std::max(low, meets - reach);
     high = std::min(high, meets + reach);
   }
@@ -44,21 +51,17 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;
   row.y = y;
   row.edges.clear();
-  std::size_t first = 0;
-  for (std::int32_t count : counts_) {
-    for (std::int32_t i = 0; i < count; ++i) {
-      const TV_Point& a = points_[first + static_cast<std::size_t>(i)];
-      const TV_Point& b = points_[first + static_cast<std::size_t>((i + 1) % count)];
-      // Only an edge whose rows reach y can hold the point or cross its row.
-      if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
-      // Each edge counts for the rows from its lower end up to, not including, its upper end.
-      const bool crosses = (a.y <= y) != (b.y <= y);
-      const double cross_x =
-          crosses ? a.x + (static_cast<double>(y) - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y) : 0.0;
-      const auto [near_low, near_high] = near_columns(y, a, b);
-      row.edges.push_back({a, b, crosses, cross_x, near_low, near_high});
-    }
-    first += static_cast<std::size_t>(count);
+  for (const Contour_Edge& edge : edges_) {
+    // Only an edge whose rows reach y can hold the point or cross its row.
+    if (y < edge.low_y || y > edge.high_y) continue;
+    const TV_Point& a = edge.a;
+    const TV_Point& b = edge.b;
+    // Each edge counts for the rows from its lower end up to, not including, its upper end.
+    const bool crosses = (a.y <= y) != (b.y <= y);
+    // Where it meets the row (an edge that crosses it is slanted).
+    const double meets = edge.dy != 0 ? a.x + (static_cast<double>(y) - a.y) * (b.x - a.x) / edge.dy : 0.0;
+    const auto [near_low, near_high] = near_columns(meets, edge);
+    row.edges.push_back({a, b, crosses, crosses ? meets : 0.0, near_low, near_high});
   }
 }
 

@@ -27,6 +27,15 @@ class TV_Contour_Set_Data final : public TV_Counted {
     return inside_row(slot, x, y);
   }
 
+  // An edge of a contour, from a point to the next (the last to the first), with what every row
+  // it reaches needs of it worked out once.
+  struct Contour_Edge {
+    TV_Point a, b;
+    float low_y, high_y;  // the rows it reaches
+    double dy;            // b.y - a.y
+    double slope_reach;   // the part of its near band's half width that depends on its slope alone
+  };
+
   int point_count() const { return static_cast<int>(points_.size()); }
   const TV_Point* points() const { return points_.data(); }
   int contour_count() const { return static_cast<int>(counts_.size()); }
@@ -72,6 +81,7 @@ class TV_Contour_Set_Data final : public TV_Counted {
 
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;
+  std::vector<Contour_Edge> edges_;  // every contour's edges, in order
   mutable std::array<Row, 8> rows_;
   mutable std::array<Same, 8> same_;
 };
