@@ -406,7 +406,7 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
       firstChanged();
       const Held& held = held_[0];
       if (held.pixels) {
-        write_packed(held.pixels + (dy << row_shift_), static_cast<std::int64_t>(dx), bits_, value);
+        store_pixel(held.pixels + (dy << row_shift_), dx, bits, value);
         return;
       }
       if (value == held.uniform) return;
