@@ -231,6 +231,12 @@ void put_block_of(Vexo::ImageContext& context, const Clip& clip, std::int64_t x,
   }
 }
 
+// Out of line: the clipped blocks are few, and kept apart they leave the action's own code small.
+[[gnu::noinline]] void put_clipped_block(Vexo::ImageContext& context, const Held_Clip& clip, std::int64_t x,
+                                         std::int64_t r, std::int64_t height, float z, const Page_Value& value) {
+  put_block_of(context, clip, x, r, height, z, value);
+}
+
 }  // namespace
 
 void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rendition& rendition,
@@ -256,7 +262,7 @@ void raster_plotter_draw_over400dpi_dci_dot(RASTER_Driver* device, const TV_Rend
   if (rendition.clip_contour) {
     // One holder of the contour for all sixteen tests of the block.
     const TV_Smart_Pointer<TV_Contour_Set_Data> clip(rendition.clip_contour);
-    put_block_of(*context, Held_Clip{*clip}, x, r, height, z, value);
+    put_clipped_block(*context, Held_Clip{*clip}, x, r, height, z, value);
   } else {
     put_block_of(*context, No_Clip{}, x, r, height, z, value);
   }
