@@ -388,7 +388,7 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
     if (bits == static_cast<unsigned>(bits_) && (dx | dy) < second.pixel_edge) {
       std::swap(held_[0], held_[1]);
       firstChanged();
-      store_pixel(held_[0].pixels + (dy << row_shift_), dx, bits, value);
+      store_pixel(held_[0].pixels + dy * row_bytes_, dx, bits, value);
       return;
     }
   }
@@ -406,7 +406,7 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
       firstChanged();
       const Held& held = held_[0];
       if (held.pixels) {
-        store_pixel(held.pixels + (dy << row_shift_), dx, bits, value);
+        store_pixel(held.pixels + dy * row_bytes_, dx, bits, value);
         return;
       }
       if (value == held.uniform) return;
@@ -427,8 +427,7 @@ void ImageContext::putElsewhere(int column, int row, std::uint32_t value) {
   hold(held_[0], static_cast<std::uint32_t>(column) & ~within, static_cast<std::uint32_t>(row) & ~within, tile->pixels,
        tile->uniform);
   firstChanged();
-  // A tile row is a power of two bytes: a power-of-two edge of 1, 8 or 32 bits, at least 8 pixels.
-  row_shift_ = static_cast<std::uint64_t>(std::countr_zero(image_.tile_row_bytes_));
+  row_bytes_ = image_.tile_row_bytes_;
   holdNext(row);
 }
 

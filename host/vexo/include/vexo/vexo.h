@@ -200,7 +200,7 @@ class ImageContext {
   // for the others, a column no pixel is ever right of, so that the inline test alone refuses them.
   std::uint64_t first_x0_[3] = {never_at_hand, never_at_hand, never_at_hand};
   static constexpr std::uint64_t never_at_hand = std::uint64_t{1} << 63;
-  std::uint64_t row_shift_ = 0;  // a tile row's bytes are 1 << row_shift_
+  std::uint64_t row_bytes_ = 0;  // of a tile row
 };
 
 // Reads an image row by row, from a start row down, in the stored packed form (see putRow).
@@ -336,7 +336,7 @@ class Image {
   const std::uint64_t dy = static_cast<std::uint32_t>(row) - held.y0;
   // The edge is a power of two: both offsets lie below it exactly when their bits or-ed together do.
   if ((dx | dy) >= held.pixel_edge) return false;
-  line = held.pixels + (dy << row_shift_);
+  line = held.pixels + dy * row_bytes_;
   return true;
 }
 
