@@ -121,6 +121,10 @@ inline void advance_serial(std::int32_t& serial) {
 inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision: 37 $";
 
 // Both are asked at every dot drawn: defined here, so that the draw actions can have them inline.
-[[gnu::always_inline]] inline bool RASTER_Driver::is_cancelled() { return m_plot_status && m_plot_status->query(0) != 0; }
+[[gnu::always_inline]] inline bool RASTER_Driver::is_cancelled() {
+  return m_plot_status && m_plot_status->query(0) != 0;
+}
 
-[[gnu::always_inline]] inline void RASTER_Driver::set_current_output_device(RASTER_Driver* device) { select_output_device(device); }
+[[gnu::always_inline]] inline void RASTER_Driver::set_current_output_device(RASTER_Driver* device) {
+  select_output_device(device);
+}

@@ -34,8 +34,8 @@ bool ink_bit(const RASTER_Driver& device, std::uint32_t colour) {
   return (colour & 0xFFFFFF) != 0;
 }
 
-[[gnu::always_inline]] inline Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition, const std::uint32_t* colour,
-                     const WCHAR* action) {
+[[gnu::always_inline]] inline Page_Value dot_value(const RASTER_Driver& device, const TV_Rendition& rendition,
+                                                   const std::uint32_t* colour, const WCHAR* action) {
   switch (device.m_color_system) {
     case TV_Color_System_Palette:
       return {TV_Color_System_Palette, (colour ? *colour : rendition.color_index) & 0xFF};

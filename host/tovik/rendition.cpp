@@ -12,7 +12,8 @@ void TV_Contour_Set_Data::add_contour(const std::vector<TV_Point>& points) {
     const TV_Point& b = points[i + 1 == count ? 0 : i + 1];
     const double dy = static_cast<double>(b.y) - a.y;
     const double length = std::max<double>(std::abs(b.x - a.x), std::abs(dy));
-    edges_.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y), dy, dy != 0 ? 2e-6 * std::max(1.0, length) / std::abs(dy) : 0.0});
+    const double slope_reach = dy != 0 ? 2e-6 * std::max(1.0, length) / std::abs(dy) : 0.0;
+    edges_.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y), dy, slope_reach});
   }
   points_.insert(points_.end(), points.begin(), points.end());
   counts_.push_back(static_cast<std::int32_t>(count));

@@ -43,7 +43,8 @@ std::uint32_t read_packed(const std::uint8_t* row, std::int64_t index, int bits)
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void write_packed(std::uint8_t* row, std::int64_t index, int bits, std::uint32_t value) {
+// Inline: a write context's writes outside its first tile come here too.
+[[gnu::always_inline]] inline void write_packed(std::uint8_t* row, std::int64_t index, int bits, std::uint32_t value) {
   if (bits == 1) {
     const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (index & 7));
     row[index >> 3] = value ? (row[index >> 3] | mask) : (row[index >> 3] & ~mask);
@@ -368,16 +369,6 @@ ImageContext::~ImageContext() {
   --contexts;
 }
 
-// A pixel into the row of a tile with its pixels, by the image's bits a pixel.
-[[gnu::always_inline]] inline void store_pixel(std::uint8_t* line, std::uint64_t dx, unsigned bits, std::uint32_t value) {
-  if (bits == 32)
-    std::memcpy(line + dx * 4, &value, 4);
-  else if (bits == 8)
-    line[dx] = static_cast<std::uint8_t>(value);
-  else
-    write_packed(line, static_cast<std::int64_t>(dx), 1, value);
-}
-
 void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bits) {
   // A block of dots across a tile row writes each of its columns into two tiles in turn: the
   // second tile at hand, with its pixels, is taken first and cheaply.
@@ -388,7 +379,7 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
     if (bits == static_cast<unsigned>(bits_) && (dx | dy) < second.pixel_edge) {
       std::swap(held_[0], held_[1]);
       firstChanged();
-      store_pixel(held_[0].pixels + dy * row_bytes_, dx, bits, value);
+      write_packed(held_[0].pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
       return;
     }
   }
@@ -406,7 +397,7 @@ void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bi
       firstChanged();
       const Held& held = held_[0];
       if (held.pixels) {
-        store_pixel(held.pixels + dy * row_bytes_, dx, bits, value);
+        write_packed(held.pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
         return;
       }
       if (value == held.uniform) return;
