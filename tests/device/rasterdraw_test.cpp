@@ -103,6 +103,7 @@ TEST_F(Draw_Test, DotsAbove400DpiDrawBlocksOfFourByFour) {
     if (c.clipped) rendition.clip_contour = clip.get();
     const std::uint32_t colour = 9;
     raster_plotter_draw_over400dpi_dci_dot(&device, rendition, c.point, &colour);
+    EXPECT_EQ(SPMP()->reference_count(clip.get()), 1);  // the dot let go of the contour it held
     Pixels expected;
     for (int column = c.first_column; column < c.end_column; ++column)
       for (int row = c.first_row; row < c.first_row + 4; ++row) expected[{column, row}] = 9;
