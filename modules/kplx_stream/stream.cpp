@@ -149,51 +149,52 @@ __attribute__((target("avx512f"))) std::uint64_t marks_of_64_by_sixteen(const st
   return marks;
 }
 
-std::uint64_t marks_of_64(const std::uint8_t* pixels) {
-  return processor().wide_compares ? marks_of_64_by_sixteen(pixels) : marks_of_64_by_four(pixels);
-}
+// The widest form of the marks this processor runs, chosen once.
+PixelMarks widest_marks() { return processor().wide_compares ? marks_of_64_by_sixteen : marks_of_64_by_four; }
 #else
-std::uint64_t marks_of_64(const std::uint8_t* pixels) { return marks_of_64_by_four(pixels); }
+PixelMarks widest_marks() { return marks_of_64_by_four; }
 #endif
 
-// Where a row's runs start and end, read from marks made 64 pixels at a time as the encoder moves
-// along the row: a run of equal pixels is a stretch of set marks, a stretch of unmarked pixels
-// goes out as they are. The pixel before a mark that is clear ends a run of equal pixels; the row's
-// last pixel has no next one and is never marked.
+// Where a row's runs start and end, read from its marks, all made before the runs are found: a run
+// of equal pixels is a stretch of set marks, a stretch of unmarked pixels goes out as they are. The
+// pixel before a mark that is clear ends a run of equal pixels; the row's last pixel has no next
+// one and is never marked.
 class RowMarks {
  public:
-  RowMarks(const std::uint8_t* pixels, int width) : pixels_(pixels), width_(width) {}
+  RowMarks(const std::uint8_t* pixels, int width) {
+    const int count = width > 0 ? (width + 63) / 64 : 0;
+    if (count > local_words) {
+      heap_.resize(static_cast<std::size_t>(count));
+      words_ = heap_.data();
+    }
+    static const PixelMarks widest = widest_marks();
+    for (int k = 0; k < count; ++k) {
+      const int first = 64 * k;
+      const int marked = std::min(64, width - 1 - first);  // the pixels that have a next one
+      const std::uint8_t* at = pixels + 4 * static_cast<std::ptrdiff_t>(first);
+      words_[k] = marked == 64 ? widest(at) : marks_one_by_one(at, marked);
+    }
+  }
 
-  bool marked(int x) { return (word(x / 64) >> (x % 64)) & 1; }
+  bool marked(int x) const { return (words_[x / 64] >> (x % 64)) & 1; }
 
   // The first pixel from x on, before end, whose mark is set (or clear, for set = false); end when
   // there is none.
-  int find(int x, int end, bool set) {
+  int find(int x, int end, bool set) const {
     const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
-    std::uint64_t bits = (word(x / 64) ^ flip) & (~std::uint64_t{0} << (x % 64));
+    std::uint64_t bits = (words_[x / 64] ^ flip) & (~std::uint64_t{0} << (x % 64));
     for (int k = x / 64;;) {
       if (bits != 0) return static_cast<int>(std::min<std::int64_t>(end, std::int64_t{64} * k + std::countr_zero(bits)));
       if (std::int64_t{64} * ++k >= end) return end;
-      bits = word(k) ^ flip;
+      bits = words_[k] ^ flip;
     }
   }
 
  private:
-  std::uint64_t word(int k) {
-    if (k != cached_) {
-      const int first = 64 * k;
-      const int count = std::min(64, width_ - 1 - first);  // the pixels that have a next one
-      bits_ = count == 64 ? marks_of_64(pixels_ + 4 * static_cast<std::ptrdiff_t>(first))
-                          : marks_one_by_one(pixels_ + 4 * static_cast<std::ptrdiff_t>(first), count);
-      cached_ = k;
-    }
-    return bits_;
-  }
-
-  const std::uint8_t* pixels_;
-  int width_;
-  int cached_ = -1;
-  std::uint64_t bits_ = 0;
+  static constexpr int local_words = 512;  // rows of up to 32,768 pixels need no allocation
+  std::uint64_t local_[local_words];
+  std::vector<std::uint64_t> heap_;
+  std::uint64_t* words_ = local_;
 };
 
 // The CRC register (inverted form) is linear over GF(2): appending the 4-byte pixel p to register s
