@@ -163,8 +163,9 @@ class RowMarks {
  public:
   RowMarks(const std::uint8_t* pixels, int width) {
     const int count = width > 0 ? (width + 63) / 64 : 0;
-    if (count > local_words) {
-      heap_.resize(static_cast<std::size_t>(count));
+    // One word more, with no marks: a stretch that ends at the row's end looks past it.
+    if (count + 1 > local_words) {
+      heap_.resize(static_cast<std::size_t>(count) + 1);
       words_ = heap_.data();
     }
     static const PixelMarks widest = widest_marks();
@@ -174,24 +175,30 @@ class RowMarks {
       const std::uint8_t* at = pixels + 4 * static_cast<std::ptrdiff_t>(first);
       words_[k] = marked == 64 ? widest(at) : marks_one_by_one(at, marked);
     }
+    words_[count] = 0;
   }
 
-  bool marked(int x) const { return (words_[x / 64] >> (x % 64)) & 1; }
+  bool marked(int x) const {
+    const auto at = static_cast<unsigned>(x);  // never negative: a word and a bit are a shift and a mask
+    return (words_[at / 64] >> (at % 64)) & 1;
+  }
 
   // The first pixel from x on, before end, whose mark is set (or clear, for set = false); end when
   // there is none.
   int find(int x, int end, bool set) const {
+    const auto at = static_cast<unsigned>(x), stop = static_cast<unsigned>(end);
     const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
-    std::uint64_t bits = (words_[x / 64] ^ flip) & (~std::uint64_t{0} << (x % 64));
-    for (int k = x / 64;;) {
-      if (bits != 0) return static_cast<int>(std::min<std::int64_t>(end, std::int64_t{64} * k + std::countr_zero(bits)));
-      if (std::int64_t{64} * ++k >= end) return end;
-      bits = words_[k] ^ flip;
+    const std::uint64_t bits = (words_[at / 64] ^ flip) >> (at % 64);
+    if (bits != 0) return static_cast<int>(std::min(stop, at + static_cast<unsigned>(std::countr_zero(bits))));
+    for (unsigned k = at / 64 + 1; 64 * k < stop; ++k) {
+      const std::uint64_t next = words_[k] ^ flip;
+      if (next != 0) return static_cast<int>(std::min(stop, 64 * k + static_cast<unsigned>(std::countr_zero(next))));
     }
+    return end;
   }
 
  private:
-  static constexpr int local_words = 512;  // rows of up to 32,768 pixels need no allocation
+  static constexpr int local_words = 513;  // rows of up to 32,768 pixels need no allocation
   std::uint64_t local_[local_words];
   std::vector<std::uint64_t> heap_;
   std::uint64_t* words_ = local_;

@@ -136,6 +136,11 @@ TEST(KplxCoding, RunsAreThePlainRunsWhereverTheyLie) {
     cases.push_back({"a repeat of " + size + " after a stretch",
                      row_of(length + 70, [&](int x) { return x < 70 ? distinct(x) : 0x123456u; })});
   }
+  // A row of whole groups of 64, longer than the encoder keeps without allocating, that ends in a
+  // stretch of one pixel: the stretch looks past the row's last group.
+  const int whole_groups = 64 * (stream::run_limit / 64 + 1);
+  cases.push_back({"a repeat up to a last pixel of its own, " + std::to_string(whole_groups) + " pixels",
+                   row_of(whole_groups, [&](int x) { return x + 1 < whole_groups ? 0x123456u : distinct(x); })});
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int width = static_cast<int>(c.row.size() / 4);
