@@ -370,19 +370,6 @@ ImageContext::~ImageContext() {
 }
 
 void ImageContext::putNear(int column, int row, std::uint32_t value, unsigned bits) {
-  // A block of dots across a tile row writes each of its columns into two tiles in turn: the
-  // second tile at hand, with its pixels, is taken first and cheaply.
-  {
-    const Held& second = held_[1];
-    const std::uint64_t dx = static_cast<std::uint32_t>(column) - second.x0;
-    const std::uint64_t dy = static_cast<std::uint32_t>(row) - second.y0;
-    if (bits == static_cast<unsigned>(bits_) && (dx | dy) < second.pixel_edge) {
-      std::swap(held_[0], held_[1]);
-      firstChanged();
-      write_packed(held_[0].pixels + dy * row_bytes_, static_cast<std::int64_t>(dx), bits_, value);
-      return;
-    }
-  }
   if (bits == static_cast<unsigned>(bits_)) {
     for (int k = 0; k < held_count; ++k) {
       const std::uint64_t dx = static_cast<std::uint32_t>(column) - held_[k].x0;
