@@ -19,6 +19,9 @@ std::uint32_t swapped_colour(std::uint32_t pixel) {
 }
 
 // The page row and the band line never overlap; saying so lets the compiler use whole vectors.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void convert_colour_row(const std::uint8_t* __restrict row, bool grey, int width, std::uint8_t* __restrict line) {
   static_assert(std::endian::native == std::endian::little, "pixels are handled as little-endian words");
   if (!grey) {  // the common case, word by word so that the loop runs on whole vectors
