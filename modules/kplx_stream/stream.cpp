@@ -371,6 +371,20 @@ std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels
   return out + 2 + 4 * static_cast<std::size_t>(count);
 }
 
+// A literal of a few pixels is copied as a whole short_literal pixels, one move of a fixed size
+// instead of a call, when as many pixels are left in the row: what it writes past the run then lies
+// in the row's room (a pixel takes at most six bytes of runs, so the room left holds six bytes for
+// each pixel left) and what follows writes over it.
+constexpr int short_literal = 32;
+
+std::uint8_t* put_literal(std::uint8_t* out, const std::uint8_t* pixels, int count, int left_in_row) {
+  if (count > short_literal || left_in_row < short_literal) return put_run(out, count - 1, pixels, count);
+  const auto word = static_cast<std::uint16_t>(count - 1);
+  std::memcpy(out, &word, 2);
+  std::memcpy(out + 2, pixels, 4 * short_literal);
+  return out + 2 + 4 * static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 std::vector<PixelMarks> pixel_marks_forms() {
@@ -457,7 +471,7 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
       x += repeat;
     } else {
       const int literal_end = marks.find(x + 1, end, true);
-      out = put_run(out, literal_end - x - 1, pixels + 4 * x, literal_end - x);
+      out = put_literal(out, pixels + 4 * x, literal_end - x, width - x);
       x = literal_end;
     }
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <cstdlib>
 #include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,11 @@ TEST(KplxCoding, RunsAreThePlainRunsWhereverTheyLie) {
     expected.insert(expected.end(), plain.begin(), plain.end());
     ASSERT_EQ(runs, expected);
     ASSERT_EQ(crc, stream::crc32(0x0BADF00Du, c.row));
+    // Written into room of exactly the limit (the sanitizer build sees a write past it).
+    const auto room = std::make_unique<std::uint8_t[]>(stream::row_runs_limit(width));
+    std::uint32_t carried = 0x0BADF00Du;
+    const std::uint8_t* end = stream::encode_row_into(room.get(), c.row.data(), width, carried);
+    ASSERT_EQ(std::vector<std::uint8_t>(static_cast<const std::uint8_t*>(room.get()), end), plain);
   }
 }
 

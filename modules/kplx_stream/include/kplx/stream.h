@@ -193,7 +193,7 @@ std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pix
 // pixel it stands for, so at most six bytes a pixel.
 constexpr std::size_t row_runs_limit(int width) { return 6 * static_cast<std::size_t>(width > 0 ? width : 0); }
 // The same runs written at out, which has room for row_runs_limit(width) bytes; returns the end of
-// the runs and carries crc on.
+// the runs and carries crc on. Bytes of the room after the runs may have been written as well.
 std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int width, std::uint32_t& crc);
 // The marks the encoder finds runs by, 64 pixels at once (65 read): bit j is set when pixel j equals
 // pixel j + 1. Every form this processor runs, the plain one first, so that each can be held to it.
