@@ -16,7 +16,6 @@ constexpr COLORREF reference_of(Rgb c) {
 // around the colour circle (red, yellow, green, cyan, blue, magenta and three quarter steps between
 // each two) at five brightness levels, each level as a full colour and a paler one halfway towards
 // grey of that level, and six greys at the end.
-constexpr int first_hue_row = 10;
 constexpr int hue_count = 24;
 constexpr int hue_steps = 4;  // quarter steps from one primary to the next
 constexpr Rgb primaries[] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
