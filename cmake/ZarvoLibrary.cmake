@@ -23,3 +23,14 @@ function(zarvo_stand_in_library target)
   endif()
   zarvo_install_as_built(${target} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 endfunction()
+
+# Code on the drawing and printing path of a page (the imaging library, the host's routines and
+# output stream, the driver's device code, the module, the host program) is built at -O3 in the
+# optimised builds: measured on the full-size CAD page, 5 % off the whole plot and about 10 % off
+# end_picture against -O2. The rest keeps the build type's level.
+#   zarvo_page_path_code(<targets...>)
+function(zarvo_page_path_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O3>)
+  endforeach()
+endfunction()

@@ -49,6 +49,7 @@ function(zarvo_driver_shared_code)
   target_include_directories(zarvo_driver_shared PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(zarvo_driver_shared PUBLIC ${ZARVO_DRIVER_LIBRARIES})
   target_compile_options(zarvo_driver_shared PRIVATE -fvisibility=hidden)
+  zarvo_page_path_code(zarvo_driver_shared)
 endfunction()
 
 # Sets result to TRUE when file has an #include "<h>" of one of headers.

@@ -161,7 +161,10 @@ void ParentFolders::keep() {
 
 PendingFile::PendingFile(const std::string& path) : path_(path) {
   std::filesystem::path p(path);
-  std::string pattern = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += p.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (p.parent_path() / name).string();
   int fd = ::mkstemp(pattern.data());  // mode 0600, a new file of a fresh name
   if (fd < 0) throw std::runtime_error(failure("cannot make a temporary file beside", path));
   ::close(fd);
