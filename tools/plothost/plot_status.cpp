@@ -40,7 +40,7 @@ void interrupt_at_query(int n) { interrupt_query = n; }
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;
-  if (++cancel_queries_ == interrupt_query) std::raise(SIGINT);
+  if (cancel_queries() == interrupt_query) std::raise(SIGINT);
   if (watcher_) watcher_();
   if (cancel_requested()) answer = 1;
   if (answer) cancel_answered_ = true;

@@ -63,12 +63,9 @@ class HostPlotStatus : public TV_Plot_Status {
   explicit HostPlotStatus(std::function<void()> watcher) : watcher_(std::move(watcher)) {}
   int query(int code) override;
   bool cancel_answered() const { return cancel_answered_; }
-  // The cancel questions (query 0) asked so far.
-  long long cancel_queries() const { return cancel_queries_; }
 
  private:
   std::function<void()> watcher_;
-  long long cancel_queries_ = 0;
   bool cancel_answered_ = false;
 };
 

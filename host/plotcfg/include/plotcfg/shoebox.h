@@ -31,6 +31,8 @@ class TV_Plot_Status : public TV_Object {
   void request_cancel() { cancel_at_query(1); }
   // Number of query(2) calls so far.
   int write_failures_reported() const;
+  // Number of query(0) calls (the cancel questions) so far.
+  long long cancel_queries() const { return cancel_queries_; }
 
  private:
   // The record as runs of one code: a plot asks query(0) for every dot it draws, and a list of
