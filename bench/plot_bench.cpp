@@ -81,9 +81,11 @@ struct Figures {
 
 Figures plot_once(const Settings& settings, const Case& c) {
   Figures f;
-  auto start = std::chrono::steady_clock::now();
   try {
     RunFolder folder(settings.modules);
+    // The plot's time ends when the plug-in is unloaded: the removal of the run folder after it,
+    // with the plot file (1.5 GB for the photograph, 0.08 s to remove), is the benchmark's own.
+    const auto start = std::chrono::steady_clock::now();
     PlotInputs inputs;
     inputs.config.file = "(benchmark)";
     inputs.config.media_source.value = "P0";
@@ -95,6 +97,7 @@ Figures plot_once(const Settings& settings, const Case& c) {
     inputs.make_pages = c.pages;
     PlotRun run(inputs, folder.path() + "/bench.prn", false);
     if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("the plot failed (above)");
+    f.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     f.width = run.page_dots().first;
     f.height = run.page_dots().second;
     for (const PageTiming& t : run.timings()) {
@@ -106,7 +109,6 @@ Figures plot_once(const Settings& settings, const Case& c) {
   } catch (const std::exception& e) {
     std::snprintf(f.error, sizeof f.error, "%s", e.what());
   }
-  f.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return f;
 }
 
