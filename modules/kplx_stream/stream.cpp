@@ -363,12 +363,18 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t register_after_folding(st
 // many short runs would otherwise break its CRC into many short pieces.
 constexpr int repeat_jump_threshold = 256;
 
-// One run: its control word, then count pixels.
-std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels, int count) {
+// A run's control word; returns the place of the run's pixels.
+std::uint8_t* put_control(std::uint8_t* out, int control) {
   const std::uint16_t word = static_cast<std::uint16_t>(control);  // little-endian (asserted above)
   std::memcpy(out, &word, 2);
-  std::memcpy(out + 2, pixels, 4 * static_cast<std::size_t>(count));
-  return out + 2 + 4 * static_cast<std::size_t>(count);
+  return out + 2;
+}
+
+// One run: its control word, then count pixels.
+std::uint8_t* put_run(std::uint8_t* out, int control, const std::uint8_t* pixels, int count) {
+  out = put_control(out, control);
+  std::memcpy(out, pixels, 4 * static_cast<std::size_t>(count));
+  return out + 4 * static_cast<std::size_t>(count);
 }
 
 // A literal of a few pixels is copied as a whole short_literal pixels, one move of a fixed size
@@ -379,10 +385,9 @@ constexpr int short_literal = 32;
 
 std::uint8_t* put_literal(std::uint8_t* out, const std::uint8_t* pixels, int count, int left_in_row) {
   if (count > short_literal || left_in_row < short_literal) return put_run(out, count - 1, pixels, count);
-  const auto word = static_cast<std::uint16_t>(count - 1);
-  std::memcpy(out, &word, 2);
-  std::memcpy(out + 2, pixels, 4 * short_literal);
-  return out + 2 + 4 * static_cast<std::size_t>(count);
+  out = put_control(out, count - 1);
+  std::memcpy(out, pixels, 4 * short_literal);
+  return out + 4 * static_cast<std::size_t>(count);
 }
 
 }  // namespace
