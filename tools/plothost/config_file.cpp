@@ -23,7 +23,20 @@ Placed<T> placed(const WordReader& in, const Word& w, T value) {
   return {std::move(value), in.line().number, w.column};
 }
 
-float to_float(WordReader& in, const char* what) { return static_cast<float>(in.number(what)); }
+// Sizes and bounds are held in single precision, as the host holds them, in mm or plot units.
+// Within these ranges every page is one the driver can lay out at each of its resolutions; beyond
+// them it refuses the page only when the plot starts.
+constexpr int largest_length = 100000;
+constexpr int smallest_size = 1;
+
+// A size or bound as the host holds it, within low to high.
+float held_length(WordReader& in, const char* what, const char* name, int low, int high) {
+  const Word* at = in.peek();
+  const float held = static_cast<float>(in.number(what));
+  if (!(held >= low && held <= high))
+    in.fail(*at, std::string(name) + " " + at->text + " out of range " + std::to_string(low) + " to " + std::to_string(high));
+  return held;
+}
 
 using Setter = std::function<void(WordReader&, PlotConfig&)>;
 
@@ -45,17 +58,17 @@ const std::map<std::string, Setter>& setters() {
        }},
       {"user_size",
        [](WordReader& in, PlotConfig& c) {
-         const Word* first = in.peek();
-         std::array<float, 2> size{to_float(in, "a width"), to_float(in, "a height")};
-         if (size[0] <= 0 || size[1] <= 0) in.fail(*first, "a user size needs a positive width and height");
-         c.user_size = size;
+         c.user_size = std::array<float, 2>{held_length(in, "a width", "width", smallest_size, largest_length),
+                                            held_length(in, "a height", "height", smallest_size, largest_length)};
        }},
       {"printable_bounds",
        [](WordReader& in, PlotConfig& c) {
          const Word* first = in.peek();
          std::array<float, 4> b{};
-         for (float& v : b) v = to_float(in, "four bounds x0, x1, y0, y1");
-         if (b[1] <= b[0] || b[3] <= b[2]) in.fail(*first, "printable bounds need x0 < x1 and y0 < y1");
+         const char* names[] = {"x0", "x1", "y0", "y1"};
+         for (int i = 0; i < 4; ++i) b[i] = held_length(in, "four bounds x0, x1, y0, y1", names[i], -largest_length, largest_length);
+         if (b[1] - b[0] < smallest_size || b[3] - b[2] < smallest_size)
+           in.fail(*first, "printable bounds need x0 < x1 and y0 < y1, at least " + std::to_string(smallest_size) + " apart");
          c.printable_bounds = b;
        }},
       {"units",
@@ -114,7 +127,12 @@ PlotConfig parse_config(const std::string& file, const std::string& text) {
   PlotConfig config;
   config.file = file;
   std::set<std::string> seen;
-  for (const Line& line : split_lines(file, text)) {
+  const std::vector<Line> lines = split_lines(file, text);
+  // No key is called "page", the word a page file starts with: the two files were given the wrong
+  // way round.
+  if (!lines.empty() && lines.front().words.front().text == "page")
+    throw InputError(file, "looks like a page file; CONFIG comes first");
+  for (const Line& line : lines) {
     WordReader in(file, line);
     const Word& key = in.word("a key");
     if (key.text == "custom") {

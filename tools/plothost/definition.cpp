@@ -1,5 +1,7 @@
 #include "definition.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "win/wcrt.h"
@@ -59,6 +61,20 @@ TV_Plotter_Class_Factory* construct_driver_factory(const Plugin& plugin) {
   if (!memory) return nullptr;
   construct(memory);
   return static_cast<TV_Plotter_Class_Factory*>(memory);
+}
+
+DriverDefinition load_definition(const Plugin& plugin) {
+  DriverDefinition driver;
+  driver.factory.reset(construct_driver_factory(plugin));
+  if (!driver.factory) throw std::runtime_error("the plug-in exports no class factory");
+  driver.handler = new TV_Error_Handler;
+  if (!driver.handler) throw std::bad_alloc();
+  driver.definition = driver.factory->TD_Create_Plotter_Definition(driver.handler);
+  if (!driver.definition) throw std::bad_alloc();
+  driver.loader.reset(driver.factory->TD_Create_Caps_Loader(driver.handler));
+  if (!driver.loader || !driver.loader->Load(driver.definition, TV_Caps_Loader::Replace))
+    throw std::runtime_error("the driver's caps loader did not read its DRC file");
+  return driver;
 }
 
 void print_definition(std::FILE* out, const TV_Plotter_Definition& definition) {

@@ -1,11 +1,15 @@
 // plothost: plays the CAD host's part for a driver plug-in.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "check_command.h"
 #include "decode_command.h"
 #include "info.h"
 #include "plot_command.h"
@@ -14,46 +18,86 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr,
+using Args = std::vector<std::string>;
+
+// The exit status of a command line that does not fit.
+constexpr int misfit = 2;
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
                "usage: plothost info PLUGIN [LANGUAGE]\n"
                "       plothost decode FILE [--png]\n"
-               "       plothost check CONFIG PAGES\n"
+               "       plothost check CONFIG PAGES [--plugin PLUGIN] [--language LANGUAGE]\n"
                "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--language LANGUAGE]\n"
                "                     [--modules FOLDER] [--png] [--progress] [--interrupt-at-query N]\n"
+               "       plothost --help | --version\n"
                "  info    load the plug-in as the host does and print what it reports; LANGUAGE is the\n"
                "          host's language folder name (default en)\n"
                "  decode  print the printer data's records; --png writes a picture of each page\n"
-               "  check   read a configuration and a page file and report their first fault\n"
+               "  check   read a configuration and a page file and put the configuration to the plug-in\n"
+               "          as plot does, without plotting; report the first fault\n"
                "  plot    plot the pages through the driver; with no files, the built-in sample\n"
                "          (out/sample.prn and out/sample.png); LANGUAGE as for info\n");
 }
 
+// Each command gives its exit status, or misfit with the reason in fault.
+using Command = int (*)(const std::string& name, const Args& args, std::string& fault);
+
+int info(const std::string&, const Args& args, std::string& fault) {
+  if (args.size() != 1 && args.size() != 2) return fault = "info takes PLUGIN [LANGUAGE]", misfit;
+  if (args.size() == 2) tvreg::control::set_language(zwin::from_utf8(args[1]));
+  return plothost::run_info(args[0].c_str());
+}
+
+int decode(const std::string&, const Args& args, std::string& fault) {
+  if (args.size() != 1 && (args.size() != 2 || args[1] != "--png")) return fault = "decode takes FILE [--png]", misfit;
+  return plothost::run_decode(args[0], args.size() == 2);
+}
+
+// plot and check share their options.
+template <int (*run)(const plothost::PlotOptions&)>
+int with_plot_options(const std::string& name, const Args& args, std::string& fault) {
+  plothost::PlotOptions options;
+  if (!plothost::parse_options(name, args, options, fault)) return misfit;
+  if (!options.language.empty()) tvreg::control::set_language(zwin::from_utf8(options.language));
+  return run(options);
+}
+
+const std::pair<const char*, Command> commands[] = {
+    {"info", info},
+    {"decode", decode},
+    {"check", with_plot_options<plothost::run_check>},
+    {"plot", with_plot_options<plothost::run_plot>},
+};
+
 int run_command(int argc, char** argv) {
-  if (argc < 2) {
-    usage();
-    return 2;
+  const Args args(argv + 1, argv + argc);
+  auto given = [&args](std::initializer_list<const char*> names) {
+    return std::any_of(args.begin(), args.end(),
+                       [&](const std::string& a) { return std::find(names.begin(), names.end(), a) != names.end(); });
+  };
+  if (given({"--help", "-h"})) {
+    usage(stdout);
+    return 0;
   }
-  std::string command = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "info" && (args.size() == 1 || args.size() == 2)) {
-    if (args.size() == 2) tvreg::control::set_language(zwin::from_utf8(args[1]));
-    return plothost::run_info(args[0].c_str());
+  if (given({"--version"})) {
+    std::printf("plothost %s\n", PLOTHOST_VERSION);
+    return 0;
   }
-  if (command == "decode" && (args.size() == 1 || (args.size() == 2 && args[1] == "--png")))
-    return plothost::run_decode(args[0], args.size() == 2);
-  if (command == "check" && args.size() == 2) return plothost::run_check(args[0], args[1]);
-  if (command == "plot") {
-    plothost::PlotOptions options;
-    std::string fault;
-    if (plothost::parse_plot_options(args, options, fault)) {
-      if (!options.language.empty()) tvreg::control::set_language(zwin::from_utf8(options.language));
-      return plothost::run_plot(options);
-    }
-    std::fprintf(stderr, "plothost: %s\n", fault.c_str());
+  if (args.empty()) {
+    usage(stderr);
+    return misfit;
   }
-  usage();
-  return 2;
+  const std::string& name = args[0];
+  auto command = std::find_if(std::begin(commands), std::end(commands), [&name](const auto& c) { return name == c.first; });
+  std::string fault = "unknown command '" + name + "'";
+  if (command != std::end(commands)) {
+    const int status = command->second(name, Args(args.begin() + 1, args.end()), fault);
+    if (status != misfit) return status;
+  }
+  std::fprintf(stderr, "plothost: %s\n", fault.c_str());
+  usage(stderr);
+  return misfit;
 }
 
 }  // namespace

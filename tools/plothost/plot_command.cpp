@@ -60,7 +60,9 @@ void write_pictures(const std::string& output, bool sample) {
 
 }  // namespace
 
-bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& options, std::string& fault) {
+bool parse_options(const std::string& command, const std::vector<std::string>& args, PlotOptions& options,
+                   std::string& fault) {
+  const bool check = command == "check";
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -70,14 +72,16 @@ bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& optio
       return true;
     };
     std::string number;
-    if (a == "-o") {
-      if (!value(options.output)) return false;
-    } else if (a == "--plugin") {
+    if (a == "--plugin") {
       if (!value(options.plugin)) return false;
-    } else if (a == "--modules") {
-      if (!value(options.modules)) return false;
     } else if (a == "--language") {
       if (!value(options.language)) return false;
+    } else if (!a.empty() && a[0] == '-' && check) {
+      return fault = "unknown option " + a + " for check", false;
+    } else if (a == "-o") {
+      if (!value(options.output)) return false;
+    } else if (a == "--modules") {
+      if (!value(options.modules)) return false;
     } else if (a == "--png") {
       options.pictures = true;
     } else if (a == "--progress") {
@@ -95,26 +99,16 @@ bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& optio
   if (files.size() == 2) {
     options.config = files[0];
     options.pages = files[1];
-  } else if (!files.empty()) {
-    return fault = "plot takes a configuration file and a page file, or neither", false;
+  } else if (check || !files.empty()) {
+    return fault = check ? "check takes a configuration file and a page file"
+                         : "plot takes a configuration file and a page file, or neither",
+           false;
   }
   return true;
 }
 
-int run_check(const std::string& config, const std::string& pages) {
-  try {
-    PlotConfig c = read_config(config);
-    std::vector<Page> p = read_pages(pages);
-    std::size_t primitives = 0;
-    for (const Page& page : p) primitives += page.primitives.size();
-    std::printf("%s: media %s %s, %g dpi, %s, copies %d, custom items %zu\n", config.c_str(), c.media_source.value.c_str(),
-                c.media_size.value.c_str(), c.resolution.value, c.color.value.c_str(), c.copies, c.custom.size());
-    std::printf("%s: %zu pages, %zu primitives\n", pages.c_str(), p.size(), primitives);
-    return 0;
-  } catch (const InputError& e) {
-    std::fprintf(stderr, "plothost: %s\n", e.what());
-    return 1;
-  }
+std::string plugin_path(const PlotOptions& options, const PlotConfig& config) {
+  return absolute(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
 }
 
 int run_plot(const PlotOptions& options) {
@@ -133,7 +127,7 @@ int run_plot(const PlotOptions& options) {
     return 1;
   }
   output = absolute(output);
-  std::string plugin = absolute(!options.plugin.empty() ? options.plugin : !inputs.config.plugin.empty() ? inputs.config.plugin : default_plugin());
+  std::string plugin = plugin_path(options, inputs.config);
   std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
   print_message_boxes();
   install_interrupt_handler();

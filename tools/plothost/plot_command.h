@@ -1,7 +1,9 @@
-// plothost plot and plothost check.
+// plothost plot, and the command line it shares with plothost check.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "config_file.h"
 
 namespace plothost {
 
@@ -17,11 +19,16 @@ struct PlotOptions {
   int interrupt_at_query = 0;   // --interrupt-at-query N: Ctrl-C at the Nth cancel query
 };
 
-// False, with the reason, for a command line that does not fit.
-bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& options, std::string& fault);
+// The arguments after "plot" or "check" (which takes the two files and --plugin and --language
+// only). False, with the reason, for a command line that does not fit.
+bool parse_options(const std::string& command, const std::vector<std::string>& args, PlotOptions& options,
+                   std::string& fault);
+
+// The plug-in a plot loads, as an absolute path: --plugin, else the configuration's, else the
+// build's default one.
+std::string plugin_path(const PlotOptions& options, const PlotConfig& config);
 
 // Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled.
 int run_plot(const PlotOptions& options);
-int run_check(const std::string& config, const std::string& pages);
 
 }  // namespace plothost

@@ -79,15 +79,8 @@ Outcome PlotRun::run(const std::string& plugin_path) {
 }
 
 Outcome PlotRun::run_loaded(const Plugin& plugin) {
-  std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
-  if (!factory) throw std::runtime_error("the plug-in exports no class factory");
-  TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
-  if (!handler) throw std::bad_alloc();
-  TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
-  if (!definition) throw std::bad_alloc();
-  std::unique_ptr<TV_Caps_Loader> loader(factory->TD_Create_Caps_Loader(handler));
-  if (!loader || !loader->Load(definition, TV_Caps_Loader::Replace))
-    throw std::runtime_error("the driver's caps loader did not read its DRC file");
+  DriverDefinition driver = load_definition(plugin);
+  auto& [factory, handler, definition, loader] = driver;
 
   ProgressLine progress(progress_);
   // The watcher is asked at every dot drawn: without a progress line there is none to ask.

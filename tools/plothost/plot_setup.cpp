@@ -1,6 +1,10 @@
 #include "plot_setup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "win/win32.h"
 
@@ -9,6 +13,54 @@ namespace plothost {
 namespace {
 
 std::u16string wide(const std::string& text) { return zwin::from_utf8(text); }
+
+// The fewest letters put in, left out or changed that turn one name into the other.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string joined(const std::vector<std::string>& items, const char* quote) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + (quote + item + quote);
+  return text;
+}
+
+// What follows a name the driver does not offer: a short list of choices whole; from a long one
+// the nearest name, when it is near enough to be a slip of the keyboard.
+constexpr std::size_t short_list = 8;
+std::string choices(const std::string& name, const std::vector<std::string>& offered) {
+  if (offered.empty()) return {};
+  if (offered.size() <= short_list) return "; it offers " + joined(offered, "\"");
+  auto distance = [&name](const std::string& other) { return edit_distance(name, other); };
+  auto nearest = std::min_element(offered.begin(), offered.end(),
+                                  [&](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
+  if (distance(*nearest) > std::max<std::size_t>(2, name.size() / 3)) return {};
+  return "; did you mean \"" + *nearest + "\"?";
+}
+
+template <typename List>
+std::vector<std::string> names_of(const List& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.get_count(); ++i) names.push_back(zwin::to_utf8(list.get(i)->get_name().str()));
+  return names;
+}
+
+std::string dpi_text(double dpi) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", dpi);
+  return text;
+}
 
 template <typename T>
 [[noreturn]] void fail_at(const PlotConfig& config, const Placed<T>& at, const std::string& message) {
@@ -46,11 +98,14 @@ void select_media(TV_Plotter_Capabilities& caps, TV_Plotter_Configuration& confi
   if (config.user_size) add_user_size(*media, config);
   std::u16string size_name = wide(config.media_size.value);
   TV_Smart_Pointer<TV_Media_Size> size = media->get_media_size(size_name.c_str());
-  if (!size) fail_at(config, config.media_size, "the driver offers no media size \"" + config.media_size.value + "\"");
+  if (!size)
+    fail_at(config, config.media_size, "the driver offers no media size \"" + config.media_size.value + "\"" +
+                                           choices(config.media_size.value, names_of(media->get_media_size_list())));
   std::u16string source = wide(config.media_source.value);
   if (TV_String(size->get_media_source()) != TV_String(source.c_str()))
     fail_at(config, config.media_size,
-            "media size \"" + config.media_size.value + "\" is not offered by source " + config.media_source.value);
+            "media size \"" + config.media_size.value + "\" is not offered by source " + config.media_source.value +
+                " but by " + zwin::to_utf8(TV_String(size->get_media_source()).str()));
   TV_Smart_Pointer<TV_Media_Configuration> chosen = area(configuration, &TV_Plotter_Configuration::get_media_configuration,
                                                          &TV_Plotter_Configuration::set_media_configuration);
   if (!chosen->select_media(*media, size_name.c_str()))
@@ -71,13 +126,20 @@ void select_resolution_and_color(TV_Plotter_Capabilities& caps, TV_Plotter_Confi
   TV_Smart_Pointer<TV_ResColorMem_Capabilities> rcm = caps.get_res_color_mem_capabilities();
   std::u16string color = wide(config.color.value);
   int entry = rcm ? rcm->get_res_color_mem_list().index_of(color.c_str()) : -1;
-  if (entry < 0) fail_at(config, config.color, "the driver offers no colour setting \"" + config.color.value + "\"");
+  if (entry < 0)
+    fail_at(config, config.color, "the driver offers no colour setting \"" + config.color.value + "\"" +
+                                      (rcm ? choices(config.color.value, names_of(rcm->get_res_color_mem_list())) : ""));
   const TV_Resolution_List& resolutions = rcm->get_res_color_mem(entry)->get_resolution_list();
   int resolution = -1;
-  for (int i = 0; i < resolutions.get_count() && resolution < 0; ++i)
-    if (resolutions.get(i)->get_resolution_xy()[0] == held_resolution(config.resolution.value)) resolution = i;
+  std::vector<std::string> offered;
+  for (int i = 0; i < resolutions.get_count(); ++i) {
+    const float dpi = resolutions.get(i)->get_resolution_xy()[0];
+    if (dpi == held_resolution(config.resolution.value) && resolution < 0) resolution = i;
+    offered.push_back(dpi_text(dpi));
+  }
   if (resolution < 0)
-    fail_at(config, config.resolution, "the colour setting offers no resolution of " + std::to_string(config.resolution.value) + " dpi");
+    fail_at(config, config.resolution, "the colour setting offers no resolution of " + dpi_text(config.resolution.value) +
+                                           " dpi; it offers " + joined(offered, "") + " dpi");
   TV_Smart_Pointer<TV_ResColorMem_Configuration> chosen = area(
       configuration, &TV_Plotter_Configuration::get_res_color_mem_configuration, &TV_Plotter_Configuration::set_res_color_mem_configuration);
   chosen->select(*rcm, entry, resolution);
@@ -92,7 +154,9 @@ void set_custom_items(const TV_Plotter_Class_Factory& factory, TV_Plotter_Capabi
   for (const CustomSetting& setting : config.custom) {
     std::u16string key = wide(setting.key.value);
     TV_Smart_Pointer<TV_Custom_Capability> capability = capabilities ? capabilities->find_custom_capability(key.c_str()) : nullptr;
-    if (!capability) fail_at(config, setting.key, "the driver has no custom key " + setting.key.value);
+    if (!capability)
+      fail_at(config, setting.key, "the driver has no custom key " + setting.key.value +
+                                       (capabilities ? choices(setting.key.value, names_of(capabilities->get_capability_list())) : ""));
     bool boolean = capability->get_data_type() == TV_Custom_Data_Type::Boolean;
     if (boolean && setting.value.value != 0 && setting.value.value != 1)
       fail_at(config, setting.value, setting.key.value + " takes true or false");
@@ -121,14 +185,18 @@ void set_shoebox(TV_Plotter_Definition& definition, const ShoeboxSettings& setti
 
 }  // namespace
 
-void configure_definition(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition,
-                          const PlotConfig& config, const ShoeboxSettings& shoebox) {
+void apply_configuration(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition, const PlotConfig& config) {
   TV_Smart_Pointer<TV_Plotter_Capabilities> caps = definition.get_plotter_capabilities();
   TV_Smart_Pointer<TV_Plotter_Configuration> configuration = definition.get_plotter_configuration();
   if (!caps || !configuration) throw std::runtime_error("the driver's definition has no capabilities or configuration");
   select_media(*caps, *configuration, config);
   select_resolution_and_color(*caps, *configuration, config);
   set_custom_items(factory, *caps, *configuration, config);
+}
+
+void configure_definition(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition,
+                          const PlotConfig& config, const ShoeboxSettings& shoebox) {
+  apply_configuration(factory, definition, config);
   set_shoebox(definition, shoebox);
 }
 

@@ -17,7 +17,10 @@ struct ShoeboxSettings {
 
 // Selects media, resolution and colour setting, copies, bounds and media flag, and sets every
 // custom configuration item (the capabilities' defaults first, then the file's). A name that the
-// capabilities do not offer throws InputError at its place in the configuration file.
+// capabilities do not offer throws InputError at its place in the configuration file, with the
+// choices offered or the nearest of them.
+void apply_configuration(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition, const PlotConfig& config);
+// The same for a plot: with the shoebox.
 void configure_definition(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition,
                           const PlotConfig& config, const ShoeboxSettings& shoebox);
 

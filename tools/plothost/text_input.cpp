@@ -1,16 +1,22 @@
 #include "text_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 namespace plothost {
 
 InputError::InputError(const std::string& file, int line, int column, const std::string& message)
     : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message),
       file_(file), line_(line), column_(column), message_(message) {}
+
+InputError::InputError(const std::string& file, const std::string& message)
+    : std::runtime_error(file + ": " + message), file_(file), line_(0), column_(0), message_(message) {}
 
 namespace {
 
@@ -42,6 +48,14 @@ Line split_line(const std::string& file, int number, std::string_view text) {
   return line;
 }
 
+// A file descriptor, closed when it goes.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 }  // namespace
 
 std::vector<Line> split_lines(const std::string& file, std::string_view text) {
@@ -64,15 +78,28 @@ std::vector<Line> split_lines(const std::string& file, std::string_view text) {
 }
 
 std::string read_text(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError(file, 1, 1, "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputError(file, 1, 1, "cannot be read");
-  return text.str();
+  auto unreadable = [&file] { return InputError(file, std::string("cannot be read: ") + std::strerror(errno)); };
+  const OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) throw unreadable();
+  struct stat info {};
+  if (::fstat(in.fd, &info) != 0) throw unreadable();
+  if (S_ISDIR(info.st_mode)) throw InputError(file, "is a folder");
+  std::string text;
+  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0 && errno != EINTR) throw unreadable();
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 std::vector<Line> read_lines(const std::string& file) { return split_lines(file, read_text(file)); }
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 const Word& WordReader::word(const char* what) {
   if (at_end()) fail_here(std::string("expected ") + what);

@@ -10,10 +10,12 @@
 
 namespace plothost {
 
-// A fault in an input file, with its place (line and column from 1).
+// A fault in an input file, with its place (line and column from 1), or of the file as a whole
+// (line and column 0: "file: message").
 class InputError : public std::runtime_error {
  public:
   InputError(const std::string& file, int line, int column, const std::string& message);
+  InputError(const std::string& file, const std::string& message);
   const std::string& file() const { return file_; }
   int line() const { return line_; }
   int column() const { return column_; }
@@ -42,10 +44,14 @@ struct Line {
 // Reads a whole file into lines. Throws InputError when the file cannot be read, holds a byte 0,
 // or a quote is left open.
 std::vector<Line> read_lines(const std::string& file);
-// The whole file as bytes; throws InputError when it cannot be read.
+// The whole file as bytes; throws InputError for a folder and for a file that cannot be read (with
+// the system's reason).
 std::string read_text(const std::string& file);
 // The same for text already in memory (named file in messages).
 std::vector<Line> split_lines(const std::string& file, std::string_view text);
+
+// "1 page", "2 pages": a count with its noun.
+std::string counted(std::size_t count, const char* one, const char* many);
 
 // Reads the words of a line one by one, with faults reported at the word's place.
 class WordReader {
