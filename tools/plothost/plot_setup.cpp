@@ -139,7 +139,7 @@ void select_resolution_and_color(TV_Plotter_Capabilities& caps, TV_Plotter_Confi
   }
   if (resolution < 0)
     fail_at(config, config.resolution, "the colour setting offers no resolution of " + dpi_text(config.resolution.value) +
-                                           " dpi; it offers " + joined(offered, "") + " dpi");
+                                           " dpi" + (offered.empty() ? "" : "; it offers " + joined(offered, "") + " dpi"));
   TV_Smart_Pointer<TV_ResColorMem_Configuration> chosen = area(
       configuration, &TV_Plotter_Configuration::get_res_color_mem_configuration, &TV_Plotter_Configuration::set_res_color_mem_configuration);
   chosen->select(*rcm, entry, resolution);
