@@ -8,6 +8,7 @@
 
 #include "decode_command.h"
 #include "info.h"
+#include "output_file.h"
 #include "plot_command.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
@@ -61,6 +62,7 @@ int run_command(int argc, char** argv) {
 // Every command ends here on a failure nothing nearer handled, an allocation failure included: by
 // then the plot's run folder and temporary output are gone with the frames that made them.
 int main(int argc, char** argv) {
+  plothost::set_up_process();
   try {
     return run_command(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "plot_status.h"
+
 namespace plothost {
 
 struct PlotOptions {
@@ -14,7 +16,7 @@ struct PlotOptions {
   std::string language; // --language: the host's language folder name (default en)
   bool pictures = false;        // --png: a picture of each page beside the output
   bool progress = false;        // --progress: the progress line even when stderr is no terminal
-  int interrupt_at_query = 0;   // --interrupt-at-query N: Ctrl-C at the Nth cancel query
+  std::vector<QuerySignal> query_signals;  // --interrupt-at-query N[:SIGNAL], each one given
 };
 
 // False, with the reason, for a command line that does not fit.
