@@ -141,6 +141,10 @@ void set_up_process() {
   ::umask(mask);
   file_mode = 0666 & ~mask;
   std::signal(SIGXFSZ, SIG_IGN);
+  install_stop_handlers();
+}
+
+void install_stop_handlers() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   stop_signal_set(action.sa_mask);  // one stop at a time

@@ -81,8 +81,10 @@ void remove_pending_files_now();
 // - ignores SIGXFSZ, so that a write beyond the file-size limit fails (EFBIG) and is reported as
 //   any failed write is, instead of killing the program with its files left behind;
 // - SIGINT, SIGTERM and SIGHUP remove everything pending and end the program with 128 + the
-//   signal. A plot takes SIGINT over for its cancel (install_interrupt_handler).
+//   signal (install_stop_handlers). A plot takes SIGINT over for its cancel while it runs
+//   (install_interrupt_handler).
 void set_up_process();
+void install_stop_handlers();
 
 // The mode of a finished file: 0666 less the umask read by set_up_process (0644 before).
 mode_t finished_file_mode();

@@ -147,6 +147,7 @@ int run_plot(const PlotOptions& options) {
     PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
     outcome = run.run(plugin);
   }
+  install_stop_handlers();  // no cancel to ask for any more: Ctrl-C stops the pictures at once
   // A failed write is a failed plot, also when the driver went on as if nothing happened.
   const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
   if (failure.failed)
