@@ -22,7 +22,8 @@ struct PlotOptions {
 // False, with the reason, for a command line that does not fit.
 bool parse_plot_options(const std::vector<std::string>& args, PlotOptions& options, std::string& fault);
 
-// Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled.
+// Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled; 128 + the signal when
+// stopped at once by a second Ctrl-C, SIGTERM or SIGHUP.
 int run_plot(const PlotOptions& options);
 int run_check(const std::string& config, const std::string& pages);
 
