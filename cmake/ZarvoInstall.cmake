@@ -5,6 +5,8 @@
 #   drivers/<variant>/                  each plug-in; its companion library and DRC file beside it,
 #                                       or from generation 11 on in its language subfolder
 #   lib/                                the stand-in libraries that all of them link
+#   share/zarvo/examples/               the example configurations and page file with its images,
+#                                       for the user to plot; nothing the program needs lies there
 # Every installed library and program finds the stand-in libraries through a run path relative to
 # its own folder, so the tree works wherever it is installed and never reaches into the build.
 
@@ -31,3 +33,5 @@ function(zarvo_install_as_built target folder)
   zarvo_install_destination(destination ${folder})
   zarvo_install(${target} ${destination})
 endfunction()
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION share/zarvo/examples)

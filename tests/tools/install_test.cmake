@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix and runs the installed host program from there: every
 # plug-in starts, and it plots with its default plug-in and with a generation-11 plug-in, finding
 # the module set, the companion libraries, the DRC files and the stand-in libraries in the
-# installed tree only.
+# installed tree only. The examples are installed whole, and the program needs none of them.
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DPREFIX=<folder to install into>
 #         -DVARIANTS=<variant>,<variant>,... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -64,9 +64,18 @@ foreach(plugin IN LISTS plugins)
   expect("${output}" "load: ok\n.*companion library: ${PREFIX}/drivers/[^\n]*Res\\.dll\n.*caps loader: ok")
 endforeach()
 
+# The examples, each file as it is in the source.
+set(examples ${PREFIX}/share/zarvo/examples)
+file(GLOB source_examples RELATIVE ${SOURCE}/examples ${SOURCE}/examples/*)
+foreach(name IN LISTS source_examples)
+  run(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE}/examples/${name} ${examples}/${name})
+endforeach()
+
 set(out ${PREFIX}/out)
-# The default plug-in and the module set beside the host program.
+# The default plug-in and the module set beside the host program; nothing from the examples.
+file(RENAME ${examples} ${examples}-away)
 run(COMMAND ${plothost} plot -o ${out}/sample.prn)
+file(RENAME ${examples}-away ${examples})
 expect("${output}" "output ${out}/sample.prn\npicture ${out}/sample.png")
 run(COMMAND ${plothost} decode ${out}/sample.prn)
 expect("${output}" "end of page 1: bands [1-9][0-9]* rows [1-9][0-9]*\n.*end of job 1: pages 1\n")
@@ -76,7 +85,7 @@ run(COMMAND ${CMAKE_COMMAND} -E compare_files ${out}/sample.prn ${out}/sample-fr
 
 # A generation-11 plug-in, its companion library and DRC file in the language folder "en".
 set(plugin ${PREFIX}/drivers/zarvo_qa100_en13_32_11/zarvo_qa100_en13_32_11.tvk)
-run(COMMAND ${plothost} plot ${SOURCE}/examples/rgb-roll.conf ${SOURCE}/examples/chart.pages --plugin ${plugin}
+run(COMMAND ${plothost} plot ${examples}/rgb-roll.conf ${examples}/chart.pages --plugin ${plugin}
   -o ${out}/en11.prn --png)
 expect("${output}" "output ${out}/en11.prn\npicture ")
 run(COMMAND ${plothost} decode ${out}/en11.prn)
@@ -84,7 +93,7 @@ expect("${output}" "end of page 1: bands [1-9][0-9]* rows [1-9][0-9]*\n.*end of 
 
 # Without the installed module set the plot fails: the one found is the installed one.
 file(RENAME ${PREFIX}/drv ${PREFIX}/drv-away)
-run(FAILS COMMAND ${plothost} plot ${SOURCE}/examples/rgb-roll.conf ${SOURCE}/examples/chart.pages --plugin ${plugin}
+run(FAILS COMMAND ${plothost} plot ${examples}/rgb-roll.conf ${examples}/chart.pages --plugin ${plugin}
   -o ${out}/without-modules.prn)
 expect("${output}" "Z_KPLX01.DLL has not been installed.")
 file(RENAME ${PREFIX}/drv-away ${PREFIX}/drv)

@@ -1,25 +1,22 @@
 // What plothost plot guarantees about its output, tried as a process: every page reaches the file,
 // a failed write fails the plot, only regular files are written, nothing is left behind on
-// failure, allocation failure or a second Ctrl-C.
+// failure, allocation failure or a stop signal, and a finished file has the user's file mode.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include "image_file.h"
 #include "kplx/decode.h"
-#include "output_file.h"
-#include "plot_status.h"
-#include "run_folder.h"
 #include "run_process.h"
 #include "test_support/sanitizer.h"
 
@@ -141,72 +138,99 @@ std::string noise_page(const fs::path& folder, std::uintmax_t bytes) {
   return "page\n  image 0 " + std::to_string(side) + " noise.png\n";
 }
 
-TEST_F(PlothostOutput, AFailedWriteFailsThePlotAndKeepsTheOlderFile) {
-  // The limit lets the program copy its module set and write its messages, but not the output.
-  const std::uintmax_t limit = fs::file_size(test_support::build_path("drv/Z_KPLX01.DLL")) + 4096;
-  const std::string pages = noise_page(dir_.path(), 2 * limit);
+// A write beyond the file-size limit fails as on a full disk, wherever the program writes: the
+// printer data (to a named file or spooled), the module set it copies for the plot, the pictures.
+// The child's SIGXFSZ is left as a shell leaves it, so that a program that does not see to it is
+// killed by the signal.
+TEST_F(PlothostOutput, AFileSizeLimitFailsTheWriteAndKeepsTheOlderFile) {
+  // Above it, the program copies its module set and writes its messages, but not the output.
+  const std::uintmax_t above_modules = fs::file_size(test_support::build_path("drv/Z_KPLX01.DLL")) + 4096;
+  const std::string pages = noise_page(dir_.path(), 2 * above_modules);
   const std::string page = "media_source = P0\nmedia_size = UserDefined\nuser_size = 300, 300\nresolution = 360\n";
+  ProcessResult made = plot(page, pages, {"-o", "noise.prn"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string too_large = std::strerror(EFBIG);
   struct Case {
     const char* name;
     std::string config;
-    const char* file;
+    std::vector<std::string> command;  // after the configuration and page files are written
+    std::uintmax_t limit;
+    const char* file;  // its older content stays
+    std::string message;
   };
   const Case cases[] = {
-      {"named file", page + "plot_file_name = out.prn\n", "out.prn"},
-      {"printer spool", page, "out.prn"},
+      {"named file", page + "plot_file_name = out.prn\n", {"plot", "c.conf", "p.pages", "-o", "out.prn"}, above_modules,
+       "out.prn", "plothost: cannot write " + (dir_ / "out.prn").string() + ": " + too_large},
+      {"printer spool", page, {"plot", "c.conf", "p.pages", "-o", "out.prn"}, above_modules, "out.prn",
+       "plothost: cannot write " + (dir_ / "out.prn").string() + ": " + too_large},
+      {"module set", page, {"plot", "c.conf", "p.pages", "-o", "out.prn"}, 50 << 10, "out.prn",
+       "plothost: cannot copy the printer-output module set to " + (temp_folder() / "plothost-").string()},
+      {"picture", page, {"decode", "noise.prn", "--png"}, 50 << 10, "noise-1-1.png",
+       "plothost: cannot write noise-1-1.png: " + too_large},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_support::write_file(dir_ / c.file, "an older plot");
+    test_support::write_file(dir_ / "c.conf", c.config);
+    test_support::write_file(dir_ / c.file, "an older file");
     ChildSetup child = setup();
-    child.file_size = limit;
-    ProcessResult result = plot(c.config, pages, {"-o", c.file}, child);
+    child.file_size = c.limit;
+    ProcessResult result = run_plothost(c.command, dir_.path(), child);
     EXPECT_EQ(result.status, 1) << result.err;
-    const std::string message = "plothost: cannot write " + (dir_ / c.file).string() + ": " + std::strerror(EFBIG);
-    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
-    EXPECT_EQ(result.out.find("output"), std::string::npos) << result.out;
-    EXPECT_EQ(test_support::read_file(dir_ / c.file), "an older plot");
-    expect_nothing_left_but({c.file, "noise.png"});
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(too_large), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("output "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("picture "), std::string::npos) << result.out;
+    EXPECT_EQ(test_support::read_file(dir_ / c.file), "an older file");
+    expect_nothing_left_but({c.file, "noise.png", "noise.prn"});
+    fs::remove(dir_ / c.file);
   }
 }
 
-TEST_F(PlothostOutput, OnlyARegularFileIsWritten) {
+// A place for the output that is not a regular file, made where the output goes.
+struct NonFile {
+  const char* name;
+  bool (*make)(const fs::path&);  // false: it cannot be made here
+  const char* what;
+};
+
+void PrintTo(const NonFile& c, std::ostream* os) { *os << c.name; }
+
+class PlothostOutputNonFile : public PlothostOutput, public ::testing::WithParamInterface<NonFile> {};
+
+TEST_P(PlothostOutputNonFile, IsNeverWritten) {
+  const NonFile& c = GetParam();
   test_support::write_file(dir_ / "target.prn", "the link's target");
-  struct Case {
-    const char* name;
-    std::function<bool(const fs::path&)> make;  // false: cannot be made here
-    const char* what;
-  };
-  const Case cases[] = {
-      {"folder", [](const fs::path& p) { return fs::create_directory(p); }, "a folder"},
-      {"FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "a FIFO"},
-      {"device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "a device"},
-      {"symbolic link", [](const fs::path& p) { fs::create_symlink("target.prn", p); return true; }, "a symbolic link"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path out = dir_ / "out.prn";
-    if (!c.make(out)) {
-      std::printf("(%s cannot be made here: not tried)\n", c.name);
-      continue;
-    }
-    struct stat before {};
-    ASSERT_EQ(::lstat(out.c_str(), &before), 0);
-    // The plug-in does not exist: the refusal must come before it is loaded.
-    ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn", "--plugin", "missing.tvk"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("plothost: cannot write " + out.string() + ": it is " + c.what + ", not a regular file"),
-              std::string::npos)
-        << result.err;
-    struct stat after {};
-    ASSERT_EQ(::lstat(out.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(test_support::read_file(dir_ / "target.prn"), "the link's target");
-    expect_nothing_left_but({"out.prn", "target.prn"});
-    fs::remove(out);
-  }
+  const fs::path out = dir_ / "out.prn";
+  if (!c.make(out)) GTEST_SKIP() << c.name << " cannot be made here: " << std::strerror(errno);
+  struct stat before {};
+  ASSERT_EQ(::lstat(out.c_str(), &before), 0);
+  // The plug-in does not exist: the refusal must come before it is loaded.
+  ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn", "--plugin", "missing.tvk"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("plothost: cannot write " + out.string() + ": it is " + c.what + ", not a regular file"),
+            std::string::npos)
+      << result.err;
+  struct stat after {};
+  ASSERT_EQ(::lstat(out.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(test_support::read_file(dir_ / "target.prn"), "the link's target");
+  expect_nothing_left_but({"out.prn", "target.prn"});
 }
+
+const NonFile non_files[] = {
+    {"folder", [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0; }, "a folder"},
+    {"FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "a FIFO"},
+    // Needs the right to make devices, which an unprivileged user lacks.
+    {"device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "a device"},
+    {"symbolic link", [](const fs::path& p) { return ::symlink("target.prn", p.c_str()) == 0; }, "a symbolic link"},
+};
+INSTANTIATE_TEST_SUITE_P(NotARegularFile, PlothostOutputNonFile, ::testing::ValuesIn(non_files),
+                         [](const ::testing::TestParamInfo<NonFile>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(PlothostOutput, AFailedPlotRemovesTheFoldersItMadeForTheOutput) {
   fs::create_directories(dir_ / "kept" / "full");
@@ -283,29 +307,75 @@ TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
   }
 }
 
-// The second Ctrl-C ends the program from its signal handler, where no destructor runs: the run
-// folder, the temporary output and the folders made for it go all the same. Tried in a child of
-// this test, which makes them as a plot does and then gets two SIGINTs.
-TEST_F(PlothostOutput, ASecondCtrlCLeavesNothingBehind) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("TMPDIR", temp_folder().c_str(), 1);
-    plothost::install_interrupt_handler();
-    plothost::ParentFolders folders((dir_ / "new" / "out.prn").string());
-    plothost::PendingFile file((dir_ / "new" / "out.prn").string());
-    plothost::RunFolder folder((dir_ / "no-modules").string());
-    test_support::write_file(fs::path(folder.path()) / "zarvo.cpy", "a copy file");
-    std::raise(SIGINT);
-    std::raise(SIGINT);
-    std::_Exit(0);  // not reached
+// A second Ctrl-C, SIGTERM and SIGHUP end the program from a signal handler, where no destructor
+// runs: the temporary output, the folders made for it and the run folder with the module set and
+// the copy file in it go all the same. Each signal comes in the second page, after the first page's
+// printer data were written (a page of this plot asks some 144 times for a cancel).
+TEST_F(PlothostOutput, AStopSignalDuringThePlotLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> signals;  // --interrupt-at-query values
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGTERM", {"200:TERM"}, 128 + SIGTERM},
+      {"SIGHUP", {"200:HUP"}, 128 + SIGHUP},
+      {"SIGINT twice", {"200", "200:INT"}, 128 + SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> more = {"-o", "new/deeper/out.prn"};
+    for (const std::string& s : c.signals) more.insert(more.end(), {"--interrupt-at-query", s});
+    ProcessResult result = plot(small_page, three_pages, more);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.find("plot cancelled"), std::string::npos) << result.err;  // it did not end its own way
+    expect_nothing_left_but({});
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"tmp"});
-  EXPECT_EQ(names_in(temp_folder()), std::vector<std::string>{});
+}
+
+// The finished files get the mode a new file of the user's gets: 0666 less the umask.
+TEST_F(PlothostOutput, TheOutputAndItsPicturesGetTheUsersFileMode) {
+  const struct {
+    int umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    ChildSetup child = setup();
+    child.umask = c.umask;
+    ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn", "--png"}, child);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* name : {"out.prn", "out-1-1.png", "out-3-1.png"}) {
+      struct stat info {};
+      ASSERT_EQ(::lstat((dir_ / name).c_str(), &info), 0) << name;
+      EXPECT_EQ(info.st_mode & 07777, c.mode) << name;
+    }
+    for (const char* name : {"out.prn", "out-1-1.png", "out-2-1.png", "out-3-1.png"}) fs::remove(dir_ / name);
+  }
+}
+
+// The driver prints nothing for a page with nothing drawn: a plot of such pages succeeds, with its
+// empty printer data, says so, and makes no picture, with --png or without.
+TEST_F(PlothostOutput, APlotOfEmptyPagesSucceedsEmptyAndSaysSo) {
+  const struct {
+    std::vector<std::string> more;
+    const char* note_end;
+  } cases[] = {
+      {{"-o", "out.prn"}, " is empty\n"},
+      {{"-o", "out.prn", "--png"}, " is empty and no picture is written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note_end);
+    test_support::write_file(dir_ / "out.prn", "an older plot");
+    ProcessResult result = plot(small_page, "page\npage\n", c.more);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string output = (dir_ / "out.prn").string();
+    EXPECT_EQ(result.out, "output " + output + "\n");
+    EXPECT_EQ(result.err, "plothost: the driver printed no page (it prints nothing for an empty page): " + output + c.note_end);
+    EXPECT_EQ(test_support::read_file(dir_ / "out.prn"), "");
+    expect_nothing_left_but({"out.prn"});
+  }
 }
 
 }  // namespace

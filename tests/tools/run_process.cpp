@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <stdexcept>
 #include <string_view>
 
@@ -41,9 +41,9 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
     }
     if (setup.file_size) {
       struct rlimit limit = {setup.file_size, setup.file_size};
-      signal(SIGXFSZ, SIG_IGN);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    if (setup.umask >= 0) ::umask(static_cast<mode_t>(setup.umask));
     if (setup.alarm_seconds) alarm(setup.alarm_seconds);  // kept across execve
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

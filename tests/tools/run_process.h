@@ -17,15 +17,17 @@ struct ProcessResult {
 // folder given; stdout and stderr go to files there first.
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder);
 
-// What a child is given besides its arguments: a temporary folder (TMPDIR) and limits on its
-// address space and on the size of the files it writes (0: no limit; SIGXFSZ is then ignored, so a
-// write beyond the limit fails with EFBIG). A child that may wait forever gets an alarm after
-// alarm_seconds (0: none): it then ends with status 128 + SIGALRM instead of hanging the test.
+// What a child is given besides its arguments: a temporary folder (TMPDIR), limits on its address
+// space and on the size of the files it writes (0: no limit; SIGXFSZ is left as a shell leaves it,
+// so the program must see to a write beyond the limit itself) and its umask (-1: this process's).
+// A child that may wait forever gets an alarm after alarm_seconds (0: none): it then ends with
+// status 128 + SIGALRM instead of hanging the test.
 struct ChildSetup {
   std::string temp_folder;
   unsigned long address_space = 0;
   unsigned long file_size = 0;
   unsigned alarm_seconds = 0;
+  int umask = -1;
 };
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder, const ChildSetup& setup);
 

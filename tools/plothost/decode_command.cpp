@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "image_file.h"
 #include "output_file.h"
@@ -77,7 +78,11 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
     for (std::size_t i = 0; i < row_bytes; i += 4)
       if (out[i + 3] == 0) out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 255;
   };
-  write_png_rows(file.temporary(), picture.width, picture.height, row, scale_text(picture));
+  try {
+    write_png_rows(file.temporary(), picture.width, picture.height, row, scale_text(picture));
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("cannot write " + path + ": " + e.code().message());  // named as the user asked for it
+  }
   file.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace plothost {
 
@@ -193,7 +195,9 @@ bool png_write_rows(std::FILE* file, int width, int height, const PngRowMaker& m
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
+    const int error = errno;  // a failed write's reason
     png_destroy_write_struct(&png, info ? &info : nullptr);
+    errno = error;
     if (reason.empty()) reason = "out of memory";
     return false;
   }
@@ -346,12 +350,16 @@ void write_png(const std::string& path, int width, int height, const std::vector
 void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
                     const std::string& comment) {
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error(path + ": cannot be written");
+  if (!file) throw std::system_error(errno, std::generic_category(), "cannot write " + path);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
   std::string reason;
+  errno = 0;
   if (!png_write_rows(file.get(), width, height, make_row, comment.empty() ? nullptr : comment.c_str(), row.data(), reason) ||
-      std::fflush(file.get()) != 0)
+      std::fflush(file.get()) != 0) {
+    // A write the system refused (a full disk, a file-size limit) is said with the system's reason.
+    if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + path);
     throw std::runtime_error(path + ": cannot be written (" + (reason.empty() ? "write error" : reason) + ")");
+  }
 }
 
 }  // namespace plothost

@@ -58,12 +58,13 @@ RasterImage read_pbm(const std::string& path);
 // For a page's image, by the file's extension (.png rows on demand, .pbm); throws for any other.
 RasterImage read_image(const std::string& path);
 
-// Writes RGBA pixels (row after row, 4 bytes each) as a PNG file; throws std::runtime_error.
+// Writes RGBA pixels (row after row, 4 bytes each) as a PNG file; throws as write_png_rows.
 void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 // Fills row y of a picture being written: 4 x width bytes of red, green, blue and alpha.
 using PngRowMaker = std::function<void(int y, std::uint8_t* rgba)>;
 // Writes a PNG file a row at a time, so the picture need not be held in the file's form; a
-// comment, when given, goes into the file as its "Comment" text. Throws std::runtime_error.
+// comment, when given, goes into the file as its "Comment" text. Throws std::system_error with the
+// system's reason when the file cannot be made or written, else std::runtime_error.
 void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
                     const std::string& comment = {});
 

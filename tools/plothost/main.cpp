@@ -12,6 +12,7 @@
 #include "check_command.h"
 #include "decode_command.h"
 #include "info.h"
+#include "output_file.h"
 #include "plot_command.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
@@ -29,7 +30,7 @@ void usage(std::FILE* out) {
                "       plothost decode FILE [--png]\n"
                "       plothost check CONFIG PAGES [--plugin PLUGIN] [--language LANGUAGE]\n"
                "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--language LANGUAGE]\n"
-               "                     [--modules FOLDER] [--png] [--progress] [--interrupt-at-query N]\n"
+               "                     [--modules FOLDER] [--png] [--progress] [--interrupt-at-query N[:SIGNAL]]...\n"
                "       plothost --help | --version\n"
                "  info    load the plug-in as the host does and print what it reports; LANGUAGE is the\n"
                "          host's language folder name (default en)\n"
@@ -105,6 +106,7 @@ int run_command(int argc, char** argv) {
 // Every command ends here on a failure nothing nearer handled, an allocation failure included: by
 // then the plot's run folder and temporary output are gone with the frames that made them.
 int main(int argc, char** argv) {
+  plothost::set_up_process();
   try {
     return run_command(argc, argv);
   } catch (const std::bad_alloc&) {

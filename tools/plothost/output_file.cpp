@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,19 @@ struct PendingSlot {
 };
 constexpr int max_pending = 16;
 std::array<PendingSlot, max_pending> pending{};
+
+// Until set_up_process has read the umask: the usual one.
+mode_t file_mode = 0644;
+
+// The signals that end the program with what is pending removed.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void stop_signal_set(sigset_t& set) {
+  sigemptyset(&set);
+  for (int signal : stop_signals) sigaddset(&set, signal);
+}
+
+extern "C" void on_stop_signal(int signal) { stop_now(128 + signal); }
 
 std::string failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -101,6 +115,8 @@ void remember_pending(Pending kind, const std::string& path) {
   PendingSlot& slot = pending[next];
   std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
   slot.kind = kind;
+  // The path is complete before a signal handler can see the slot in use.
+  std::atomic_signal_fence(std::memory_order_release);
   slot.used = 1;
 }
 
@@ -113,6 +129,37 @@ void remove_pending_files_now() {
   for (int i = max_pending - 1; i >= 0; --i)
     if (pending[i].used) remove_one(pending[i].kind, pending[i].path.data());
 }
+
+void stop_now(int status) noexcept {
+  remove_pending_files_now();
+  ::_exit(status);
+}
+
+void set_up_process() {
+  // The umask can only be read by setting it; with one thread nothing is made meanwhile.
+  const mode_t mask = ::umask(0077);
+  ::umask(mask);
+  file_mode = 0666 & ~mask;
+  std::signal(SIGXFSZ, SIG_IGN);
+  install_stop_handlers();
+}
+
+void install_stop_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  stop_signal_set(action.sa_mask);  // one stop at a time
+  for (int signal : stop_signals) sigaction(signal, &action, nullptr);
+}
+
+mode_t finished_file_mode() { return file_mode; }
+
+StopSignalsHeld::StopSignalsHeld() {
+  sigset_t held;
+  stop_signal_set(held);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void refuse_non_file(const std::string& path) {
   struct stat info {};
@@ -133,6 +180,7 @@ ParentFolders::ParentFolders(const std::string& file) {
     missing.push_back(folder.string());
   made_.reserve(missing.size());
   for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    StopSignalsHeld held;
     if (::mkdir(folder->c_str(), 0777) != 0) {
       if (errno == EEXIST) continue;
       std::string reason = failure("cannot make the folder", *folder);
@@ -165,6 +213,7 @@ PendingFile::PendingFile(const std::string& path) : path_(path) {
   name += p.filename().string();
   name += ".XXXXXX";
   std::string pattern = (p.parent_path() / name).string();
+  StopSignalsHeld held;
   int fd = ::mkstemp(pattern.data());  // mode 0600, a new file of a fresh name
   if (fd < 0) throw std::runtime_error(failure("cannot make a temporary file beside", path));
   ::close(fd);
@@ -194,9 +243,18 @@ void PendingFile::write(const std::string& bytes) {
   if (::close(fd) != 0) throw std::runtime_error(failure("cannot write", temporary_));
 }
 
+// The temporary file stays private while it is written; once complete it gets the mode a new file
+// of the user's would have.
 void PendingFile::commit() {
   // Looked at again just before: something else may have been put there while the plot ran.
   refuse_non_file(path_);
+  int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(failure("cannot make", path_));
+  const bool made_public = ::fchmod(fd, finished_file_mode()) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  if (!made_public) throw std::runtime_error(failure("cannot make", path_));
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw std::runtime_error(failure("cannot make", path_));
   committed_ = true;
   forget_pending(temporary_);

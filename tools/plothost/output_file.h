@@ -3,6 +3,9 @@
 // and renamed there on success; on failure (or when the program stops before) the temporary file
 // is removed, with the folders made for it.
 #pragma once
+#include <signal.h>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -21,8 +24,9 @@ class PendingFile {
   // Where to write meanwhile.
   const std::string& temporary() const { return temporary_; }
   const std::string& path() const { return path_; }
-  // Renames the temporary file to the final path; throws std::runtime_error when that fails or
-  // when the final path is no longer a place for a file (refuse_non_file).
+  // Gives the temporary file the mode of a finished file (finished_file_mode) and renames it to
+  // the final path; throws std::runtime_error when that fails or when the final path is no longer a
+  // place for a file (refuse_non_file).
   void commit();
   // Writes bytes to the temporary file (replacing what it holds); throws std::runtime_error.
   void write(const std::string& bytes);
@@ -67,5 +71,35 @@ void forget_pending(const std::string& path);
 // Removes everything pending now, the latest first; for the signal path, where destructors do not
 // run. Safe to call from a signal handler.
 void remove_pending_files_now();
+
+// Removes everything pending and ends the program at once with the status. Safe to call from a
+// signal handler.
+[[noreturn]] void stop_now(int status) noexcept;
+
+// Sets the process up for the rule above, once at the start while it runs one thread only:
+// - reads the umask, which a finished file's mode is made from;
+// - ignores SIGXFSZ, so that a write beyond the file-size limit fails (EFBIG) and is reported as
+//   any failed write is, instead of killing the program with its files left behind;
+// - SIGINT, SIGTERM and SIGHUP remove everything pending and end the program with 128 + the
+//   signal (install_stop_handlers). A plot takes SIGINT over for its cancel while it runs
+//   (install_interrupt_handler).
+void set_up_process();
+void install_stop_handlers();
+
+// The mode of a finished file: 0666 less the umask read by set_up_process (0644 before).
+mode_t finished_file_mode();
+
+// SIGINT, SIGTERM and SIGHUP are held back while it lives: for the moment between making a file or
+// folder and remembering it as pending, so that a stop cannot fall between the two.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace plothost

@@ -88,8 +88,8 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
       options.progress = true;
     } else if (a == "--interrupt-at-query") {
       if (!value(number)) return false;
-      options.interrupt_at_query = std::atoi(number.c_str());
-      if (options.interrupt_at_query < 1) return fault = "--interrupt-at-query needs a number from 1", false;
+      if (!parse_query_signal(number, options.query_signals.emplace_back()))
+        return fault = "--interrupt-at-query needs a number from 1, optionally with :INT, :TERM or :HUP", false;
     } else if (!a.empty() && a[0] == '-') {
       return fault = "unknown option " + a, false;
     } else {
@@ -131,7 +131,7 @@ int run_plot(const PlotOptions& options) {
   std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
   print_message_boxes();
   install_interrupt_handler();
-  interrupt_at_query(options.interrupt_at_query);
+  signal_at_queries(options.query_signals);
   refuse_non_file(output);
   ParentFolders folders(output);
   PendingFile file(output);
@@ -141,6 +141,7 @@ int run_plot(const PlotOptions& options) {
     PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
     outcome = run.run(plugin);
   }
+  install_stop_handlers();  // no cancel to ask for any more: Ctrl-C stops the pictures at once
   // A failed write is a failed plot, also when the driver went on as if nothing happened.
   const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
   if (failure.failed)
@@ -154,7 +155,15 @@ int run_plot(const PlotOptions& options) {
   file.commit();
   folders.keep();
   std::printf("output %s\n", output.c_str());
-  if (options.pictures || sample) write_pictures(output, sample);
+  const bool pictures = options.pictures || sample;
+  // The driver sends nothing for a page with nothing drawn: a plot of such pages succeeds with
+  // empty printer data, and there is no page to make a picture of.
+  if (fs::file_size(output) == 0) {
+    std::fprintf(stderr, "plothost: the driver printed no page (it prints nothing for an empty page): %s is empty%s\n",
+                 output.c_str(), pictures ? " and no picture is written" : "");
+    return 0;
+  }
+  if (pictures) write_pictures(output, sample);
   return 0;
 }
 

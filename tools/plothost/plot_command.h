@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config_file.h"
+#include "plot_status.h"
 
 namespace plothost {
 
@@ -16,7 +17,7 @@ struct PlotOptions {
   std::string language; // --language: the host's language folder name (default en)
   bool pictures = false;        // --png: a picture of each page beside the output
   bool progress = false;        // --progress: the progress line even when stderr is no terminal
-  int interrupt_at_query = 0;   // --interrupt-at-query N: Ctrl-C at the Nth cancel query
+  std::vector<QuerySignal> query_signals;  // --interrupt-at-query N[:SIGNAL], each one given
 };
 
 // The arguments after "plot" or "check" (which takes the two files and --plugin and --language
@@ -28,7 +29,8 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
 // build's default one.
 std::string plugin_path(const PlotOptions& options, const PlotConfig& config);
 
-// Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled.
+// Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled; 128 + the signal when
+// stopped at once by a second Ctrl-C, SIGTERM or SIGHUP.
 int run_plot(const PlotOptions& options);
 
 }  // namespace plothost

@@ -15,32 +15,55 @@ volatile std::sig_atomic_t interrupts_seen = 0;
 
 namespace {
 
-int interrupt_query = 0;
+std::vector<QuerySignal> query_signals;
 
 extern "C" void on_interrupt(int) {
   interrupts_seen = interrupts_seen + 1;
-  if (interrupts_seen > 1) {
-    remove_pending_files_now();
-    ::_exit(130);
-  }
+  if (interrupts_seen > 1) stop_now(128 + SIGINT);
 }
+
+struct SignalName {
+  const char* name;
+  int signal;
+};
+constexpr SignalName query_signal_names[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
 
 }  // namespace
 
 void install_interrupt_handler() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
+  // A stop signal does not break into the count; the stop handlers block SIGINT the same way.
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }
 
-void interrupt_at_query(int n) { interrupt_query = n; }
+bool parse_query_signal(const std::string& text, QuerySignal& out) {
+  const std::size_t colon = text.find(':');
+  const std::string number = text.substr(0, colon);
+  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  out.query = std::stoi(number);
+  out.signal = SIGINT;
+  if (out.query < 1) return false;
+  if (colon == std::string::npos) return true;
+  for (const SignalName& s : query_signal_names)
+    if (text.compare(colon + 1, std::string::npos, s.name) == 0) {
+      out.signal = s.signal;
+      return true;
+    }
+  return false;
+}
+
+void signal_at_queries(std::vector<QuerySignal> signals) { query_signals = std::move(signals); }
 
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;
-  if (cancel_queries() == interrupt_query) std::raise(SIGINT);
+  for (const QuerySignal& s : query_signals)
+    if (s.query == cancel_queries()) std::raise(s.signal);
   if (watcher_) watcher_();
   if (cancel_requested()) answer = 1;
   if (answer) cancel_answered_ = true;

@@ -1,9 +1,13 @@
 #include "run_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -21,13 +25,51 @@ std::string executable_folder() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
+namespace {
+
+// Writes all of the bytes; false with errno set when a write fails.
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Copies a file into a fresh one, not following links; false with errno set when it fails. The
+// system's reason is kept (a full disk, a file-size limit), which the library's copy may lose.
+bool copy_file(const char* from, const char* to) {
+  int in = ::open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info {};
+  int out = ::fstat(in, &info) == 0 ? ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0700) : -1;
+  bool copied = out >= 0;
+  static char buffer[1 << 16];
+  for (ssize_t n; copied && (n = ::read(in, buffer, sizeof buffer)) != 0;) copied = n > 0 && write_all(out, buffer, static_cast<std::size_t>(n));
+  if (out >= 0 && ::close(out) != 0) copied = false;
+  const int error = errno;
+  ::close(in);
+  errno = error;
+  return copied;
+}
+
+}  // namespace
+
 RunFolder::RunFolder(const std::string& modules) {
   previous_folder_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "plothost-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + fs::temp_directory_path().string());
-  path_ = pattern;
-  // A second Ctrl-C ends the program without destructors: the folder is removed from there too.
-  remember_pending(Pending::tree, path_);
+  // Absolute: the folder is removed from a signal handler too, while it is the current folder.
+  const fs::path temporary = fs::absolute(fs::temp_directory_path());
+  std::string pattern = (temporary / "plothost-XXXXXX").string();
+  {
+    StopSignalsHeld held;
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + temporary.string() + ": " + std::strerror(errno));
+    path_ = pattern;
+    // A second Ctrl-C, SIGTERM or SIGHUP ends the program without destructors: the folder is
+    // removed from there too.
+    remember_pending(Pending::tree, path_);
+  }
   try {
     fill(modules);
   } catch (...) {
@@ -38,11 +80,18 @@ RunFolder::RunFolder(const std::string& modules) {
 
 void RunFolder::fill(const std::string& modules) {
   fs::path drv = fs::path(path_) / "drv";
-  fs::create_directory(drv);
-  std::error_code error;
-  if (fs::is_directory(modules, error))
-    for (const fs::directory_entry& entry : fs::directory_iterator(modules))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), drv / entry.path().filename());
+  auto failed = [&drv](int error) {
+    return std::runtime_error("cannot copy the printer-output module set to " + drv.string() + ": " + std::strerror(error));
+  };
+  try {
+    fs::create_directory(drv);
+    std::error_code error;
+    if (fs::is_directory(modules, error))
+      for (const fs::directory_entry& entry : fs::directory_iterator(modules))
+        if (entry.is_regular_file() && !copy_file(entry.path().c_str(), (drv / entry.path().filename()).c_str())) throw failed(errno);
+  } catch (const fs::filesystem_error& e) {
+    throw failed(e.code().value());
+  }
   zwin::control::set_executable_path(zwin::from_utf8((fs::path(path_) / "plothost").string()));
   fs::current_path(path_);
 }
