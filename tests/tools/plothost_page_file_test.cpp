@@ -1,10 +1,11 @@
-// The page file's clip regions as plothost hands them to the device: regions shared between
-// primitives, and the dots printed, read off the pictures decoded from the printer data.
+// The page file's clip regions and dots as plothost hands them to the device: regions shared
+// between primitives, and the dots printed, read off the pictures decoded from the printer data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,97 @@ TEST_F(PlothostClipAndDots, ClippedDotsAreThoseInsideTheRegionInForce) {
         if (ink(picture, column, row) != expected[row][column] && ++wrong <= 5)
           ADD_FAILURE() << "dot " << column << " " << 113 - row << (expected[row][column] ? " missing" : " drawn");
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The pixels a dot prints, both ends included; none for a dot not printed.
+struct Pixels {
+  int first_column, first_row, last_column, last_row;
+};
+
+struct DotCase {
+  const char* where;
+  int x, y;
+  std::optional<Pixels> printed;
+};
+
+// Dots off the page at any resolution.
+const DotCase off_the_page[] = {
+    {"left of the page", -1, 50, std::nullopt},
+    {"below the page", 50, -1, std::nullopt},
+    {"far below", 100, -16000000, std::nullopt},
+    {"far left", -16000000, 50, std::nullopt},
+    {"far right", 16000000, 50, std::nullopt},
+    {"far above", 50, 16000000, std::nullopt},
+};
+
+// The dots at a resolution on and beyond the page's edges, with what they print; a marker dot
+// that makes each page print.
+struct DotTable {
+  int dpi;
+  int marker;
+  std::vector<DotCase> cases;
+};
+
+const DotTable dot_tables[] = {
+    // A dot is pixel (x, 113 - y); the window reaches a row below the picture and columns right of it.
+    {360, 80, {
+        {"bottom left, in the window's corner, below the picture", 0, 0, std::nullopt},
+        {"on the left edge", 0, 50, Pixels{0, 63, 0, 63}},
+        {"on the bottom row of the picture", 50, 1, Pixels{50, 112, 50, 112}},
+        {"on the top edge", 50, 113, Pixels{50, 0, 50, 0}},
+        {"above the page", 50, 114, std::nullopt},
+        {"on the picture's last column", 112, 50, Pixels{112, 63, 112, 63}},
+        {"right of the picture, on the window's right edge", 122, 50, std::nullopt},
+        {"right of the page", 123, 50, std::nullopt},
+    }},
+    // A dot's block has its top-left pixel at (x - 1, 225 - y), kept to the page: at least column 0
+    // and at most column 233 (the window's width less three), rows 0 to 224.
+    {720, 160, {
+        {"bottom left corner", 0, 0, Pixels{0, 224, 3, 226}},
+        {"on the left edge", 0, 50, Pixels{0, 175, 3, 178}},
+        {"on the bottom edge", 50, 0, Pixels{49, 224, 52, 226}},
+        {"on the top edge", 50, 227, Pixels{49, 0, 52, 3}},
+        {"above the page", 50, 228, std::nullopt},
+        {"near the right edge", 225, 50, Pixels{224, 175, 226, 178}},
+        {"right of the picture, on the window's right edge", 236, 50, std::nullopt},
+        {"right of the page", 237, 50, std::nullopt},
+    }},
+};
+
+bool in(const std::optional<Pixels>& p, int column, int row) {
+  return p && column >= p->first_column && column <= p->last_column && row >= p->first_row && row <= p->last_row;
+}
+
+// Only dots on the page (the window the host's fill is cut to, both edges included) reach the
+// device; at 720 dpi its dot action draws a block of 4 x 4 pixels, moved onto the page where it
+// would reach over an edge. Each dot is on a page of its own, after a page with the marker alone.
+TEST_F(PlothostClipAndDots, DotsOnAndOffEachEdge) {
+  for (const DotTable& table : dot_tables) {
+    SCOPED_TRACE(testing::Message() << table.dpi << " dpi");
+    std::vector<DotCase> cases = table.cases;
+    cases.insert(cases.end(), std::begin(off_the_page), std::end(off_the_page));
+    const std::string marker_dot = "dot " + std::to_string(table.marker) + " " + std::to_string(table.marker) + "\n";
+    std::string text = "page\n" + marker_dot;
+    for (const DotCase& c : cases) text += "page\n" + marker_dot + "dot " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+    const std::vector<kplx::decode::Picture> pictures = plot(small_page(table.dpi), text);
+    ASSERT_EQ(pictures.size(), cases.size() + 1);
+    const kplx::decode::Picture& marker = pictures[0];
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "dot " << cases[i].x << " " << cases[i].y << " " << cases[i].where);
+      const kplx::decode::Picture& picture = pictures[i + 1];
+      ASSERT_EQ(picture.width, marker.width);
+      ASSERT_EQ(picture.height, marker.height);
+      int wrong = 0;
+      for (int row = 0; row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+          const bool dot = in(cases[i].printed, column, row);
+          if (ink(picture, column, row) != (dot || ink(marker, column, row)) && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << column << " " << row << (dot ? " missing" : " printed");
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 

@@ -176,8 +176,10 @@ class PageDrawer {
     for (const std::string& fault : source.faults()) std::fprintf(stderr, "plothost: the image source: %s\n", fault.c_str());
   }
 
+  // The renderer hands the device only dots on the page, the window its fill is cut to.
   void draw_dot(const TV_Rendition& r, const Primitive& p) {
     const DevicePoint at = p.points[0];
+    if (!device_.current_options().drawing_window().contains(at.x, at.y)) return;
     const std::uint32_t color = p.dot_color.value_or(0);
     note(device_.call_standard_action<TV_Action_DCI_Dot>(r, dci(at), p.dot_color ? &color : nullptr), "dot");
   }
