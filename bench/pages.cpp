@@ -11,6 +11,7 @@
 
 namespace bench {
 
+using plothost::ClipRegion;
 using plothost::Contour;
 using plothost::DevicePoint;
 using plothost::Page;
@@ -67,7 +68,7 @@ class Drawing {
     page_.primitives.push_back(primitive(Primitive::Kind::polygon, pen, std::move(points)));
   }
   void clip(Contour contour) {
-    clip_ = contour.empty() ? nullptr : std::make_shared<const std::vector<Contour>>(1, std::move(contour));
+    clip_ = contour.empty() ? nullptr : std::make_shared<const ClipRegion>(std::move(contour));
   }
   Random& random() { return random_; }
   Page take() { return std::move(page_); }
@@ -85,7 +86,7 @@ class Drawing {
   int w_, h_;
   Random random_;
   Page page_;
-  std::shared_ptr<const std::vector<Contour>> clip_;
+  std::shared_ptr<const ClipRegion> clip_;
 };
 
 std::vector<DevicePoint> ring(DevicePoint centre, double radius, int corners, double turn) {
@@ -294,14 +295,14 @@ void write_postscript(const std::vector<Page>& pages, int width, int height, dou
   int pictures = 0;
   for (const Page& page : pages) {
     std::fprintf(f, "gsave %.6f dup scale\n", points_per_dot);
-    const std::vector<Contour>* clip = nullptr;
+    const ClipRegion* clip = nullptr;
     for (const Primitive& p : page.primitives) {
       if (p.style.clip.get() != clip) {
         if (clip) std::fputs("grestore\n", f);
         clip = p.style.clip.get();
         if (clip) {
           std::fputs("gsave newpath\n", f);
-          for (const Contour& c : *clip) path(f, c, true);
+          for (const Contour* c : clip->contours()) path(f, *c, true);
           std::fputs("clip newpath\n", f);
         }
       }

@@ -114,6 +114,12 @@ bool TV_Contour_Set_Data::inside_row(std::size_t slot, float x, float y) const {
   return inside;
 }
 
+TV_Drawing_Window TV_Renderer_Options::drawing_window() const {
+  if (window_size_.x <= 0 || window_size_.y <= 0) return {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
+  return {window_origin_.x, std::int64_t{window_origin_.x} + window_size_.x, window_origin_.y,
+          std::int64_t{window_origin_.y} + window_size_.y};
+}
+
 void TV_Option_Table::set(const TV_String& name, int value) {
   for (auto& row : rows_) {
     if (row.name == name) {

@@ -32,19 +32,10 @@ struct Scan_Window {
   std::int64_t u_low, u_high, v_low, v_high;
 };
 
-// The current options' window, origin to origin + size with both ends included, in scan terms; a
-// window of no size was never set and limits nothing beyond the 32-bit coordinates. The far end is
-// included on purpose (unlike the update rectangle of update_all, which ends one short): the device
-// draws on columns 0 to its width and rows 0 to its height, both ends included.
+// The current options' drawing window in scan terms.
 Scan_Window scan_window(TV_Renderer_Data& device, bool wide) {
-  const TV_Int_XY origin = device.current_options().window_origin();
-  const TV_Int_XY size = device.current_options().window_size();
-  std::int64_t x_low = INT32_MIN, x_high = INT32_MAX, y_low = INT32_MIN, y_high = INT32_MAX;
-  if (size.x > 0 && size.y > 0) {
-    x_low = origin.x, x_high = std::int64_t{origin.x} + size.x;
-    y_low = origin.y, y_high = std::int64_t{origin.y} + size.y;
-  }
-  return wide ? Scan_Window{x_low, x_high, y_low, y_high} : Scan_Window{y_low, y_high, x_low, x_high};
+  const TV_Drawing_Window w = device.current_options().drawing_window();
+  return wide ? Scan_Window{w.x_low, w.x_high, w.y_low, w.y_high} : Scan_Window{w.y_low, w.y_high, w.x_low, w.x_high};
 }
 
 // An edge that crosses the scan lines v_low <= v < v_high, with its crossing of the current line

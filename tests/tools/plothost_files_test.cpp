@@ -152,7 +152,7 @@ TEST(PlothostPageFile, PagesCarryPrimitivesWithTheStyleInForce) {
   EXPECT_EQ(first[1].dot_color.value_or(0), 0x00FF00u);
   EXPECT_EQ(first[2].kind, Primitive::Kind::polygon);
   ASSERT_TRUE(first[2].style.clip);
-  EXPECT_EQ(first[2].style.clip->size(), 2u);
+  EXPECT_EQ(first[2].style.clip->contour_count(), 2u);
   EXPECT_EQ(first[2].points.size(), 4u);
   EXPECT_EQ(first[3].kind, Primitive::Kind::line);
   EXPECT_FALSE(first[3].style.clip);

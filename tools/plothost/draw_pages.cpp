@@ -18,29 +18,47 @@ namespace {
 
 TV_DCI_Point dci(DevicePoint p) { return {p.x, p.y, 0}; }
 
-// The host's rendition of a primitive; it holds the clip contour while it is in use.
-class Rendition {
+// The host's contour set of the clip in force, kept from primitive to primitive: made once for a
+// region, and extended by the one contour of a `clip add` while nothing but this holds the set
+// (the device holds it only while an action runs). The set always has the region's contours in
+// the region's order.
+class HostClip {
  public:
-  explicit Rendition(const Style& style) {
-    if (style.clip) {
-      contours_ = new TV_Contour_Set_Data;
-      for (const Contour& contour : *style.clip) {
-        std::vector<TV_Point> points;
-        for (DevicePoint p : contour) points.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
-        contours_->add_contour(points);
-      }
+  // Null for no clip. The set stays valid until the next call.
+  TV_Contour_Set_Data* of(const std::shared_ptr<const ClipRegion>& region) {
+    if (!region) return nullptr;
+    if (region == region_) return set_.get();
+    if (set_ && region_ && region->before() == region_.get() && SPMP()->reference_count(set_.get()) == 1) {
+      add(region->added());
+    } else {
+      set_ = new TV_Contour_Set_Data;
+      for (const Contour* contour : region->contours()) add(*contour);
     }
-    rendition_.clip_contour = contours_.get();
-    rendition_.color = style.color;
-    rendition_.color_index = style.color_index;
-    rendition_.width_factor = style.width_factor;
+    region_ = region;
+    return set_.get();
   }
-  const TV_Rendition& get() const { return rendition_; }
 
  private:
-  TV_Smart_Pointer<TV_Contour_Set_Data> contours_;
-  TV_Rendition rendition_;
+  void add(const Contour& contour) {
+    points_.clear();
+    for (DevicePoint p : contour) points_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
+    set_->add_contour(points_);
+  }
+
+  std::shared_ptr<const ClipRegion> region_;  // held, so that no other region can take its address
+  TV_Smart_Pointer<TV_Contour_Set_Data> set_;
+  std::vector<TV_Point> points_;
 };
+
+// The host's rendition of a primitive's style with its clip's contour set.
+TV_Rendition rendition_of(const Style& style, TV_Contour_Set_Data* clip) {
+  TV_Rendition rendition;
+  rendition.clip_contour = clip;
+  rendition.color = style.color;
+  rendition.color_index = style.color_index;
+  rendition.width_factor = style.width_factor;
+  return rendition;
+}
 
 // Bytes 0 and 2 of every four change places, a 32-bit word at a time (the loop runs on vectors).
 void swap_red_and_blue(std::vector<std::uint8_t>& strip) {
@@ -99,14 +117,11 @@ class PageDrawer {
   explicit PageDrawer(TV_Renderer_Data& device) : device_(device) {}
 
   void draw(const Primitive& p) {
-    Rendition rendition(p.style);
-    const TV_Rendition& r = rendition.get();
+    const TV_Rendition r = rendition_of(p.style, clip_.of(p.style.clip));
     switch (p.kind) {
-      case Primitive::Kind::dot: {
-        std::uint32_t color = p.dot_color.value_or(0);
-        note(device_.call_standard_action<TV_Action_DCI_Dot>(r, dci(p.points[0]), p.dot_color ? &color : nullptr), "dot");
+      case Primitive::Kind::dot:
+        draw_dot(r, p);
         break;
-      }
       case Primitive::Kind::polygon:
         for (const Triangle& t : triangulate(p.points)) polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
         break;
@@ -161,6 +176,14 @@ class PageDrawer {
     for (const std::string& fault : source.faults()) std::fprintf(stderr, "plothost: the image source: %s\n", fault.c_str());
   }
 
+  // The renderer hands the device only dots on the page, the window its fill is cut to.
+  void draw_dot(const TV_Rendition& r, const Primitive& p) {
+    const DevicePoint at = p.points[0];
+    if (!device_.current_options().drawing_window().contains(at.x, at.y)) return;
+    const std::uint32_t color = p.dot_color.value_or(0);
+    note(device_.call_standard_action<TV_Action_DCI_Dot>(r, dci(at), p.dot_color ? &color : nullptr), "dot");
+  }
+
   void polytriangle(const TV_Rendition& r, const std::vector<TV_DCI_Point>& points) {
     note(device_.call_standard_action<TV_Action_DCI_Polytriangle>(r, static_cast<int>(points.size()), points.data()),
          "polytriangle");
@@ -171,6 +194,7 @@ class PageDrawer {
   }
 
   TV_Renderer_Data& device_;
+  HostClip clip_;
   std::set<std::string> skipped_;
 };
 

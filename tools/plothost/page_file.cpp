@@ -2,8 +2,27 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace plothost {
+
+ClipRegion::ClipRegion(Contour added, std::shared_ptr<const ClipRegion> before)
+    : before_(std::move(before)), added_(std::move(added)), count_(before_ ? before_->count_ + 1 : 1) {}
+
+// Each region holds the one before it. Let go of in the ordinary way, a long chain would end one
+// destructor inside the next, as deep as the chain is long; the regions that nothing else holds
+// are unlinked one at a time instead, each with nothing before it when it goes.
+ClipRegion::~ClipRegion() {
+  std::shared_ptr<const ClipRegion> next = std::move(before_);
+  while (next && next.use_count() == 1) next = std::move(next->before_);
+}
+
+std::vector<const Contour*> ClipRegion::contours() const {
+  std::vector<const Contour*> all(count_);
+  const ClipRegion* region = this;
+  for (std::size_t i = count_; i-- > 0; region = region->before()) all[i] = &region->added_;
+  return all;
+}
 
 namespace {
 
@@ -73,14 +92,13 @@ class PageReader {
       style_.clip = nullptr;
       return;
     }
-    auto contours = std::make_shared<std::vector<Contour>>();
+    std::shared_ptr<const ClipRegion> before;
     if (first && first->text == "add") {
       in.word("add");
       if (!style_.clip) in.fail(*first, "\"clip add\" without a clip in force");
-      *contours = *style_.clip;
+      before = style_.clip;
     }
-    contours->push_back(read_points(in, 3, "a clip contour"));
-    style_.clip = contours;
+    style_.clip = std::make_shared<const ClipRegion>(read_points(in, 3, "a clip contour"), std::move(before));
   }
 
   void read_primitive(const Word& command, WordReader& in) {

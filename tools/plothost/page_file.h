@@ -20,12 +20,39 @@ struct DevicePoint {
 
 using Contour = std::vector<DevicePoint>;
 
+// A clip region: closed contours, in the order the page file gives them. A region never changes
+// once made, and primitives share it. `clip add` makes a new region that holds the one in force
+// and adds one contour to it, so each contour is kept once, however many primitives it clips and
+// however many contours are added after it.
+class ClipRegion {
+ public:
+  // The contours of `before` (none when null), then `added`.
+  explicit ClipRegion(Contour added, std::shared_ptr<const ClipRegion> before = nullptr);
+  ~ClipRegion();
+  ClipRegion(const ClipRegion&) = delete;
+  ClipRegion& operator=(const ClipRegion&) = delete;
+
+  // The region this one adds a contour to; null for a region of one contour.
+  const ClipRegion* before() const { return before_.get(); }
+  // The contour this region adds, its last.
+  const Contour& added() const { return added_; }
+  std::size_t contour_count() const { return count_; }
+  // Every contour, first to last.
+  std::vector<const Contour*> contours() const;
+
+ private:
+  // Mutable only for the destructor, which unlinks a chain of regions held by nothing else.
+  mutable std::shared_ptr<const ClipRegion> before_;
+  Contour added_;
+  std::size_t count_;
+};
+
 // The attributes in force for a primitive; the host's rendition carries them.
 struct Style {
   std::uint32_t color = 0xFF000000;  // host colour 0xAARRGGBB: byte 0 blue, 1 green, 2 red, 3 alpha
   std::uint32_t color_index = 0;
   float width_factor = 0.0f;
-  std::shared_ptr<const std::vector<Contour>> clip;  // null: nothing clipped
+  std::shared_ptr<const ClipRegion> clip;  // null: nothing clipped
 };
 
 struct Primitive {

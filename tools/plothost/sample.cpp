@@ -80,7 +80,7 @@ class Chart {
     page_.primitives.push_back(std::move(p));
   }
   void clip(std::vector<DevicePoint> contour) {
-    clip_ = contour.empty() ? nullptr : std::make_shared<const std::vector<Contour>>(1, std::move(contour));
+    clip_ = contour.empty() ? nullptr : std::make_shared<const ClipRegion>(std::move(contour));
   }
   std::vector<DevicePoint> regular(double cx, double cy, double radius, int corners, double inner = 0) const {
     std::vector<DevicePoint> points;
@@ -98,7 +98,7 @@ class Chart {
  private:
   int w_, h_;
   Page page_;
-  std::shared_ptr<const std::vector<Contour>> clip_;
+  std::shared_ptr<const ClipRegion> clip_;
 };
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The option records of the host's renderer and plotter devices.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "tovik/tv_palette.h"
 #include "tovik/tv_types.h"
+
+// The columns and rows the renderer draws on, both ends included.
+struct TV_Drawing_Window {
+  std::int64_t x_low, x_high, y_low, y_high;
+  bool contains(std::int64_t x, std::int64_t y) const { return x >= x_low && x <= x_high && y >= y_low && y <= y_high; }
+};
 
 // How the renderer draws for a device. Each device has two: the device's own record (what it
 // offers) and the current record (what the renderer draws with).
@@ -17,6 +24,11 @@ class TV_Renderer_Options {
   TV_Int_XY window_origin() const { return window_origin_; }
   void set_window_size(TV_Int_XY size) { window_size_ = size; }
   TV_Int_XY window_size() const { return window_size_; }
+  // The window from its origin to origin + size, the far end included on purpose (unlike the
+  // update rectangle of update_all, which ends one short): the device draws on columns 0 to its
+  // width and rows 0 to its height, both ends included. A window of no size was never set and
+  // limits nothing beyond the 32-bit coordinates.
+  TV_Drawing_Window drawing_window() const;
   void set_pattern_scale(float scale) { pattern_scale_ = scale; }
   float pattern_scale() const { return pattern_scale_; }
   void set_color_system(TV_Color_System system) { color_system_ = system; }
