@@ -113,7 +113,7 @@ TEST_F(PlothostClipAndDots, ClipAddCostsMemoryInProportionToTheFile) {
   const unsigned long limit = 256ul << 20;
   const ProcessResult checked = run({"check", "c.conf", "p.pages"}, limit);
   EXPECT_EQ(checked.status, 0) << checked.err;
-  EXPECT_NE(checked.out.find("1 pages, 10000 primitives"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("1 page, 10000 primitives"), std::string::npos) << checked.out;
   const ProcessResult plotted = run({"plot", "c.conf", "p.pages", "-o", "out.prn"}, limit);
   EXPECT_EQ(plotted.status, 0) << plotted.err;
 }
