@@ -312,14 +312,15 @@ long pbm_side(std::istream& in, const std::string& path, const char* what) {
   if (c == EOF || !std::isdigit(c)) throw std::runtime_error(path + ": PBM " + what + " cut short or not a number");
   std::string digits(1, static_cast<char>(c));
   while (std::isdigit(in.peek())) digits += static_cast<char>(in.get());
-  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-  constexpr std::size_t shown = 24;
-  if (digits.size() - first > 9) {
-    const std::string number = digits.size() > shown ? digits.substr(0, shown) + "... (" + std::to_string(digits.size()) + " digits)" : digits;
-    throw std::runtime_error(path + ": PBM " + what + " " + number + " is too long a number; a side is 1 to " +
+  const std::string number = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (number.size() > 9) {
+    constexpr std::size_t shown = 24;
+    const std::string written =
+        number.size() > shown ? number.substr(0, shown) + "... (" + std::to_string(number.size()) + " digits)" : number;
+    throw std::runtime_error(path + ": PBM " + what + " " + written + " is too long a number; a side is 1 to " +
                              std::to_string(image_side_limit));
   }
-  return std::stol(digits.substr(first));
+  return std::stol(number);
 }
 
 }  // namespace
