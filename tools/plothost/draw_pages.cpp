@@ -126,10 +126,15 @@ void to_host_order(std::vector<std::uint8_t>& strip) {
   }
 }
 
-// A strip of the on-page part of a picture as the host hands it over, count rows from its row
-// first on. The whole rows are read into rows, the part's columns of them copied into strip.
-TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int first, int count,
-                            std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& strip) {
+// Copies count rows of the on-page part of a picture, from its row first on, to strip; gives their
+// row bytes. A part narrower than the picture takes its whole rows through rows first.
+int copy_part_rows(const RasterImage& image, const PagePart& part, int first, int count, std::vector<std::uint8_t>& rows,
+                   std::vector<std::uint8_t>& strip) {
+  if (part.width == image.width) {
+    strip.resize(static_cast<std::size_t>(count) * image.row_bytes);
+    image.copy_rows(part.row + first, count, strip.data());
+    return image.row_bytes;
+  }
   const int row_bytes = row_bytes_of(image, part.width);
   rows.resize(static_cast<std::size_t>(count) * image.row_bytes);
   image.copy_rows(part.row + first, count, rows.data());
@@ -137,6 +142,14 @@ TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int 
   for (int k = 0; k < count; ++k)
     copy_columns(image, rows.data() + static_cast<std::size_t>(k) * image.row_bytes, part.column, part.width,
                  strip.data() + static_cast<std::size_t>(k) * row_bytes);
+  return row_bytes;
+}
+
+// A strip of the on-page part of a picture as the host hands it over, count rows from its row
+// first on.
+TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int first, int count,
+                            std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& strip) {
+  const int row_bytes = copy_part_rows(image, part, first, count, rows, strip);
   TV_Shared_Image shared;
   shared.width = part.width;
   shared.height = count;

@@ -62,8 +62,8 @@ std::string chunk_name(const unsigned char* type) {
 // Walks the chunks after the signature up to IEND: each must lie within the file, so a chunk that
 // declares more bytes than the file holds is refused before anything is read or allocated for it.
 void check_chunks(std::FILE* file, const std::string& path) {
-  if (std::fseek(file, 0, SEEK_END) != 0) throw std::runtime_error(path + ": cannot be read");
-  const long size = std::ftell(file);
+  const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+  if (size < 0) throw std::runtime_error(path + ": cannot be read");
   long at = 8;
   unsigned char header[8];
   while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
@@ -193,6 +193,7 @@ std::unique_ptr<PngPass> open_png(const std::string& path, RasterImage& image) {
   return pass;
 }
 
+// Notes whether the row holds a transparent pixel.
 void note_transparency(RasterImage& image, const std::uint8_t* row) {
   if (image.kind == RasterImage::Kind::bitonal) return;
   for (int x = 0; x < image.width && !image.has_transparent; ++x) image.has_transparent = is_transparent(image, row, x);
