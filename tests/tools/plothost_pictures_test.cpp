@@ -1,13 +1,20 @@
 // Pictures of any size: the images a page file names, and the pictures of printed pages.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <array>
+#include <functional>
 
 #include "image_file.h"
+#include "kplx/decode.h"
 #include "kplx/stream.h"
 #include "run_process.h"
+#include "test_support/sanitizer.h"
 
 namespace {
 
 using test_support::TempDir;
+using tools_test::ProcessResult;
 using tools_test::run_plothost;
 
 void append_big_endian(std::string& out, std::uint32_t value) {
@@ -35,6 +42,244 @@ std::string png_header_only(std::uint32_t width, std::uint32_t height, char colo
   return png;
 }
 
+// A PNG of width x height pixels of the colour type and bit depth whose rows (without their filter
+// byte) are given, with chunks placed before its pixel data.
+std::string png_of(std::uint32_t width, std::uint32_t height, int depth, int colour_type,
+                   const std::vector<std::string>& rows, const std::vector<std::pair<std::string, std::string>>& chunks = {}) {
+  std::string ihdr;
+  for (std::uint32_t v : {width, height}) append_big_endian(ihdr, v);
+  ihdr += std::string{static_cast<char>(depth), static_cast<char>(colour_type), 0, 0, 0};
+  std::string raw;
+  for (const std::string& row : rows) raw += '\0' + row;
+  std::string packed(compressBound(raw.size()), '\0');
+  uLongf packed_size = packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+  packed.resize(packed_size);
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  append_chunk(png, "IHDR", ihdr);
+  for (const auto& [type, data] : chunks) append_chunk(png, type, data);
+  append_chunk(png, "IDAT", packed);
+  append_chunk(png, "IEND", "");
+  return png;
+}
+
+std::string bytes_of(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+// Which pixels of a picture are transparent is read from the file as its kind gives it: alpha 0 of
+// an alpha channel (at 16 bits the high byte counts), the colour a grey or RGB picture's
+// transparency chunk names, a palette entry its transparency makes alpha 0. A partly transparent
+// pixel is opaque. Both readers, whole and rows on demand, find the same.
+TEST(PlothostPictures, TransparentPixelsAreReadAsTheFileGivesThem) {
+  using Kind = plothost::RasterImage::Kind;
+  struct Case {
+    const char* name;
+    std::string png;
+    Kind kind;
+    std::vector<bool> transparent;  // of the pixels of the one row
+  };
+  const Case cases[] = {
+      {"rgba", png_of(3, 1, 8, 6, {bytes_of({9, 9, 9, 0, 9, 9, 9, 1, 9, 9, 9, 255})}), Kind::rgba, {true, false, false}},
+      {"grey-alpha", png_of(2, 1, 8, 4, {bytes_of({10, 0, 10, 255})}), Kind::rgba, {true, false}},
+      {"rgba-16", png_of(3, 1, 16, 6, {bytes_of({1, 2, 3, 4, 5, 6, 0, 0xFF, 1, 2, 3, 4, 5, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF})}),
+       Kind::rgba, {true, false, false}},
+      {"grey-16-trns", png_of(2, 1, 16, 0, {bytes_of({0x12, 0x34, 0x12, 0x35})}, {{"tRNS", bytes_of({0x12, 0x34})}}),
+       Kind::rgba, {true, false}},
+      {"rgb-trns", png_of(2, 1, 8, 2, {bytes_of({1, 2, 3, 1, 2, 4})}, {{"tRNS", bytes_of({0, 1, 0, 2, 0, 3})}}), Kind::rgba,
+       {true, false}},
+      {"one-bit-grey-trns", png_of(2, 1, 1, 0, {bytes_of({0x80})}, {{"tRNS", bytes_of({0, 0})}}), Kind::rgba, {false, true}},
+      {"palette-trns",
+       png_of(4, 1, 8, 3, {bytes_of({1, 2, 0, 3})}, {{"PLTE", bytes_of({0, 0, 0, 50, 50, 50, 99, 99, 99, 7, 7, 7})},
+                                                      {"tRNS", bytes_of({255, 0, 128})}}),
+       Kind::index, {true, false, false, false}},
+      {"opaque", png_of(2, 1, 8, 6, {bytes_of({0, 0, 0, 1, 42, 78, 87, 255})}), Kind::rgba, {false, false}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / (std::string(c.name) + ".png")).string();
+    test_support::write_file(path, c.png);
+    for (const plothost::RasterImage& image : {plothost::read_png(path), plothost::read_image(path)}) {
+      ASSERT_EQ(image.kind, c.kind);
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(image.row_bytes));
+      image.copy_rows(0, 1, row.data());
+      std::vector<bool> found;
+      for (int x = 0; x < image.width; ++x) found.push_back(plothost::is_transparent(image, row.data(), x));
+      EXPECT_EQ(found, c.transparent);
+      EXPECT_EQ(image.has_transparent, std::find(found.begin(), found.end(), true) != found.end());
+    }
+  }
+}
+
+// A page of 20 x 10 mm at 360 dpi: 283 columns are sent, 142 rows. A device point (x, y) is
+// printed at column x, row 142 - y.
+constexpr const char* small_page = "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 10\nresolution = 360\n";
+constexpr int page_width = 283;
+constexpr int page_height = 142;
+
+using Colour = std::array<std::uint8_t, 4>;
+constexpr Colour white = {255, 255, 255, 255};
+constexpr Colour black = {0, 0, 0, 255};
+
+// Plots the pages with the colour setting (and what follows it in the configuration) in the folder
+// and gives the printed pages in their order.
+std::vector<kplx::decode::Page> plot_pages(const TempDir& dir, const std::string& colour, const std::string& pages) {
+  test_support::write_file(dir / "c.conf", std::string(small_page) + "color = " + colour + "\n");
+  test_support::write_file(dir / "p.pages", pages);
+  ProcessResult result = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  kplx::decode::Stream stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out.prn")));
+  EXPECT_TRUE(stream.ok()) << stream.error;
+  std::vector<kplx::decode::Page> printed;  // the driver makes each page a job of its own
+  for (kplx::decode::Job& job : stream.jobs) printed.insert(printed.end(), job.pages.begin(), job.pages.end());
+  return printed;
+}
+
+// A picture of 20 x 20 whose left half is red and whose right half is transparent, over a black
+// square of 60 x 60. As a shared image its transparent half shows the square beneath, on every
+// colour system; as an image it is white (paper), as the image actions write every pixel. A
+// palette picture's transparent index shows the square as well.
+TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
+  TempDir dir;
+  std::string rgba;
+  for (int k = 0; k < 20; ++k)
+    for (int c = 0; c < 20; ++c) rgba += c < 10 ? bytes_of({200, 30, 30, 255}) : bytes_of({0, 0, 0, 0});
+  plothost::write_png((dir / "half.png").string(), 20, 20, std::vector<std::uint8_t>(rgba.begin(), rgba.end()));
+  // The same halves of a palette picture: index 200 on the left, 1 on the right, which the
+  // palette's transparency makes transparent.
+  const std::string palette_row = std::string(10, '\xC8') + std::string(10, '\x01');
+  test_support::write_file(dir / "half-palette.png",
+                           png_of(20, 20, 8, 3, std::vector<std::string>(20, palette_row),
+                                  {{"PLTE", std::string(30, '\x7F')}, {"tRNS", bytes_of({255, 0})}}));
+  // The square from (80, 40) to (140, 100); the picture's top-left at (100, 80) for either road.
+  const std::string square = "  color 0xFF000000\n  index 1\n  polygon 80 40  140 40  140 100  80 100\n";
+  const std::string pages = "page\n" + square + "  shared 100 80 half.png\npage\n" + square + "  image 100 80 half.png\n" +
+                            "page\n" + square + "  shared 100 80 half-palette.png\n";
+  struct Case {
+    const char* colour;
+    Colour red;  // as the device prints the picture's red
+  };
+  const Case cases[] = {
+      {"\"True Color\"", {200, 30, 30, 255}},
+      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {204, 51, 51, 255}},
+      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {}},  // the two roads differ on colours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    const std::vector<kplx::decode::Page> printed = plot_pages(dir, c.colour, pages);
+    ASSERT_EQ(printed.size(), 3u);
+    const auto at = [&](int page, int x, int y) { return printed[static_cast<std::size_t>(page)].picture.at(x, page_height - y); };
+    EXPECT_EQ(at(0, 90, 70), black);  // the square beside the picture
+    for (int page : {0, 1}) {
+      SCOPED_TRACE(page == 0 ? "shared" : "image");
+      if (c.red != Colour{}) {
+        EXPECT_EQ(at(page, 105, 70), c.red);
+      }
+      EXPECT_EQ(at(page, 110, 70), page == 0 ? black : white);  // the transparent half
+      EXPECT_EQ(at(page, 119, 61), page == 0 ? black : white);
+    }
+    EXPECT_NE(at(2, 105, 70), at(2, 110, 70));  // the palette picture's index 200, and the square
+    EXPECT_EQ(at(2, 110, 70), black);
+  }
+}
+
+// A picture is cut to the page before the host hands it over, so the device, which drops an image
+// strip whose top-left pixel lies off the page, draws every pixel on the page by either road: the
+// same pixels as image and as shared image, at placements across each edge and corner, exactly on
+// the edges and fully off the page. Tried with an RGB picture in true colour, and with a bitonal
+// picture (cut at columns that are no whole byte) on a black-and-white device. A dot on every page
+// has the driver print it: it prints no page on which nothing was drawn.
+TEST(PlothostPictures, ImageAndSharedDrawThePictureCutToThePage) {
+  struct Road {
+    const char* name;
+    const char* colour;
+    const char* file;
+    int width, height;
+    std::function<Colour(int c, int k)> colour_at;  // of pixel (c, k), rows from the top down
+  };
+  const Road roads[] = {
+      {"rgb", "\"True Color\"", "p.png", 24, 16,
+       [](int c, int k) { return Colour{static_cast<std::uint8_t>(40 + 8 * c), static_cast<std::uint8_t>(40 + 8 * k), 100, 255}; }},
+      {"bitonal", "Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", "p.pbm", 21, 13,
+       [](int c, int k) { return (c * 7 + k * 3) % 5 < 2 ? black : white; }},
+  };
+  struct Placement {
+    const char* name;
+    int x, y;  // of the top-left pixel
+  };
+  const int w = 24, h = 16;  // the larger picture's size: off the page by it, the smaller one is too
+  const Placement placements[] = {
+      {"inside", 100, 80},
+      {"across the left edge", -10, 80},
+      {"across the right edge", page_width - 10, 80},
+      {"across the top edge", 100, page_height + 5},
+      {"across the bottom edge", 100, 8},
+      {"across the top-left corner", -11, page_height + 5},
+      {"across the top-right corner", page_width - 10, page_height + 5},
+      {"across the bottom-left corner", -13, 8},
+      {"across the bottom-right corner", page_width - 10, 8},
+      {"on the top-left corner", 0, page_height},
+      {"one beyond the top-left corner", -1, page_height + 1},
+      {"on the bottom-right corner", page_width - w, h},
+      {"off the left", -w, 80},
+      {"off the right", page_width + 5, 80},
+      {"off the top", 100, page_height + h + 1},
+      {"off the bottom", 100, -1},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    TempDir dir;
+    if (road.file == std::string("p.png")) {
+      std::vector<std::uint8_t> rgba;
+      for (int k = 0; k < road.height; ++k)
+        for (int c = 0; c < road.width; ++c) {
+          const Colour pixel = road.colour_at(c, k);
+          rgba.insert(rgba.end(), pixel.begin(), pixel.end());
+        }
+      plothost::write_png((dir / road.file).string(), road.width, road.height, rgba);
+    } else {
+      std::string pbm = "P4 " + std::to_string(road.width) + " " + std::to_string(road.height) + "\n";
+      for (int k = 0; k < road.height; ++k)
+        for (int byte = 0; byte < (road.width + 7) / 8; ++byte) {
+          int bits = 0;
+          for (int c = byte * 8; c < std::min(byte * 8 + 8, road.width); ++c)
+            if (road.colour_at(c, k) == black) bits |= 0x80 >> (c % 8);
+          pbm += static_cast<char>(bits);
+        }
+      test_support::write_file(dir / road.file, pbm);
+    }
+    std::string pages;
+    for (const Placement& at : placements)
+      for (const char* command : {"image", "shared"})
+        pages += "page\n  dot 200 40 0xFF000000\n  " + std::string(command) + " " + std::to_string(at.x) + " " +
+                 std::to_string(at.y) + " " + road.file + "\n";
+    const std::vector<kplx::decode::Page> printed = plot_pages(dir, road.colour, pages);
+    ASSERT_EQ(printed.size(), 2 * std::size(placements));
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      const Placement& at = placements[i / 2];
+      SCOPED_TRACE(std::string(at.name) + (i % 2 ? ", shared" : ", image"));
+      const kplx::decode::Picture& picture = printed[i].picture;
+      ASSERT_EQ(picture.width, page_width);
+      ASSERT_EQ(picture.height, page_height);
+      int wrong = 0;
+      for (int row = 0; row < page_height; ++row)
+        for (int column = 0; column < page_width; ++column) {
+          const int c = column - at.x, k = at.y - (page_height - row);
+          const bool on_picture = c >= 0 && c < road.width && k >= 0 && k < road.height;
+          const bool on_mark = column == 200 && row == page_height - 40;
+          const Colour want = on_picture ? road.colour_at(c, k) : on_mark ? black : white;
+          if (picture.at(column, row) != want && ++wrong <= 3)
+            ADD_FAILURE() << "column " << column << ", row " << row << (on_picture ? ": a pixel of the picture" : ": not");
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // A picture's size is checked from its header against the budget before any of it is kept, and a
 // picture beyond it is a fault of the page file at the image's place.
 TEST(PlothostPictures, AnImageBeyondTheBudgetIsAFaultAtItsPlace) {
@@ -48,6 +293,46 @@ TEST(PlothostPictures, AnImageBeyondTheBudgetIsAFaultAtItsPlace) {
             std::string::npos) << result.err;
 }
 
+
+// A file whose header claims more than it holds is refused at its place in the page file with what
+// is wrong, before anything is allocated for the claim: PNG chunks besides the picture's own that
+// declare 2 GiB in a file of a few dozen bytes, and PBM sides too long to be a number of any side.
+// Where the sanitizer allows it, under an address-space limit that such a claim would pass.
+TEST(PlothostPictures, AHeaderThatClaimsTooMuchIsAFaultAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const auto chunk_claiming_2_gib = [](const char* type) {
+    std::string png = png_header_only(1, 1, 0).substr(0, 33);  // the signature and IHDR
+    append_big_endian(png, 0x7FFFFFFF);
+    return png + type + "text";
+  };
+  const std::string two_gib_left_nothing = " declares 2147483647 bytes, more than the 0 left in the file";
+  const Case cases[] = {
+      {"text.png", chunk_claiming_2_gib("tEXt"), "text.png: its tEXt chunk at byte 33" + two_gib_left_nothing},
+      {"ztext.png", chunk_claiming_2_gib("zTXt"), "ztext.png: its zTXt chunk at byte 33" + two_gib_left_nothing},
+      {"itext.png", chunk_claiming_2_gib("iTXt"), "itext.png: its iTXt chunk at byte 33" + two_gib_left_nothing},
+      {"palette.png", chunk_claiming_2_gib("sPLT"), "palette.png: its sPLT chunk at byte 33" + two_gib_left_nothing},
+      {"wide.pbm", "P1 99999999999999999999999 2\n",
+       "wide.pbm: PBM width 99999999999999999999999 is too long a number; a side is 1 to 32768"},
+      {"high.pbm", "P4 8 000000123456789012345678901234567890\n",
+       "high.pbm: PBM height 123456789012345678901234... (30 digits) is too long a number; a side is 1 to 32768"},
+  };
+  TempDir dir;
+  tools_test::ChildSetup setup;
+  setup.address_space = test_support::under_address_sanitizer ? 0 : 512ul << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir / c.name, c.bytes);
+    test_support::write_file(dir / "p.pages", std::string("page\n  dot 1 1\n  image 0 10  ") + c.name + "\n");
+    ProcessResult result =
+        run_plothost({"check", test_support::source_path("examples/rgb-roll.conf").string(), "p.pages"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: p.pages:3:15: " + c.message + "\n");
+  }
+}
 
 // The largest shipped example, a 594 x 841 mm page at 720 dpi (16,838 x 23,839 pixels), gets a
 // picture made smaller by a whole factor, which the program says, and which keeps the colours.

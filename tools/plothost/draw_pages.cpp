@@ -1,7 +1,9 @@
 #include "draw_pages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -60,30 +62,107 @@ TV_Rendition rendition_of(const Style& style, TV_Contour_Set_Data* clip) {
   return rendition;
 }
 
-// Bytes 0 and 2 of every four change places, a 32-bit word at a time (the loop runs on vectors).
-void swap_red_and_blue(std::vector<std::uint8_t>& strip) {
+// The part of a picture that lies on the page: its first column and row, its size, and the device
+// point of its top-left pixel. Picture pixel (c, k) lies at (x + c, y - k) from the top-left (x, y).
+struct PagePart {
+  int column = 0;
+  int row = 0;
+  int width = 0;
+  int height = 0;
+  DevicePoint top_left;
+};
+
+// None when no pixel of the picture lies on the page.
+std::optional<PagePart> page_part(const RasterImage& image, DevicePoint top_left, const TV_Drawing_Window& page) {
+  const std::int64_t first_column = std::max<std::int64_t>(0, page.x_low - top_left.x);
+  const std::int64_t last_column = std::min<std::int64_t>(image.width - 1, page.x_high - top_left.x);
+  const std::int64_t first_row = std::max<std::int64_t>(0, top_left.y - page.y_high);
+  const std::int64_t last_row = std::min<std::int64_t>(image.height - 1, top_left.y - page.y_low);
+  if (first_column > last_column || first_row > last_row) return std::nullopt;
+  PagePart part;
+  part.column = static_cast<int>(first_column);
+  part.row = static_cast<int>(first_row);
+  part.width = static_cast<int>(last_column - first_column + 1);
+  part.height = static_cast<int>(last_row - first_row + 1);
+  part.top_left = {static_cast<std::int32_t>(top_left.x + first_column), static_cast<std::int32_t>(top_left.y - first_row)};
+  return part;
+}
+
+// Bytes of a row of width pixels of the picture's kind.
+int row_bytes_of(const RasterImage& image, int width) {
+  switch (image.kind) {
+    case RasterImage::Kind::rgba: return width * 4;
+    case RasterImage::Kind::index: return width;
+    case RasterImage::Kind::bitonal: return (width + 7) / 8;
+  }
+  return 0;
+}
+
+// Copies width pixels of a row from the column on to out; bitonal rows move to start on a byte,
+// with the bits past the last pixel clear.
+void copy_columns(const RasterImage& image, const std::uint8_t* row, int column, int width, std::uint8_t* out) {
+  if (image.kind != RasterImage::Kind::bitonal) {
+    const int pixel_bytes = image.kind == RasterImage::Kind::rgba ? 4 : 1;
+    std::memcpy(out, row + static_cast<std::size_t>(column) * pixel_bytes, static_cast<std::size_t>(width) * pixel_bytes);
+    return;
+  }
+  const int shift = column % 8;
+  const std::uint8_t* in = row + column / 8;
+  const int in_bytes = image.row_bytes - column / 8;
+  const int out_bytes = row_bytes_of(image, width);
+  for (int i = 0; i < out_bytes; ++i) {
+    const unsigned next = i + 1 < in_bytes ? in[i + 1] : 0;
+    out[i] = static_cast<std::uint8_t>(((unsigned{in[i]} << 8 | next) << shift) >> 8);
+  }
+  if (width % 8) out[out_bytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+}
+
+// The picture's RGBA pixels in the host's order, blue, green, red, alpha: bytes 0 and 2 of every
+// four change places, a 32-bit word at a time (the loop runs on vectors). A transparent pixel
+// (alpha 0) becomes white, still of alpha 0: the image actions write every pixel of their
+// rectangle, so the page shows paper there.
+void to_host_order(std::vector<std::uint8_t>& strip) {
   for (std::size_t i = 0; i + 3 < strip.size(); i += 4) {
     std::uint32_t p;
     std::memcpy(&p, strip.data() + i, 4);
-    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+    p = (p >> 24) == 0 ? 0x00FFFFFFu : (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
     std::memcpy(strip.data() + i, &p, 4);
   }
 }
 
-// A strip of an image as the host hands it over. The host's four-byte pixels are its colours in
-// memory (blue, green, red, alpha), so the picture's red and blue change places in the strip.
-TV_Shared_Image shared_strip(const RasterImage& image, int first_row, int rows, std::vector<std::uint8_t>& strip) {
-  strip.resize(static_cast<std::size_t>(rows) * image.row_bytes);
-  image.copy_rows(first_row, rows, strip.data());
+// Copies count rows of the on-page part of a picture, from its row first on, to strip; gives their
+// row bytes. A part narrower than the picture takes its whole rows through rows first.
+int copy_part_rows(const RasterImage& image, const PagePart& part, int first, int count, std::vector<std::uint8_t>& rows,
+                   std::vector<std::uint8_t>& strip) {
+  if (part.width == image.width) {
+    strip.resize(static_cast<std::size_t>(count) * image.row_bytes);
+    image.copy_rows(part.row + first, count, strip.data());
+    return image.row_bytes;
+  }
+  const int row_bytes = row_bytes_of(image, part.width);
+  rows.resize(static_cast<std::size_t>(count) * image.row_bytes);
+  image.copy_rows(part.row + first, count, rows.data());
+  strip.resize(static_cast<std::size_t>(count) * row_bytes);
+  for (int k = 0; k < count; ++k)
+    copy_columns(image, rows.data() + static_cast<std::size_t>(k) * image.row_bytes, part.column, part.width,
+                 strip.data() + static_cast<std::size_t>(k) * row_bytes);
+  return row_bytes;
+}
+
+// A strip of the on-page part of a picture as the host hands it over, count rows from its row
+// first on.
+TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int first, int count,
+                            std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& strip) {
+  const int row_bytes = copy_part_rows(image, part, first, count, rows, strip);
   TV_Shared_Image shared;
-  shared.width = image.width;
-  shared.height = rows;
-  shared.row_bytes = image.row_bytes;
+  shared.width = part.width;
+  shared.height = count;
+  shared.row_bytes = row_bytes;
   shared.pixels = strip.data();
   switch (image.kind) {
     case RasterImage::Kind::rgba:
       shared.format = TV_Image_RGBA32;
-      swap_red_and_blue(strip);
+      to_host_order(strip);
       break;
     case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
     case RasterImage::Kind::bitonal:
@@ -94,8 +173,8 @@ TV_Shared_Image shared_strip(const RasterImage& image, int first_row, int rows, 
   return shared;
 }
 
-// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level, a
-// bitonal image's set bit as black.
+// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level (alpha
+// 0 for a transparent index), a bitonal image's set bit as black.
 std::uint32_t host_colour(const RasterImage& image, const std::uint8_t* line, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: {
@@ -104,7 +183,7 @@ std::uint32_t host_colour(const RasterImage& image, const std::uint8_t* line, in
     }
     case RasterImage::Kind::index: {
       std::uint32_t v = line[column];
-      return 0xFF000000u | v << 16 | v << 8 | v;
+      return (is_transparent(image, line, column) ? 0u : 0xFF000000u) | v << 16 | v << 8 | v;
     }
     case RasterImage::Kind::bitonal:
       return (line[column / 8] & (0x80 >> (column % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
@@ -146,30 +225,39 @@ class PageDrawer {
 
  private:
   // An image, handed over a strip of rows at a time: a page-sized picture never needs a
-  // host-order copy of the whole.
+  // host-order copy of the whole. Only the part on the page is handed over, as the device drops a
+  // strip whose top-left pixel lies off the page.
   void draw_image(const TV_Rendition& r, const Primitive& p) {
     const RasterImage& image = *p.image;
-    const int rows = strip_rows(image);
-    std::vector<std::uint8_t> strip;
-    for (int first = 0; first < image.height; first += rows) {
-      TV_Shared_Image shared = shared_strip(image, first, std::min(rows, image.height - first), strip);
-      TV_DCI_Point top_left = dci({p.points[0].x, p.points[0].y - first});
+    const std::optional<PagePart> part = page_part(image, p.points[0], device_.current_options().drawing_window());
+    if (!part) return;
+    const int strip = strip_rows(image);
+    std::vector<std::uint8_t> rows, pixels;
+    for (int first = 0; first < part->height; first += strip) {
+      TV_Shared_Image shared = image_strip(image, *part, first, std::min(strip, part->height - first), rows, pixels);
+      TV_DCI_Point top_left = dci({part->top_left.x, part->top_left.y - first});
       if (!device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared))
         TD_Standard_Draw_DCI_Image(&device_, r, top_left, shared);
     }
   }
 
-  // A shared image: the host's image source serves the picture; the device asks it for chunks.
+  // A shared image: the host's image source serves the part of the picture on the page; the device
+  // asks it for chunks. The source's transparent flag tells the device that some pixels are to
+  // show the page beneath.
   void draw_shared(const TV_Rendition& r, const Primitive& p) {
     const RasterImage& image = *p.image;
+    const std::optional<PagePart> part = page_part(image, p.points[0], device_.current_options().drawing_window());
+    if (!part) return;
     RowStrip rows(image);
-    TV_Picture_Source source(image.width, image.height,
-                             [&](int column, int row) { return host_colour(image, rows.row(row), column); });
-    TV_DCI_Point top_left = dci(p.points[0]);
-    source.place_at({top_left.x, top_left.y - (image.height - 1), 0});
+    TV_Picture_Source source(part->width, part->height, [&](int column, int row) {
+      return host_colour(image, rows.row(part->row + row), part->column + column);
+    });
+    TV_DCI_Point top_left = dci(part->top_left);
+    source.place_at({top_left.x, top_left.y - (part->height - 1), 0});
+    source.record().transparent = image.has_transparent ? 1 : 0;
     TV_Shared_Image shared;
-    shared.width = image.width;
-    shared.height = image.height;
+    shared.width = part->width;
+    shared.height = part->height;
     shared.format = TV_Image_Source_Served;
     shared.source = &source.record();
     note(device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared), "image");

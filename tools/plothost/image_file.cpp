@@ -39,6 +39,56 @@ void check_budget(const std::string& path, const RasterImage& image) {
                              std::to_string(image_byte_budget >> 20) + " MiB a picture may have");
 }
 
+// Chunks besides the picture's own are read through libpng's limits: at most this many bytes for
+// one it keeps (a colour profile, also once inflated), at most this many of them.
+constexpr png_alloc_size_t kept_chunk_limit = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kept_chunk_count = 1000;
+// Chunks whose content the program never uses: passed over unread, whatever their size (libpng
+// would otherwise take as much memory as one declares before it finds the file too short).
+constexpr png_byte unused_chunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int unused_chunk_count = sizeof unused_chunks / 5;
+
+std::uint32_t big_endian(const unsigned char* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The name of a chunk type for a message: its four letters, or its bytes in hex when they are not.
+std::string chunk_name(const unsigned char* type) {
+  if (std::all_of(type, type + 4, [](unsigned char c) { return std::isalpha(c) != 0; }))
+    return std::string(type, type + 4) + " chunk";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", type[0], type[1], type[2], type[3]);
+  return std::string("chunk of type 0x") + hex;
+}
+
+// Walks the chunks after the signature up to IEND: each must lie within the file, so a chunk that
+// declares more bytes than the file holds is refused before anything is read or allocated for it.
+void check_chunks(std::FILE* file, const std::string& path) {
+  const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+  if (size < 0) throw std::runtime_error(path + ": cannot be read");
+  long at = 8;
+  unsigned char header[8];
+  while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
+    const std::uint32_t length = big_endian(header);
+    const long left = size - at - 8;
+    if (length > 0x7FFFFFFFu || static_cast<long>(length) + 4 > left)
+      throw std::runtime_error(path + ": its " + chunk_name(header + 4) + " at byte " + std::to_string(at) +
+                               " declares " + std::to_string(length) + " bytes, more than the " +
+                               std::to_string(std::max(left - 4, 0L)) + " left in the file");
+    if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+    at += 8 + static_cast<long>(length) + 4;
+  }
+  std::rewind(file);
+}
+
+// The indices of a palette PNG whose entry the file's transparency makes alpha 0.
+void note_transparent_indices(png_structp png, png_infop info, RasterImage& image) {
+  png_bytep alpha = nullptr;
+  int count = 0;
+  if (!png_get_tRNS(png, info, &alpha, &count, nullptr) || !alpha) return;
+  for (int i = 0; i < std::min(count, 256); ++i) image.transparent_indices[static_cast<std::size_t>(i)] = alpha[i] == 0;
+}
+
 [[noreturn]] void png_fault(png_structp png, png_const_charp message) {
   auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
   *reason = message;
@@ -75,12 +125,16 @@ bool png_start(PngPass& pass, RasterImage& image) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, pass.file.get());
   png_set_user_limits(png, image_side_limit, image_side_limit);
+  png_set_chunk_malloc_max(png, kept_chunk_limit);
+  png_set_chunk_cache_max(png, kept_chunk_count);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused_chunks, unused_chunk_count);
   png_read_info(png, info);
   int color_type = png_get_color_type(png, info);
   int depth = png_get_bit_depth(png, info);
   if (color_type == PNG_COLOR_TYPE_PALETTE) {
     image.kind = RasterImage::Kind::index;
     png_set_packing(png);
+    note_transparent_indices(png, info, image);
   } else if (color_type == PNG_COLOR_TYPE_GRAY && depth == 1 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     image.kind = RasterImage::Kind::bitonal;
     png_set_invert_mono(png);  // PNG: 0 is black; here a set bit is black
@@ -134,11 +188,17 @@ std::unique_ptr<PngPass> open_png(const std::string& path, RasterImage& image) {
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, 8, pass->file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
     throw std::runtime_error(path + ": not a PNG file");
-  std::rewind(pass->file.get());
+  check_chunks(pass->file.get(), path);
   if (!png_start(*pass, image)) throw std::runtime_error(path + ": " + pass->reason);
   check_size(path, image.width, image.height);
   check_budget(path, image);
   return pass;
+}
+
+// Notes whether the row holds a transparent pixel.
+void note_transparency(RasterImage& image, const std::uint8_t* row) {
+  if (image.kind == RasterImage::Kind::bitonal) return;
+  for (int x = 0; x < image.width && !image.has_transparent; ++x) image.has_transparent = is_transparent(image, row, x);
 }
 
 void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
@@ -146,6 +206,7 @@ void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + static_cast<std::size_t>(y) * image.row_bytes;
   if (!png_whole(pass, rows.data())) throw std::runtime_error(path + ": " + pass.reason);
+  for (int y = 0; y < image.height && !image.has_transparent; ++y) note_transparency(image, rows[y]);
 }
 
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
@@ -228,8 +289,8 @@ std::string lower_extension(const std::string& path) {
   return ext;
 }
 
-// The next number of a PBM header or P1 body, skipping blanks and comments.
-long pbm_number(std::istream& in, const std::string& path, bool single_digit) {
+// Skips blanks and comments of a PBM file; the next character, or EOF.
+int pbm_next(std::istream& in) {
   int c;
   while ((c = in.get()) != EOF) {
     if (c == '#') {
@@ -238,17 +299,45 @@ long pbm_number(std::istream& in, const std::string& path, bool single_digit) {
       break;
     }
   }
+  return c;
+}
+
+// A pixel of a P1 body: a single digit 0 or 1.
+bool pbm_bit(std::istream& in, const std::string& path) {
+  const int c = pbm_next(in);
   if (c == EOF || !std::isdigit(c)) throw std::runtime_error(path + ": PBM data cut short or not a number");
-  long value = c - '0';
-  if (single_digit) return value;
-  while (std::isdigit(in.peek())) {
-    value = value * 10 + (in.get() - '0');
-    if (value > image_side_limit) break;
+  if (c > '1') throw std::runtime_error(path + ": PBM pixel other than 0 or 1");
+  return c == '1';
+}
+
+// A side of a PBM header, 1 to image_side_limit. Its digits are all read, so a number too long for
+// any side is refused as it is written, not read as a part of it.
+long pbm_side(std::istream& in, const std::string& path, const char* what) {
+  int c = pbm_next(in);
+  if (c == EOF || !std::isdigit(c)) throw std::runtime_error(path + ": PBM " + what + " cut short or not a number");
+  std::string digits(1, static_cast<char>(c));
+  while (std::isdigit(in.peek())) digits += static_cast<char>(in.get());
+  const std::string number = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (number.size() > 9) {
+    constexpr std::size_t shown = 24;
+    const std::string written =
+        number.size() > shown ? number.substr(0, shown) + "... (" + std::to_string(number.size()) + " digits)" : number;
+    throw std::runtime_error(path + ": PBM " + what + " " + written + " is too long a number; a side is 1 to " +
+                             std::to_string(image_side_limit));
   }
-  return value;
+  return std::stol(number);
 }
 
 }  // namespace
+
+bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column) {
+  switch (image.kind) {
+    case RasterImage::Kind::rgba: return row[static_cast<std::size_t>(column) * 4 + 3] == 0;
+    case RasterImage::Kind::index: return image.transparent_indices[row[column]];
+    case RasterImage::Kind::bitonal: return false;
+  }
+  return false;
+}
 
 void RasterImage::copy_rows(int first_row, int count, std::uint8_t* out) const {
   if (count <= 0) return;
@@ -292,10 +381,14 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
     read_whole(path, *pass, image);
     return image;
   }
-  // Every row is read once now, so that a damaged file is found before the plot.
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(image.row_bytes));
-  if (!png_rows(*pass, image.height, nullptr, scratch.size(), scratch.data()) || !png_end(*pass))
-    throw std::runtime_error(path + ": " + pass->reason);
+  // Every row is read once now, so that a damaged file is found before the plot, and whether it
+  // has transparent pixels is known.
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.row_bytes));
+  for (int y = 0; y < image.height; ++y) {
+    if (!png_rows(*pass, 1, row.data(), row.size(), nullptr)) throw std::runtime_error(path + ": " + pass->reason);
+    note_transparency(image, row.data());
+  }
+  if (!png_end(*pass)) throw std::runtime_error(path + ": " + pass->reason);
   // The plot runs in a folder of its own: the file is found again by its absolute path.
   auto reader = std::make_shared<PngRowReader>(std::filesystem::absolute(path).string(), image);
   image.make_rows = [reader](int first, int count, std::uint8_t* out) { reader->read(first, count, out); };
@@ -308,8 +401,8 @@ RasterImage read_pbm(const std::string& path) {
   char magic[2] = {};
   in.read(magic, 2);
   if (!in || magic[0] != 'P' || (magic[1] != '1' && magic[1] != '4')) throw std::runtime_error(path + ": not a PBM file");
-  long width = pbm_number(in, path, false);
-  long height = pbm_number(in, path, false);
+  long width = pbm_side(in, path, "width");
+  long height = pbm_side(in, path, "height");
   check_size(path, width, height);
   RasterImage image;
   image.kind = RasterImage::Kind::bitonal;
@@ -326,9 +419,7 @@ RasterImage read_pbm(const std::string& path) {
   }
   for (long y = 0; y < height; ++y) {
     for (long x = 0; x < width; ++x) {
-      long bit = pbm_number(in, path, true);
-      if (bit > 1) throw std::runtime_error(path + ": PBM pixel other than 0 or 1");
-      if (bit) image.pixels[static_cast<std::size_t>(y * image.row_bytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (pbm_bit(in, path)) image.pixels[static_cast<std::size_t>(y * image.row_bytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
   }
   return image;

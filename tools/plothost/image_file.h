@@ -1,6 +1,7 @@
 // Pictures the host program reads (PNG and PBM) for the images of a page, and writes (PNG) for
 // the pages it decodes. libpng is used here only, never by the driver.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ struct RasterImage {
   int width = 0;
   int height = 0;
   int row_bytes = 0;
+  // Whether some pixel is transparent: alpha 0 in an RGBA picture, an index of
+  // transparent_indices in an index picture. Found when the picture is read.
+  bool has_transparent = false;
+  // The indices whose palette entry is transparent (alpha 0 in the file's palette transparency).
+  std::bitset<256> transparent_indices;
   std::vector<std::uint8_t> pixels;  // every row; empty when the rows are made on demand
   // Writes count rows from first_row on, row_bytes apart, to out (used when pixels is empty).
   std::function<void(int first_row, int count, std::uint8_t* out)> make_rows;
@@ -47,8 +53,9 @@ class RowStrip {
 int strip_rows(const RasterImage& image);
 
 // Reads a PNG file whole: a palette PNG gives an index image (its palette is not used: the indices
-// go to the device's palette), a one-bit grey PNG a bitonal image, any other PNG an RGBA image.
-// Throws std::runtime_error with the reason.
+// go to the device's palette; only its transparency is kept), a one-bit grey PNG a bitonal image,
+// any other PNG an RGBA image (16-bit samples cut to their high byte, a single transparent colour
+// made alpha 0). Throws std::runtime_error with the reason.
 RasterImage read_png(const std::string& path);
 // The same picture, checked through once, whose rows are read from the file again as they are
 // asked for (an interlaced PNG, whose rows come in passes, is held whole).
@@ -67,6 +74,9 @@ using PngRowMaker = std::function<void(int y, std::uint8_t* rgba)>;
 // system's reason when the file cannot be made or written, else std::runtime_error.
 void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
                     const std::string& comment = {});
+
+// Whether the pixel (column) of a row is transparent.
+bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column);
 
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;
