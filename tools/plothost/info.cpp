@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "definition.h"
 #include "plugin.h"
@@ -43,12 +44,15 @@ bool show_definition(const Plugin& plugin) {
 int run_info(const char* path) {
   print_message_boxes();
   std::u16string plugin_path = absolute_path(path);
-  std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
   Plugin plugin(plugin_path);
   if (!plugin.loaded()) {
-    std::printf("load: failed (error %u)\n", static_cast<unsigned>(plugin.load_error()));
+    std::string text = load_failure(path, plugin.load_error());
+    if (std::string language = other_language_folder(path); plugin.load_error() == ERROR_DLL_INIT_FAILED && !language.empty())
+      text += "; give its language folder: plothost info " + std::string(path) + " " + language;
+    std::fprintf(stderr, "plothost: %s: %s\n", path, text.c_str());
     return 1;
   }
+  std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
   std::printf("load: ok\n");
   std::printf("driver path: %s\n", zwin::to_utf8(module_path(plugin.module())).c_str());
   HMODULE companion = plugin.resource_module();
