@@ -39,6 +39,16 @@ bool show_definition(const Plugin& plugin) {
   }
 }
 
+// Why the plug-in did not load, and for a companion library that lies in another language folder
+// beside it, the command that loads it.
+std::string failure_with_hint(const char* path, DWORD error) {
+  std::string text = load_failure(path, error);
+  if (error != ERROR_DLL_INIT_FAILED) return text;
+  std::string language = other_language_folder(path);
+  if (!language.empty()) text += "; give its language folder: plothost info " + std::string(path) + " " + language;
+  return text;
+}
+
 }  // namespace
 
 int run_info(const char* path) {
@@ -46,10 +56,7 @@ int run_info(const char* path) {
   std::u16string plugin_path = absolute_path(path);
   Plugin plugin(plugin_path);
   if (!plugin.loaded()) {
-    std::string text = load_failure(path, plugin.load_error());
-    if (std::string language = other_language_folder(path); plugin.load_error() == ERROR_DLL_INIT_FAILED && !language.empty())
-      text += "; give its language folder: plothost info " + std::string(path) + " " + language;
-    std::fprintf(stderr, "plothost: %s: %s\n", path, text.c_str());
+    std::fprintf(stderr, "plothost: %s: %s\n", path, failure_with_hint(path, plugin.load_error()).c_str());
     return 1;
   }
   std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
