@@ -5,10 +5,10 @@
 
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "library_file.h"
 #include "win/control.h"
 #include "win/path.h"
 #include "win/wcrt.h"
@@ -99,7 +99,11 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  void* dl = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The system maps what the file's headers say without looking whether the file holds it: a
+  // damaged file is turned away before it is mapped.
+  void* dl = zwin::detail::is_mappable_library(zwin::detail::LibraryFile(native))
+                 ? ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL)
+                 : nullptr;
   if (!dl) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
@@ -252,33 +256,6 @@ std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) 
 
 namespace {
 
-// Reads parts of a file by offset, never more than the file holds.
-class FileParts {
- public:
-  explicit FileParts(std::ifstream& in) : in_(in) {
-    in_.seekg(0, std::ios::end);
-    size_ = in_ ? static_cast<std::uint64_t>(in_.tellg()) : 0;
-  }
-  std::uint64_t size() const { return size_; }
-  bool read(std::uint64_t offset, std::uint64_t count, std::string& out) {
-    if (offset > size_ || count > size_ - offset) return false;
-    out.resize(static_cast<std::size_t>(count));
-    in_.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(in_.read(out.data(), static_cast<std::streamsize>(count)));
-  }
-  template <typename T>
-  bool read(std::uint64_t offset, T& value) {
-    std::string bytes;
-    if (!read(offset, sizeof(T), bytes)) return false;
-    std::memcpy(&value, bytes.data(), sizeof(T));
-    return true;
-  }
-
- private:
-  std::ifstream& in_;
-  std::uint64_t size_ = 0;
-};
-
 template <typename T>
 T field(const std::string& bytes, std::size_t offset) {
   T value;
@@ -289,7 +266,7 @@ T field(const std::string& bytes, std::size_t offset) {
 // Finds a section of a 64-bit little-endian ELF file by its name. Only the header, the section
 // table, the section names and the wanted section are read: a plug-in built with debugging
 // information is many times larger than its resources.
-bool elf_section(FileParts& file, const char* wanted, std::string& out) {
+bool elf_section(const detail::LibraryFile& file, const char* wanted, std::string& out) {
   std::string header;
   if (!file.read(0, 64, header) || std::memcmp(header.data(), "\x7f" "ELF", 4) != 0 || header[4] != 2 || header[5] != 1)
     return false;
@@ -317,13 +294,12 @@ bool elf_section(FileParts& file, const char* wanted, std::string& out) {
 }  // namespace
 
 bool read_file_resources(const std::u16string& path, std::u16string* error, std::string& blob) {
-  std::ifstream in(native_path(path), std::ios::binary);
-  if (!in) {
+  detail::LibraryFile file(native_path(path));
+  if (!file.is_open()) {
     if (error) *error = u"cannot open";
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  FileParts file(in);
   if (!elf_section(file, ".zres", blob)) {
     if (error) *error = u"no resources";
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -1,7 +1,13 @@
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "test_support/temp_dir.h"
@@ -83,6 +89,121 @@ TEST_F(Loader, AFileThatIsNoLibraryFailsCleanly) {
   EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
   EXPECT_EQ(LoadLibraryW(wide(dir / "missing.dll").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+namespace {
+
+// A library's bytes with its ELF header and program headers at hand, for damaging them.
+struct LibraryBytes {
+  std::string bytes;
+
+  template <typename T>
+  T get(std::uint64_t at) const {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+  }
+  template <typename T>
+  void put(std::uint64_t at, const T& value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+  }
+  ElfW(Ehdr) header() const { return get<ElfW(Ehdr)>(0); }
+  void edit_header(const std::function<void(ElfW(Ehdr)&)>& edit) {
+    ElfW(Ehdr) h = header();
+    edit(h);
+    put(0, h);
+  }
+  std::uint64_t segment_at(int i) const { return header().e_phoff + static_cast<std::uint64_t>(i) * sizeof(ElfW(Phdr)); }
+  std::vector<int> loaded_segments() const {
+    std::vector<int> found;
+    for (int i = 0; i < header().e_phnum; ++i)
+      if (get<ElfW(Phdr)>(segment_at(i)).p_type == PT_LOAD) found.push_back(i);
+    return found;
+  }
+  void edit_segment(int i, const std::function<void(ElfW(Phdr)&)>& edit) {
+    ElfW(Phdr) p = get<ElfW(Phdr)>(segment_at(i));
+    edit(p);
+    put(segment_at(i), p);
+  }
+  // Where the bytes of the segment that reaches furthest into the file end.
+  std::uint64_t loaded_end() const {
+    std::uint64_t end = 0;
+    for (int i = 0; i < header().e_phnum; ++i) {
+      auto p = get<ElfW(Phdr)>(segment_at(i));
+      end = std::max<std::uint64_t>(end, p.p_offset + p.p_filesz);
+    }
+    return end;
+  }
+};
+
+}  // namespace
+
+TEST_F(Loader, ADamagedLibraryIsRefusedBeforeItIsMapped) {
+  std::ifstream in(dir / "test_library.dll", std::ios::binary);
+  const LibraryBytes whole{std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+  ASSERT_FALSE(whole.loaded_segments().empty());
+  const int last_loaded = whole.loaded_segments().back();
+  const std::uint64_t size = whole.bytes.size(), loaded_end = whole.loaded_end();
+  ASSERT_GT(loaded_end, 4096u);
+  constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+  const std::uint16_t other_machine = whole.header().e_machine == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
+  using Edit = std::function<void(LibraryBytes&)>;
+  auto cut = [](std::uint64_t length) -> Edit { return [length](LibraryBytes& l) { l.bytes.resize(length); }; };
+  auto header = [](std::function<void(ElfW(Ehdr)&)> edit) -> Edit { return [edit](LibraryBytes& l) { l.edit_header(edit); }; };
+  // The last loaded segment (the program's data), moved by whole pages so that it stays aligned.
+  auto segment = [&](std::function<void(ElfW(Phdr)&)> edit) -> Edit {
+    return [edit, last_loaded](LibraryBytes& l) { l.edit_segment(last_loaded, edit); };
+  };
+  constexpr std::uint64_t page = 0x10000;
+  const struct {
+    const char* name;
+    Edit damage;
+  } cases[] = {
+      {"cut inside the ELF header", cut(40)},
+      {"cut after the ELF header", cut(sizeof(ElfW(Ehdr)))},
+      {"cut inside the program headers", cut(whole.segment_at(1) + 1)},
+      {"cut at 5000 bytes", cut(5000)},
+      {"cut halfway through the loaded bytes", cut(loaded_end / 2)},
+      {"cut one byte short of the loaded bytes", cut(loaded_end - 1)},
+      {"a segment that starts past the end", segment([&](ElfW(Phdr)& p) { p.p_offset += page; })},
+      {"a segment that ends past the end", segment([&](ElfW(Phdr)& p) { p.p_filesz = p.p_memsz = size - p.p_offset + 1; })},
+      {"a segment whose end overflows", segment([&](ElfW(Phdr)& p) { p.p_filesz = p.p_memsz = most - p.p_offset + 2; })},
+      {"program headers past the end", header([&](ElfW(Ehdr)& h) { h.e_phoff = size - 8; })},
+      {"program headers whose end overflows", header([](ElfW(Ehdr)& h) { h.e_phoff = most - 16; })},
+      {"no ELF magic", header([](ElfW(Ehdr)& h) { h.e_ident[EI_MAG1] = 'X'; })},
+      {"another class", header([](ElfW(Ehdr)& h) { h.e_ident[EI_CLASS] ^= 3; })},
+      {"another byte order", header([](ElfW(Ehdr)& h) { h.e_ident[EI_DATA] ^= 3; })},
+      {"another machine", header([&](ElfW(Ehdr)& h) { h.e_machine = other_machine; })},
+      {"a program, not a shared library", header([](ElfW(Ehdr)& h) { h.e_type = ET_EXEC; })},
+      {"another ELF header size", header([](ElfW(Ehdr)& h) { h.e_ehsize = 52; })},
+      {"another program header size", header([](ElfW(Ehdr)& h) { h.e_phentsize = 32; })},
+      {"no program headers", header([](ElfW(Ehdr)& h) { h.e_phnum = 0; })},
+      {"no loaded segment", [](LibraryBytes& l) {
+         for (int i : l.loaded_segments()) l.edit_segment(i, [](ElfW(Phdr)& p) { p.p_type = PT_NULL; });
+       }},
+  };
+  const std::size_t before = zwin::control::loaded_module_count();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryBytes damaged = whole;
+    c.damage(damaged);
+    write_file(dir / "damaged.dll", damaged.bytes);
+    EXPECT_EQ(LoadLibraryW(wide(dir / "damaged.dll").c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+    EXPECT_TRUE(library_events.empty());
+    EXPECT_EQ(zwin::control::loaded_module_count(), before);
+  }
+}
+
+TEST_F(Loader, OnlyARegularFileIsTakenForALibrary) {
+  fs::create_directory(dir / "folder.dll");
+  ASSERT_EQ(::mkfifo((dir / "fifo.dll").c_str(), 0600), 0);
+  for (const char* name : {"folder.dll", "fifo.dll"}) {
+    SCOPED_TRACE(name);
+    // A FIFO that no one writes to must not hold the loader up.
+    EXPECT_EQ(LoadLibraryW(wide(dir / name).c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+  }
 }
 
 TEST_F(Loader, ModuleFileNameFollowsTheShortBufferRule) {

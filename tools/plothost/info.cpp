@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "definition.h"
 #include "plugin.h"
@@ -38,17 +39,27 @@ bool show_definition(const Plugin& plugin) {
   }
 }
 
+// Why the plug-in did not load, and for a companion library that lies in another language folder
+// beside it, the command that loads it.
+std::string failure_with_hint(const char* path, DWORD error) {
+  std::string text = load_failure(path, error);
+  if (error != ERROR_DLL_INIT_FAILED) return text;
+  std::string language = other_language_folder(path);
+  if (!language.empty()) text += "; give its language folder: plothost info " + std::string(path) + " " + language;
+  return text;
+}
+
 }  // namespace
 
 int run_info(const char* path) {
   print_message_boxes();
   std::u16string plugin_path = absolute_path(path);
-  std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
   Plugin plugin(plugin_path);
   if (!plugin.loaded()) {
-    std::printf("load: failed (error %u)\n", static_cast<unsigned>(plugin.load_error()));
+    std::fprintf(stderr, "plothost: %s: %s\n", path, failure_with_hint(path, plugin.load_error()).c_str());
     return 1;
   }
+  std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
   std::printf("load: ok\n");
   std::printf("driver path: %s\n", zwin::to_utf8(module_path(plugin.module())).c_str());
   HMODULE companion = plugin.resource_module();

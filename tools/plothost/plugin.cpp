@@ -1,9 +1,16 @@
 #include "plugin.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
 
+#include "tvreg/tvreg.h"
 #include "win/control.h"
 
 namespace plothost {
@@ -44,6 +51,51 @@ std::u16string module_path(HMODULE module) {
   DWORD n = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
   buffer.resize(n < buffer.size() ? n : 0);
   return buffer;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The system's reason why the file cannot be had.
+std::string missing_file(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return "cannot be opened";
+  return errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
+}
+
+// The companion library's name: the plug-in's own name, without its extension, and "Res.dll".
+std::string companion_name(const std::string& path) { return fs::path(path).stem().string() + "Res.dll"; }
+
+std::string host_language() { return zwin::to_utf8(GetLanguage()); }
+
+}  // namespace
+
+std::string load_failure(const std::string& path, DWORD error) {
+  switch (error) {
+    case ERROR_MOD_NOT_FOUND:
+      return missing_file(path);
+    case ERROR_BAD_EXE_FORMAT:
+      return "not a plug-in (damaged or not a library)";
+    case ERROR_DLL_INIT_FAILED:
+      // The driver's start-up fails only when its companion library does not load.
+      return "its companion library " + companion_name(path) + " did not load from beside it or from its language folder " +
+             host_language();
+    default:
+      return "does not load (error " + std::to_string(error) + ")";
+  }
+}
+
+std::string other_language_folder(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string name = companion_name(path);
+  std::set<std::string> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error))
+    if (entry.is_directory(error) && fs::is_regular_file(entry.path() / name, error))
+      found.insert(entry.path().filename().string());
+  found.erase(host_language());
+  return found.empty() ? std::string() : *found.begin();
 }
 
 }  // namespace plothost

@@ -37,4 +37,10 @@ class Plugin {
 
 std::u16string module_path(HMODULE module);
 
+// Why the plug-in named path (as the user gave it) did not load, from the loader's error, in words.
+std::string load_failure(const std::string& path, DWORD error);
+// A language folder beside the plug-in that holds its companion library, other than the host's
+// language; empty when there is none.
+std::string other_language_folder(const std::string& path);
+
 }  // namespace plothost

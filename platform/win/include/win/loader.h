@@ -11,6 +11,9 @@ constexpr DWORD DLL_PROCESS_ATTACH = 1;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // Loads a library by absolute path (a bare or relative name is refused and never searched for).
+// A missing file fails with ERROR_MOD_NOT_FOUND. The file is checked before it is mapped: anything
+// but a regular file holding a shared library of this process's kind whose segments all lie inside
+// the file (a damaged or cut-short one) fails with ERROR_BAD_EXE_FORMAT.
 // After loading it runs the library's exported start-up entry DllMain(ATTACH); when that reports
 // failure it runs DllMain(DETACH), unloads the library and the load fails. Loading a library that
 // is already loaded only counts one more reference.

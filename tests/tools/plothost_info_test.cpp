@@ -1,0 +1,122 @@
+// plothost run on plug-ins and modules that do not load: it says why in words, exits with 1 and
+// leaves nothing behind, also for a cut-short library that the system would map and die on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "run_process.h"
+
+namespace {
+
+namespace fs = test_support::fs;
+using test_support::TempDir;
+using tools_test::ProcessResult;
+
+const std::string gen10 = "zarvo_qa100_en11_32_10";
+const std::string tc11 = "zarvo_qa200_tc14_32_11";
+
+class PlothostLoadFailure : public ::testing::Test {
+ protected:
+  PlothostLoadFailure() { fs::create_directory(temp_folder()); }
+
+  fs::path temp_folder() const { return dir_ / "tmp"; }
+
+  // Runs plothost in the test's folder with a fresh temporary folder of its own; a program that
+  // would hang is stopped.
+  ProcessResult run(const std::vector<std::string>& args) const {
+    tools_test::ChildSetup setup;
+    setup.temp_folder = temp_folder().string();
+    setup.alarm_seconds = 60;
+    return tools_test::run_plothost(args, dir_.path(), setup);
+  }
+
+  // A copy of a built file with only its first length bytes.
+  void cut_copy(const fs::path& from, const std::string& to, std::size_t length) const {
+    test_support::write_file(dir_ / to, test_support::read_file(from).substr(0, length));
+  }
+
+  std::vector<std::string> names_in(const fs::path& folder) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // in the test's folder
+    std::string plugin;
+    std::string message;
+  } cases[] = {
+      {"no such file", [](const fs::path&) {}, "missing.tvk", "plothost: missing.tvk: no such file\n"},
+      {"no such folder", [](const fs::path&) {}, "nowhere/x.tvk", "plothost: nowhere/x.tvk: no such file\n"},
+      {"a text file", [](const fs::path& d) { test_support::write_file(d / "junk.tvk", "not a library"); }, "junk.tvk",
+       "plothost: junk.tvk: not a plug-in (damaged or not a library)\n"},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "folder.tvk"); }, "folder.tvk",
+       "plothost: folder.tvk: not a plug-in (damaged or not a library)\n"},
+      {"no companion library anywhere",
+       [](const fs::path& d) { test_support::copy_into(test_support::driver_plugin(gen10), d / "alone" / (gen10 + ".tvk")); },
+       "alone/" + gen10 + ".tvk",
+       "message box: \"DLL not found: Zarvo_qa100_en11_32_10Res.dll\" (caption \"" + gen10 + "\")\n"
+       "plothost: alone/" + gen10 + ".tvk: its companion library " + gen10 +
+           "Res.dll did not load from beside it or from its language folder en\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(dir_.path());
+    ProcessResult result = run({"info", c.plugin});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.message);
+  }
+}
+
+TEST_F(PlothostLoadFailure, InfoNamesTheLanguageFolderThatHoldsTheCompanion) {
+  test_support::copy_into(test_support::driver_plugin(tc11), dir_ / "drv" / (tc11 + ".tvk"));
+  for (const std::string suffix : {"Res.dll", ".DRC"})
+    test_support::copy_into(test_support::driver_folder(tc11) / "tc" / (tc11 + suffix), dir_ / "drv" / "tc" / (tc11 + suffix));
+  const std::string plugin = "drv/" + tc11 + ".tvk";
+  ProcessResult result = run({"info", plugin});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("plothost: " + plugin + ": its companion library " + tc11 +
+                            "Res.dll did not load from beside it or from its language folder en; "
+                            "give its language folder: plothost info " + plugin + " tc\n"),
+            std::string::npos)
+      << result.err;
+  // What it says to do works.
+  ProcessResult hinted = run({"info", plugin, "tc"});
+  EXPECT_EQ(hinted.status, 0) << hinted.err;
+  EXPECT_NE(hinted.out.find("caps loader: ok"), std::string::npos) << hinted.out;
+}
+
+TEST_F(PlothostLoadFailure, ACutShortLibraryFailsCleanlyAndLeavesNothingBehind) {
+  cut_copy(test_support::driver_plugin(gen10), "cut.tvk", 5000);
+  for (const auto& module : fs::directory_iterator(test_support::build_path("drv")))
+    test_support::copy_into(module.path(), dir_ / "modules" / module.path().filename());
+  cut_copy(test_support::build_path("drv/Z_KPLX01.DLL"), "modules/Z_KPLX01.DLL", 5000);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"info", {"info", "cut.tvk"}, "plothost: cut.tvk: not a plug-in (damaged or not a library)\n"},
+      {"plot --plugin", {"plot", "-o", "out.prn", "--plugin", "cut.tvk"}, "cut.tvk"},
+      {"plot --modules", {"plot", "-o", "out.prn", "--modules", "modules"}, "\"Z_KPLX01.DLL has not been installed.\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    // No output, no temporary output beside it, no run folder in the temporary folder.
+    EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"cut.tvk", "modules", "tmp"}));
+    EXPECT_EQ(names_in(temp_folder()), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
