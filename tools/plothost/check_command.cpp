@@ -16,8 +16,7 @@ namespace {
 // are still loaded).
 bool fits_the_driver(const PlotConfig& config, const std::string& plugin_path) {
   Plugin plugin(zwin::from_utf8(plugin_path));
-  if (!plugin.loaded())
-    throw std::runtime_error("the plug-in " + plugin_path + " does not load (error " + std::to_string(plugin.load_error()) + ")");
+  require_loaded(plugin, plugin_path);
   try {
     DriverDefinition driver = load_definition(plugin);
     apply_configuration(*driver.factory, *driver.definition, config);

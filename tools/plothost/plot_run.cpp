@@ -65,8 +65,7 @@ class SpoolFile {
 
 Outcome PlotRun::run(const std::string& plugin_path) {
   Plugin plugin(zwin::from_utf8(plugin_path));
-  if (!plugin.loaded())
-    throw std::runtime_error("the plug-in " + plugin_path + " does not load (error " + std::to_string(plugin.load_error()) + ")");
+  require_loaded(plugin, plugin_path);
   // The exception and the texts it names live in the plug-in and its companion library: it is
   // handled before they are unloaded.
   try {

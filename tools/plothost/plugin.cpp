@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "tvreg/tvreg.h"
 #include "win/control.h"
@@ -84,6 +85,10 @@ std::string load_failure(const std::string& path, DWORD error) {
     default:
       return "does not load (error " + std::to_string(error) + ")";
   }
+}
+
+void require_loaded(const Plugin& plugin, const std::string& path) {
+  if (!plugin.loaded()) throw std::runtime_error("the plug-in " + path + ": " + load_failure(path, plugin.load_error()));
 }
 
 std::string other_language_folder(const std::string& path) {
