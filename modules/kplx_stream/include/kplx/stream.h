@@ -206,5 +206,8 @@ bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pix
 // CRC-32 (the polynomial 0xEDB88320, reflected, starting from and ending with all bits inverted).
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
 inline std::uint32_t crc32(std::span<const std::uint8_t> bytes) { return crc32(0, bytes); }
+// The CRC-32 carried on from crc over count copies of the 4-byte pixel: a few table look-ups for
+// each run_limit pixels instead of one for each byte.
+std::uint32_t crc32_of_repeat(std::uint32_t crc, const std::uint8_t* pixel, int count);
 
 }  // namespace kplx::stream
