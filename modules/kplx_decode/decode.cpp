@@ -257,6 +257,16 @@ bool next_block(Reader& reader, std::span<const std::uint8_t>& tag, std::span<co
   return reader.take(4, tag) && reader.u32(length) && reader.take(length, payload);
 }
 
+// Whether the bytes start as the stream does: with a block's tag, or a piece of one when they end
+// sooner.
+bool starts_with_a_tag(std::span<const std::uint8_t> bytes) {
+  const std::size_t length = std::min<std::size_t>(bytes.size(), 4);
+  for (const char* tag : {stream::job_header_tag, stream::page_header_tag, stream::band_tag, stream::page_trailer_tag,
+                          stream::job_trailer_tag})
+    if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), tag)) return true;
+  return false;
+}
+
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
 // Only their destinations are read; the bands are checked when they are decoded.
 void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& width, int& height) {
@@ -356,6 +366,7 @@ class Decoder {
 
   void run(std::span<const std::uint8_t> bytes) {
     bytes_ = bytes;
+    if (!starts_with_a_tag(bytes)) return fail("not printer data");
     Reader reader(bytes);
     while (reader.left() > 0 && out_.ok()) {
       block_start_ = reader.offset();

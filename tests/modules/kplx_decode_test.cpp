@@ -256,6 +256,7 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
        "a missing line at PageParameters+0x08", 1},
       {"page outside a job", [](std::string& b) { b.erase(0, b.find("KPAG")); }, "a page outside a job", 0},
       {"wrong format", [](std::string& b) { replace_first(b, "format 1", "format 2"); }, "format 2", 0},
+      {"not printer data", [](std::string& b) { b = "format 1\n" + b; }, "not printer data", 0},
   };
   const std::string good = record_page().bytes;
   for (const Damage& d : damages) {

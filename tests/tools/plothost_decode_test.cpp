@@ -110,6 +110,28 @@ TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
   EXPECT_NE(missing.err.find("none.prn: cannot be read"), std::string::npos);
 }
 
+// What is no stream at all is refused at once, with nothing printed as records.
+TEST(PlothostDecode, WhatIsNotPrinterDataIsRefused) {
+  TempDir dir;
+  test_support::fs::create_directory(dir / "folder.prn");
+  test_support::write_file(dir / "empty.prn", "");
+  test_support::write_file(dir / "notes.txt", "KPLX notes\nnothing to print\n");
+  test_support::write_file(dir / "short.prn", "KP");  // a tag's start, cut short
+  const std::pair<const char*, const char*> cases[] = {
+      {"folder.prn", "plothost: folder.prn: is a folder\n"},
+      {"empty.prn", "plothost: empty.prn: not printer data\n"},
+      {"notes.txt", "plothost: notes.txt: not printer data\n"},
+      {"short.prn", "plothost: short.prn: a block cut short at byte 0\n"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    auto result = run_plothost({"decode", file, "--png"}, dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, message);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 TEST(PlothostFiles, FaultsStopThePlotBeforeThePluginLoads) {
   TempDir dir;
   test_support::write_file(dir / "bad.conf", "media_size = A4_Roll_Paper_Portrait\nresolution = fast\n");
