@@ -409,6 +409,7 @@ class Decoder {
     if (open_page()) return fail("a page inside a page");
     Page page;
     if (!block_number(lines, "page", page.number, out_.error)) return;
+    if (!in_sequence("page", page.number, static_cast<int>(job->pages.size()) + 1, job_name())) return;
     page.header = load_page(lines, out_.error);
     if (out_.ok()) job->pages.push_back(std::move(page));
   }
@@ -422,6 +423,11 @@ class Decoder {
         !block_number(lines, "rows", trailer.rows, out_.error))
       return;
     if (number != page->number) return fail("the end of page " + std::to_string(number) + " in page " + std::to_string(page->number));
+    const std::string whole = "page " + std::to_string(page->number);
+    if (!count_agrees("band", trailer.bands, static_cast<int>(page->bands.size()), 0, whole)) return;
+    if (trailer.rows != page->height)
+      return fail("the end of " + whole + " counts " + std::to_string(trailer.rows) + " rows, but its bands end at row " +
+                  std::to_string(page->height));
     trailer.records = load_page(lines, out_.error);
     if (!out_.ok()) return;
     page->trailer = std::move(trailer);
@@ -434,6 +440,7 @@ class Decoder {
     if (open_page()) return fail("a job end inside a page");
     JobTrailer trailer;
     if (!block_number(lines, "pages", trailer.pages, out_.error)) return;
+    if (!count_agrees("page", trailer.pages, static_cast<int>(job->pages.size()), 1, job_name())) return;
     trailer.records = load_job(lines, out_.error);
     if (out_.ok()) job->trailer = std::move(trailer);
   }
@@ -449,6 +456,7 @@ class Decoder {
     band.index = index;
     if (!rect_usable(band.source) || !rect_usable(band.destination) || !same_size(band.source, band.destination))
       return fail("a band with unusable rectangles");
+    if (!band_in_order(*page, band)) return;
     int width = band.source.right - band.source.left;
     int rows = band.source.bottom - band.source.top;
     if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
@@ -477,6 +485,41 @@ class Decoder {
     page->width = std::max(page->width, band.destination.right);
     page->height = std::max(page->height, band.destination.bottom);
   }
+
+  // Bands come numbered from 0 down the page, each from the row where the one before it ends.
+  bool band_in_order(const Page& page, const Band& band) {
+    const std::string whole = "page " + std::to_string(page.number);
+    if (!in_sequence("band", band.index, static_cast<int>(page.bands.size()), whole)) return false;
+    if (band.destination.top == page.height) return true;
+    fail("band " + std::to_string(band.index) + " of " + whole + " starts at row " + std::to_string(band.destination.top) +
+         ", not at row " + std::to_string(page.height) + " where the bands before it end");
+    return false;
+  }
+
+  // Bands of a page and pages of a job come numbered one after another: one missing, repeated or
+  // out of order is damaged data.
+  bool in_sequence(const std::string& piece, int number, int expected, const std::string& whole) {
+    if (number == expected) return true;
+    const std::string name = piece + " " + std::to_string(number) + " of " + whole;
+    if (number > expected)
+      fail(piece + " " + std::to_string(expected) + " of " + whole + " missing (" + piece + " " + std::to_string(number) +
+           " comes in its place)");
+    else
+      fail(name + (number == expected - 1 ? " twice" : " out of order"));
+    return false;
+  }
+
+  // A trailer's count of the pieces (bands of a page, from 0; pages of a job, from first) against
+  // those that came.
+  bool count_agrees(const std::string& piece, int counted, int came, int first, const std::string& whole) {
+    if (counted == came) return true;
+    const std::string count = "the end of " + whole + " counts " + std::to_string(counted) + " " + piece + "s";
+    if (counted > came) fail(piece + " " + std::to_string(first + came) + " of " + whole + " missing: " + count);
+    else fail(count + ", but " + std::to_string(came) + " came");
+    return false;
+  }
+
+  std::string job_name() const { return "job " + std::to_string(out_.jobs.size()); }
 
   // The page's picture, made once for all its bands: as large as they reach, or smaller by the
   // least whole factor that fits it when the options ask for that.

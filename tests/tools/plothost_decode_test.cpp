@@ -12,12 +12,13 @@ using tools_test::run_plothost;
 
 std::vector<std::uint8_t> text_payload(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A band of rows of width pixels (red, green, blue, 0 each).
-std::vector<std::uint8_t> band(int index, int top, const std::vector<std::vector<std::uint8_t>>& rows, int width) {
+// A band of rows of width pixels (red, green, blue, 0 each) whose top-left pixel lands at (left, top)
+// of the page.
+std::vector<std::uint8_t> band(int index, int top, const std::vector<std::vector<std::uint8_t>>& rows, int width, int left = 0) {
   std::vector<std::uint8_t> out;
   kplx::stream::append_i32(out, index);
   int height = static_cast<int>(rows.size());
-  for (int v : {0, 0, width, height, 0, top, width, top + height}) kplx::stream::append_i32(out, v);
+  for (int v : {0, 0, width, height, left, top, left + width, top + height}) kplx::stream::append_i32(out, v);
   kplx::stream::append_i32(out, 4 * width);
   std::uint32_t crc = 0;
   for (const auto& row : rows) {
@@ -71,7 +72,7 @@ TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
   EXPECT_EQ(picture.pixels, expected);
 }
 
-// A page whose one band lies 300 million rows down: too large a picture to hold at its own size,
+// A page whose one band lies 300 million pixels to the right: too large a picture to hold at its own size,
 // so its records print and its picture is made smaller.
 TEST(PlothostDecode, APageBeyondThePictureBudgetStillDecodes) {
   TempDir dir;
@@ -81,14 +82,14 @@ TEST(PlothostDecode, APageBeyondThePictureBudgetStillDecodes) {
   std::vector<std::uint8_t> s;
   kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
   kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
-  kplx::stream::append_block(s, "KBND", band(0, 300'000'000, {{255, 0, 0, 0}}, 1));
+  kplx::stream::append_block(s, "KBND", band(0, 0, {{255, 0, 0, 0}}, 1, 300'000'000));
   test_support::write_file(dir / "far.prn", std::string(s.begin(), s.end()));
   for (bool png : {false, true}) {
     SCOPED_TRACE(png);
     auto result = run_plothost(png ? std::vector<std::string>{"decode", "far.prn", "--png"} : std::vector<std::string>{"decode", "far.prn"},
                                dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("band 0 source 0 0 1 1 destination 0 300000000 1 300000001"), std::string::npos);
+    EXPECT_NE(result.out.find("band 0 source 0 0 1 1 destination 300000000 0 300000001 1"), std::string::npos);
     if (png) {
       EXPECT_NE(result.out.find("picture far-1-1.png (scale 1:9156,"), std::string::npos) << result.out;
     }
@@ -108,6 +109,23 @@ TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
   auto missing = run_plothost({"decode", "none.prn"}, dir.path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.prn: cannot be read"), std::string::npos);
+}
+
+// A band taken out of a page: the page's end counts one more. The fault names the band and where it
+// shows; the picture of what came is still written.
+TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
+  TempDir dir;
+  std::string stream = one_page_stream();
+  const std::size_t second_band = stream.find("KBND", stream.find("KBND") + 1), page_end = stream.find("KPGT");
+  test_support::write_file(dir / "cut.prn", stream.erase(second_band, page_end - second_band));
+  auto result = run_plothost({"decode", "cut.prn", "--png"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "plothost: cut.prn: band 1 of page 1 missing: the end of page 1 counts 2 bands (block at byte " +
+                            std::to_string(second_band) + ")\n");
+  EXPECT_NE(result.out.find("picture cut-1-1.png"), std::string::npos) << result.out;
+  plothost::RasterImage picture = plothost::read_png((dir / "cut-1-1.png").string());
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
 }
 
 // What is no stream at all is refused at once, with nothing printed as records.
