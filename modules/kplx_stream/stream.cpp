@@ -165,10 +165,6 @@ class RowMarks {
   std::uint64_t* words_ = local_;
 };
 
-// Shorter runs are cheaper taken with the bytes around them: the folding is fast, and a row of
-// many short runs would otherwise break its CRC into many short pieces.
-constexpr int repeat_jump_threshold = 256;
-
 // A run's control word; returns the place of the run's pixels.
 std::uint8_t* put_control(std::uint8_t* out, int control) {
   const std::uint16_t word = static_cast<std::uint16_t>(control);  // little-endian (stream.h asserts it)
@@ -274,7 +270,7 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
     if (marks.marked(x)) {
       const int repeat = std::min(marks.find(x, end, false) + 1, end) - x;
       out = put_run(out, 0x8000 | (repeat - 1), pixels + 4 * x, 1);
-      if (repeat >= repeat_jump_threshold) {
+      if (repeat >= repeat_shortcut_minimum) {
         take_pending(x);
         crc = crc32_of_repeat(crc, pixels + 4 * x, repeat);
         pending = x + repeat;
@@ -299,22 +295,9 @@ std::uint32_t encode_row(std::vector<std::uint8_t>& out, const std::uint8_t* pix
 }
 
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels) {
-  std::size_t at = 0;
-  int x = 0;
-  while (x < width) {
-    if (runs.size() - at < 2) return false;
-    unsigned control = runs[at] | (runs[at + 1] << 8);
-    at += 2;
-    int count = static_cast<int>(control & 0x7FFF) + 1;
-    bool repeat = (control & 0x8000) != 0;
-    std::size_t bytes = repeat ? 4 : 4 * static_cast<std::size_t>(count);
-    if (count > width - x || runs.size() - at < bytes) return false;
-    for (int i = 0; i < count; ++i)
-      std::memcpy(pixels + 4 * (x + i), runs.data() + at + (repeat ? 0 : 4 * i), 4);
-    at += bytes;
-    x += count;
-  }
-  return at == runs.size();
+  return for_each_run(runs, width, [&](const std::uint8_t* run, int count, bool repeat) {
+    for (int i = 0; i < count; ++i, pixels += 4) std::memcpy(pixels, run + (repeat ? 0 : 4 * i), 4);
+  });
 }
 
 }  // namespace kplx::stream

@@ -64,6 +64,16 @@ TEST(KplxCoding, RowsComeBackAsTheyWent) {
   }
 }
 
+TEST(KplxCoding, TheChecksumOfARepeatIsTheChecksumOfItsPixels) {
+  const std::uint8_t pixel[4] = {0x12, 0xA4, 0x07, 0x00};
+  for (int count : {0, 1, 255, 256, stream::run_limit, stream::run_limit + 1, 70001}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) std::copy_n(pixel, 4, &written[static_cast<std::size_t>(i) * 4]);
+    EXPECT_EQ(stream::crc32_of_repeat(0x0BADF00Du, pixel, count), stream::crc32(0x0BADF00Du, written));
+  }
+}
+
 TEST(KplxCoding, TheRowCodersChecksumIsTheChecksumOfTheRowBytes) {
   // Long runs take a shortcut through the checksum; their lengths around the shortcut's threshold,
   // odd lengths and runs longer than one control word must all give the plain checksum.
@@ -358,6 +368,25 @@ class Blocks {
     stream::append_u32(payload, crc);
     return raw(stream::band_tag, payload);
   }
+  // The page's next band: one row of width pixels of one colour from (0, top) of the page, in
+  // repeats of the most pixels a run holds.
+  Blocks& one_colour_band(int top, int width, std::uint32_t colour) {
+    const auto pixel = row_of(1, [&](int) { return colour; });
+    std::vector<std::uint8_t> payload, runs;
+    stream::append_i32(payload, next_band_++);
+    for (int v : {0, 0, width, 1, 0, top, width, top + 1}) stream::append_i32(payload, v);
+    stream::append_i32(payload, 4 * width);
+    for (int left = width; left > 0; left -= stream::run_limit) {
+      const int count = std::min(left, stream::run_limit);
+      runs.push_back(static_cast<std::uint8_t>(count - 1));
+      runs.push_back(static_cast<std::uint8_t>(0x80 | (count - 1) >> 8));
+      runs.insert(runs.end(), pixel.begin(), pixel.end());
+    }
+    stream::append_u32(payload, static_cast<std::uint32_t>(runs.size()));
+    payload.insert(payload.end(), runs.begin(), runs.end());
+    stream::append_u32(payload, stream::crc32_of_repeat(0, pixel.data(), width));
+    return raw(stream::band_tag, payload);
+  }
   Blocks& page_end(int number, int bands, int rows) {
     return text(stream::page_trailer_tag, "page " + std::to_string(number) + "\nbands " + std::to_string(bands) + "\nrows " +
                                               std::to_string(rows) + "\n" + stream::dump_page(page_));
@@ -425,6 +454,7 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
     const char* name;
     std::string bytes;
     std::size_t picture_bytes;
+    std::int64_t fit_pixels;
   };
   Blocks widening;  // every band one pixel wider than the one above
   widening.job().page(1);
@@ -433,14 +463,24 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
   for (int v : {0, 0, 0, 1 << 24, 1, 0, 0, 1 << 24, 1, 1 << 26}) stream::append_i32(claim, v);
   Blocks empty_band;
   empty_band.job().page(1).raw(stream::band_tag, claim);
+  Blocks claim_after_a_band;  // a band, then one that claims a large picture and carries nothing
+  claim_after_a_band.job().page(1).band(0, 0, 1, 1);
+  claim[0] = 1, claim[24] = 1, claim[32] = 2;  // band 1, from row 1
+  claim_after_a_band.raw(stream::band_tag, claim);
+  Blocks wide;  // one row as wide as a stride may say, in 100 KB of runs, made 1:16,384
+  wide.job().page(1).one_colour_band(0, std::numeric_limits<std::int32_t>::max() / 4, 0xFFFFFF);
   const MemoryCase cases[] = {
-      {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4},
-      {"a band that claims rows it does not carry", empty_band.bytes, 0},
+      {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4, 0},
+      {"a band that claims rows it does not carry", empty_band.bytes, 0, 0},
+      {"a band that claims rows it does not carry, after one that does", claim_after_a_band.bytes, 4, 0},
+      {"a band half a gigapixel wide", wide.bytes, 32768 * 4, std::int64_t{1} << 25},
   };
   for (const MemoryCase& c : cases) {
     SCOPED_TRACE(c.name);
+    kplx::decode::PictureOptions options;
+    options.fit_pixels = c.fit_pixels;
     const std::size_t before = allocated_bytes;
-    auto stream = kplx::decode::decode(c.bytes);
+    auto stream = kplx::decode::decode(c.bytes, options);
     const std::size_t used = allocated_bytes - before;
     EXPECT_LE(used, 2 * c.picture_bytes + 100 * c.bytes.size());
   }
@@ -484,6 +524,51 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   ASSERT_TRUE(wide_stream.ok()) << wide_stream.error;
   EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.scale, 2);
   EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.width, 20000);
+}
+
+// A picture made smaller holds, for each block of the page, the mean of the pixels the full-size
+// picture has there. The rows mix long repeats (taken in whole blocks at once), short ones and
+// stretches of single pixels, each starting anywhere against the blocks, and bands that reach only
+// part of the page's width.
+TEST(KplxDecodePictures, APictureMadeSmallerHoldsTheMeansOfThePagesBlocks) {
+  const Blocks::Colour colour = [](int x, int y) -> std::uint32_t {
+    const int stretch = (x + 37 * y) / 301 % 4;  // stretches of 301 pixels, shifted on every row
+    if (stretch == 0) return 0x102030u * static_cast<std::uint32_t>(1 + y % 5);
+    if (stretch == 1) return static_cast<std::uint32_t>(x * 2654435761u + y) & 0xFFFFFF;  // no two alike
+    if (stretch == 2) return (x / 3) % 2 ? 0xFFFFFFu : 0x000080u;                         // short repeats
+    return 0xE0C0A0u - static_cast<std::uint32_t>(y);
+  };
+  Blocks b;
+  b.job().page(1).band(0, 0, 2000, 3, colour).band(0, 3, 1213, 4, colour).band(0, 7, 2000, 2, colour);
+  b.one_colour_band(9, 70001, 0x3366CC).band(400, 10, 1500, 3, colour).page_end(1, 5, 13);
+  const auto full_stream = kplx::decode::decode(b.bytes);
+  ASSERT_TRUE(full_stream.ok()) << full_stream.error;
+  const kplx::decode::Picture& full = full_stream.jobs[0].pages[0].picture;
+  ASSERT_EQ(full.width, 70001);
+  for (std::int64_t fit_pixels : {300000, 50000, 2000, 10}) {
+    kplx::decode::PictureOptions options;
+    options.fit_pixels = fit_pixels;
+    const auto stream = kplx::decode::decode(b.bytes, options);
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const kplx::decode::Picture& small = stream.jobs[0].pages[0].picture;
+    SCOPED_TRACE("scale " + std::to_string(small.scale));
+    ASSERT_GT(small.scale, 1);
+    for (int y = 0; y < small.height; ++y)
+      for (int x = 0; x < small.width; ++x) {
+        std::uint64_t sum[3] = {}, reached = 0;
+        for (int v = y * small.scale; v < std::min((y + 1) * small.scale, full.height); ++v)
+          for (int u = x * small.scale; u < std::min((x + 1) * small.scale, full.width); ++u) {
+            const auto pixel = full.at(u, v);
+            if (pixel[3] == 0) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
+            ++reached;
+          }
+        std::array<std::uint8_t, 4> mean{};
+        for (int c = 0; c < 3 && reached; ++c) mean[c] = static_cast<std::uint8_t>((sum[c] + reached / 2) / reached);
+        mean[3] = reached ? 255 : 0;
+        ASSERT_EQ(small.at(x, y), mean) << "block " << x << ", " << y;
+      }
+  }
 }
 
 TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
