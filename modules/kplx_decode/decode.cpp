@@ -257,50 +257,106 @@ bool next_block(Reader& reader, std::span<const std::uint8_t>& tag, std::span<co
   return reader.take(4, tag) && reader.u32(length) && reader.take(length, payload);
 }
 
+// Whether the bytes start as the stream does: with a block's tag, or a piece of one when they end
+// sooner.
+bool starts_with_a_tag(std::span<const std::uint8_t> bytes) {
+  const std::size_t length = std::min<std::size_t>(bytes.size(), 4);
+  for (const char* tag : {stream::job_header_tag, stream::page_header_tag, stream::band_tag, stream::page_trailer_tag,
+                          stream::job_trailer_tag})
+    if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), tag)) return true;
+  return false;
+}
+
+// A band's fixed part: its number, rectangles and stride; false when the payload is too short.
+bool read_band_head(Reader& reader, Band& band) {
+  return reader.i32(band.index) && reader.rect(band.source) && reader.rect(band.destination) && reader.i32(band.stride);
+}
+
+// Whether the bytes left after a band's fixed part can hold its rows: each row its length and, for
+// each run_limit pixels, at least one repeat run (a control word and a pixel), then the CRC-32. So
+// a band makes a picture, and work, only for rows that are there.
+bool rows_can_be_there(std::size_t bytes_left, const BandRect& source) {
+  constexpr std::int64_t row_length_bytes = 4, repeat_run_bytes = 2 + 4, crc_bytes = 4;
+  const std::int64_t width = source.right - source.left, rows = source.bottom - source.top;
+  const std::int64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
+  return static_cast<std::int64_t>(bytes_left) >= rows * (row_length_bytes + repeat_run_bytes * runs) + crc_bytes;
+}
+
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
-// Only their destinations are read; the bands are checked when they are decoded.
+// Only their fixed parts are read, and bands that cannot hold their rows are left out; the bands are
+// checked when they are decoded.
 void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& width, int& height) {
   Reader reader(bytes.subspan(at));
   std::span<const std::uint8_t> tag, payload;
   while (next_block(reader, tag, payload) && std::equal(tag.begin(), tag.end(), stream::band_tag)) {
-    Reader band(payload);
-    std::int32_t index = 0;
-    BandRect source, destination;
-    if (!band.i32(index) || !band.rect(source) || !band.rect(destination) || !rect_usable(destination)) continue;
-    width = std::max(width, destination.right);
-    height = std::max(height, destination.bottom);
+    Reader fixed(payload);
+    Band band;
+    if (!read_band_head(fixed, band) || !rect_usable(band.source) || !rect_usable(band.destination) ||
+        !rows_can_be_there(fixed.left(), band.source))
+      continue;
+    width = std::max(width, band.destination.right);
+    height = std::max(height, band.destination.bottom);
   }
 }
 
-// Puts the rows of a page's bands into its picture. At scale 1 a row goes straight in; above it the
-// rows of one picture row are summed block by block and the means go in when the bands move on to
-// the next picture row (bands come top down, so each picture row is summed once).
+// Puts the rows of a page's bands into its picture, a stretch of pixels at a time. At scale 1 the
+// pixels go straight in; above it the rows of one picture row are summed block by block and the
+// means go in when the bands move on to the next picture row (bands come top down, so each picture
+// row is summed once).
 class PictureMaker {
  public:
   PictureMaker(Picture& picture, int width, int height, int scale) : picture_(picture) {
     picture_ = {scaled(width, scale), scaled(height, scale), scale, {}};
     picture_.rgba.resize(static_cast<std::size_t>(picture_.width) * picture_.height * 4);
-    if (scale > 1) sums_.resize(static_cast<std::size_t>(picture_.width));
+    if (scale == 1) return;
+    sums_.resize(static_cast<std::size_t>(picture_.width));
+    spreads_.resize(static_cast<std::size_t>(picture_.width) + 1);
   }
 
-  // A row of the page: width pixels (red, green, blue, 0) from column left on, in page row y.
-  void put(int left, int y, std::span<const std::uint8_t> line) {
+  // count pixels (red, green, blue, 0 each) of page row y from column x on, as they are.
+  void pixels(int x, int y, const std::uint8_t* p, int count) {
+    if (picture_.scale == 1) {
+      for (std::uint8_t* target = at(x, y); count > 0; --count, p += 4, target += 4) put(target, p);
+      return;
+    }
+    start_row(y);
     const int scale = picture_.scale;
-    if (scale == 1) return copy(&picture_.rgba[(static_cast<std::size_t>(y) * picture_.width + left) * 4], line);
-    if (y / scale != summed_row_) flush();
-    summed_row_ = y / scale;
-    const std::uint8_t* p = line.data();
-    const std::uint8_t* const end = p + line.size();
-    Sum* sum = &sums_[static_cast<std::size_t>(left / scale)];
-    for (std::int64_t in_block = scale - left % scale; p < end; in_block = scale, ++sum) {
-      const std::int64_t count = std::min<std::int64_t>(in_block, (end - p) / 4);
+    for (Sum* sum = &sums_[static_cast<std::size_t>(x / scale)]; count > 0; ++sum) {
+      const int in_block = std::min(count, scale - x % scale);
       std::uint64_t red = 0, green = 0, blue = 0;
-      for (std::int64_t i = 0; i < count; ++i, p += 4) red += p[0], green += p[1], blue += p[2];
+      for (int i = 0; i < in_block; ++i, p += 4) red += p[0], green += p[1], blue += p[2];
       sum->value[0] += red;
       sum->value[1] += green;
       sum->value[2] += blue;
-      sum->pixels += static_cast<std::uint64_t>(count);
+      sum->pixels += static_cast<std::uint64_t>(in_block);
+      x += in_block;
+      count -= in_block;
     }
+  }
+
+  // count copies of the pixel in page row y from column x on. Above scale 1 the blocks it covers
+  // whole are added at once: a difference at its first and after its last block, summed up when the
+  // picture row is done, so a long repeat costs the same as a short one.
+  void repeat(int x, int y, const std::uint8_t* pixel, int count) {
+    const int scale = picture_.scale;
+    if (scale == 1) {
+      for (std::uint8_t* target = at(x, y); count > 0; --count, target += 4) put(target, pixel);
+      return;
+    }
+    start_row(y);
+    const int head = std::min(count, (scale - x % scale) % scale);  // up to the next block's start
+    if (head > 0) sums_[static_cast<std::size_t>(x / scale)].add(pixel, static_cast<std::uint64_t>(head));
+    x += head;
+    count -= head;
+    if (const int blocks = count / scale; blocks > 0) {
+      // Unsigned arithmetic wraps: adding 0 - n takes n away, and the running sum comes out right.
+      const auto whole = static_cast<std::uint64_t>(scale);
+      spreads_[static_cast<std::size_t>(x / scale)].add(pixel, whole);
+      spreads_[static_cast<std::size_t>(x / scale + blocks)].add(pixel, 0 - whole);
+      x += blocks * scale;
+      count -= blocks * scale;
+    }
+    if (count > 0) sums_[static_cast<std::size_t>(x / scale)].add(pixel, static_cast<std::uint64_t>(count));
   }
 
   // The picture ends where the bands that were decoded reach.
@@ -322,32 +378,116 @@ class PictureMaker {
   struct Sum {
     std::uint64_t value[3] = {};
     std::uint64_t pixels = 0;
+    void add(const std::uint8_t* pixel, std::uint64_t count) {
+      for (int c = 0; c < 3; ++c) value[c] += pixel[c] * count;
+      pixels += count;
+    }
+    void add(const Sum& other) {
+      for (int c = 0; c < 3; ++c) value[c] += other.value[c];
+      pixels += other.pixels;
+    }
   };
 
-  static void copy(std::uint8_t* target, std::span<const std::uint8_t> line) {
-    for (std::size_t i = 0; i < line.size(); i += 4) {
-      std::memcpy(target + i, &line[i], 3);
-      target[i + 3] = 255;
-    }
+  std::uint8_t* at(int x, int y) { return &picture_.rgba[(static_cast<std::size_t>(y) * picture_.width + x) * 4]; }
+
+  static void put(std::uint8_t* target, const std::uint8_t* pixel) {
+    std::memcpy(target, pixel, 3);
+    target[3] = 255;
+  }
+
+  void start_row(int y) {
+    if (y / picture_.scale != summed_row_) flush();
+    summed_row_ = y / picture_.scale;
   }
 
   void flush() {
     if (summed_row_ < 0) return;
-    std::uint8_t* target = &picture_.rgba[static_cast<std::size_t>(summed_row_) * picture_.width * 4];
-    for (Sum& sum : sums_) {
+    std::uint8_t* target = at(0, summed_row_);
+    Sum spread;  // what the repeats add to this block and every one after it
+    for (std::size_t i = 0; i < sums_.size(); ++i, target += 4) {
+      spread.add(spreads_[i]);
+      Sum& sum = sums_[i];
+      sum.add(spread);
       if (sum.pixels) {
         for (int c = 0; c < 3; ++c) target[c] = static_cast<std::uint8_t>((sum.value[c] + sum.pixels / 2) / sum.pixels);
         target[3] = 255;
       }
       sum = {};
-      target += 4;
+      spreads_[i] = {};
     }
+    spreads_.back() = {};
     summed_row_ = -1;
   }
 
   Picture& picture_;
   std::vector<Sum> sums_;
+  std::vector<Sum> spreads_;  // one more than the blocks: a repeat may cover the row's last block
   int summed_row_ = -1;
+};
+
+// Takes a band's rows into its page's picture and its CRC-32 without a row of the band's width:
+// pixels gather in a short piece (as they are, or a short repeat written out) that goes to both
+// when it is full or the row ends; a long repeat goes to both at once, the CRC in a few steps and
+// the picture as one colour over its columns. Work and memory follow the runs and the picture.
+class RowTaker {
+ public:
+  explicit RowTaker(PictureMaker& maker) : maker_(maker) {}
+
+  // One row of the band, width pixels, for page row y from column left on; false when its runs do
+  // not fill it.
+  bool take(std::span<const std::uint8_t> runs, int width, int left, int y) {
+    column_ = left;
+    y_ = y;
+    const bool filled = stream::for_each_run(runs, width, [&](const std::uint8_t* pixels, int count, bool repeat) {
+      if (repeat && count >= stream::repeat_shortcut_minimum) return take_repeat(pixels, count);
+      gather(pixels, count, repeat);
+    });
+    put_piece();
+    return filled;
+  }
+
+  std::uint32_t crc() const { return crc_; }
+
+ private:
+  static constexpr int piece_limit = 4096;  // pixels
+
+  void gather(const std::uint8_t* pixels, int count, bool repeat) {
+    while (count > 0) {
+      const int n = std::min(count, piece_limit - in_piece_);
+      std::uint8_t* target = &piece_[static_cast<std::size_t>(in_piece_) * 4];
+      if (repeat) {
+        for (int i = 0; i < n; ++i) std::memcpy(target + 4 * i, pixels, 4);
+      } else {
+        std::memcpy(target, pixels, static_cast<std::size_t>(n) * 4);
+        pixels += static_cast<std::size_t>(n) * 4;
+      }
+      in_piece_ += n;
+      count -= n;
+      if (in_piece_ == piece_limit) put_piece();
+    }
+  }
+
+  void take_repeat(const std::uint8_t* pixel, int count) {
+    put_piece();
+    crc_ = stream::crc32_of_repeat(crc_, pixel, count);
+    maker_.repeat(column_, y_, pixel, count);
+    column_ += count;
+  }
+
+  void put_piece() {
+    if (in_piece_ == 0) return;
+    crc_ = stream::crc32(crc_, {piece_.data(), static_cast<std::size_t>(in_piece_) * 4});
+    maker_.pixels(column_, y_, piece_.data(), in_piece_);
+    column_ += in_piece_;
+    in_piece_ = 0;
+  }
+
+  PictureMaker& maker_;
+  std::array<std::uint8_t, piece_limit * 4> piece_;
+  int in_piece_ = 0;
+  std::uint32_t crc_ = 0;
+  int column_ = 0;
+  int y_ = 0;
 };
 
 class Decoder {
@@ -356,6 +496,7 @@ class Decoder {
 
   void run(std::span<const std::uint8_t> bytes) {
     bytes_ = bytes;
+    if (!starts_with_a_tag(bytes)) return fail("not printer data");
     Reader reader(bytes);
     while (reader.left() > 0 && out_.ok()) {
       block_start_ = reader.offset();
@@ -398,6 +539,7 @@ class Decoder {
     if (open_page()) return fail("a page inside a page");
     Page page;
     if (!block_number(lines, "page", page.number, out_.error)) return;
+    if (!in_sequence("page", page.number, static_cast<int>(job->pages.size()) + 1, job_name())) return;
     page.header = load_page(lines, out_.error);
     if (out_.ok()) job->pages.push_back(std::move(page));
   }
@@ -411,6 +553,11 @@ class Decoder {
         !block_number(lines, "rows", trailer.rows, out_.error))
       return;
     if (number != page->number) return fail("the end of page " + std::to_string(number) + " in page " + std::to_string(page->number));
+    const std::string whole = "page " + std::to_string(page->number);
+    if (!count_agrees("band", trailer.bands, static_cast<int>(page->bands.size()), 0, whole)) return;
+    if (trailer.rows != page->height)
+      return fail("the end of " + whole + " counts " + std::to_string(trailer.rows) + " rows, but its bands end at row " +
+                  std::to_string(page->height));
     trailer.records = load_page(lines, out_.error);
     if (!out_.ok()) return;
     page->trailer = std::move(trailer);
@@ -423,6 +570,7 @@ class Decoder {
     if (open_page()) return fail("a job end inside a page");
     JobTrailer trailer;
     if (!block_number(lines, "pages", trailer.pages, out_.error)) return;
+    if (!count_agrees("page", trailer.pages, static_cast<int>(job->pages.size()), 1, job_name())) return;
     trailer.records = load_job(lines, out_.error);
     if (out_.ok()) job->trailer = std::move(trailer);
   }
@@ -432,40 +580,66 @@ class Decoder {
     if (!page) return fail("a band outside a page");
     Reader reader(payload);
     Band band;
-    std::int32_t index = 0;
-    if (!reader.i32(index) || !reader.rect(band.source) || !reader.rect(band.destination) || !reader.i32(band.stride))
-      return fail("a band cut short");
-    band.index = index;
+    if (!read_band_head(reader, band)) return fail("a band cut short");
     if (!rect_usable(band.source) || !rect_usable(band.destination) || !same_size(band.source, band.destination))
       return fail("a band with unusable rectangles");
+    if (!band_in_order(*page, band)) return;
     int width = band.source.right - band.source.left;
     int rows = band.source.bottom - band.source.top;
     if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
-    // Every row needs its length and, for each run_limit pixels, at least one repeat run (a
-    // control word and a pixel): the row buffer stays in proportion to the band's own bytes.
-    constexpr std::int64_t row_length_bytes = 4, repeat_run_bytes = 2 + 4, crc_bytes = 4;
-    const std::int64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
-    if (static_cast<std::int64_t>(reader.left()) < rows * (row_length_bytes + repeat_run_bytes * runs) + crc_bytes)
-      return fail("a band row cut short");
+    if (!rows_can_be_there(reader.left(), band.source)) return fail("a band row cut short");
     if (!maker_ && !start_picture(*page)) return;
     if (band.destination.right > reach_width_ || band.destination.bottom > reach_height_)
       return fail("a band beyond its page's picture");
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4);
-    std::uint32_t crc = 0;
+    RowTaker taker(*maker_);
     for (int y = 0; y < rows; ++y) {
       std::uint32_t length = 0;
       std::span<const std::uint8_t> runs;
       if (!reader.u32(length) || !reader.take(length, runs)) return fail("a band row cut short");
-      if (!stream::decode_row(runs, width, line.data())) return fail("a band row whose runs do not fill it");
-      crc = stream::crc32(crc, line);
-      maker_->put(band.destination.left, band.destination.top + y, line);
+      if (!taker.take(runs, width, band.destination.left, band.destination.top + y))
+        return fail("a band row whose runs do not fill it");
     }
     if (!reader.u32(band.crc) || reader.left() != 0) return fail("a band with a bad end");
-    if (band.crc != crc) return fail("a band whose CRC-32 does not match");
+    if (band.crc != taker.crc()) return fail("a band whose CRC-32 does not match");
     page->bands.push_back(band);
     page->width = std::max(page->width, band.destination.right);
     page->height = std::max(page->height, band.destination.bottom);
   }
+
+  // Bands come numbered from 0 down the page, each from the row where the one before it ends.
+  bool band_in_order(const Page& page, const Band& band) {
+    const std::string whole = "page " + std::to_string(page.number);
+    if (!in_sequence("band", band.index, static_cast<int>(page.bands.size()), whole)) return false;
+    if (band.destination.top == page.height) return true;
+    fail("band " + std::to_string(band.index) + " of " + whole + " starts at row " + std::to_string(band.destination.top) +
+         ", not at row " + std::to_string(page.height) + " where the bands before it end");
+    return false;
+  }
+
+  // Bands of a page and pages of a job come numbered one after another: one missing, repeated or
+  // out of order is damaged data.
+  bool in_sequence(const std::string& piece, int number, int expected, const std::string& whole) {
+    if (number == expected) return true;
+    const std::string name = piece + " " + std::to_string(number) + " of " + whole;
+    if (number > expected)
+      fail(piece + " " + std::to_string(expected) + " of " + whole + " missing (" + piece + " " + std::to_string(number) +
+           " comes in its place)");
+    else
+      fail(name + (number == expected - 1 ? " twice" : " out of order"));
+    return false;
+  }
+
+  // A trailer's count of the pieces (bands of a page, from 0; pages of a job, from first) against
+  // those that came.
+  bool count_agrees(const std::string& piece, int counted, int came, int first, const std::string& whole) {
+    if (counted == came) return true;
+    const std::string count = "the end of " + whole + " counts " + std::to_string(counted) + " " + piece + "s";
+    if (counted > came) fail(piece + " " + std::to_string(first + came) + " of " + whole + " missing: " + count);
+    else fail(count + ", but " + std::to_string(came) + " came");
+    return false;
+  }
+
+  std::string job_name() const { return "job " + std::to_string(out_.jobs.size()); }
 
   // The page's picture, made once for all its bands: as large as they reach, or smaller by the
   // least whole factor that fits it when the options ask for that.

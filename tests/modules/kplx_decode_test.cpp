@@ -64,6 +64,16 @@ TEST(KplxCoding, RowsComeBackAsTheyWent) {
   }
 }
 
+TEST(KplxCoding, TheChecksumOfARepeatIsTheChecksumOfItsPixels) {
+  const std::uint8_t pixel[4] = {0x12, 0xA4, 0x07, 0x00};
+  for (int count : {0, 1, 255, 256, stream::run_limit, stream::run_limit + 1, 70001}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) std::copy_n(pixel, 4, &written[static_cast<std::size_t>(i) * 4]);
+    EXPECT_EQ(stream::crc32_of_repeat(0x0BADF00Du, pixel, count), stream::crc32(0x0BADF00Du, written));
+  }
+}
+
 TEST(KplxCoding, TheRowCodersChecksumIsTheChecksumOfTheRowBytes) {
   // Long runs take a shortcut through the checksum; their lengths around the shortcut's threshold,
   // odd lengths and runs longer than one control word must all give the plain checksum.
@@ -214,21 +224,6 @@ TEST(KplxDecode, CopiesReplayedGiveOneJobAndPictureEach) {
   EXPECT_EQ(pictures[0]->rgba, pictures[2]->rgba);
 }
 
-// A copy whose replay was cancelled: the start and the first band, then the closing data again.
-TEST(KplxDecode, ACutReplayFollowedByTheClosingDataDecodes) {
-  Recorded page = record_page();
-  std::size_t after_first_band = page.call_starts[3];
-  std::size_t closing = page.call_starts[5];
-  auto stream = kplx::decode::decode(page.bytes + page.bytes.substr(0, after_first_band) + page.bytes.substr(closing));
-  ASSERT_TRUE(stream.ok()) << stream.error;
-  ASSERT_EQ(stream.jobs.size(), 2u);
-  const auto& cut = stream.jobs[1];
-  EXPECT_FALSE(cut.complete_and_unchanged());
-  ASSERT_TRUE(cut.trailer.has_value());
-  EXPECT_EQ(cut.pages[0].bands.size(), 1u);
-  EXPECT_EQ(cut.pages[0].picture.height, 2);
-}
-
 struct Damage {
   const char* name;
   std::function<void(std::string&)> apply;
@@ -256,6 +251,7 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
        "a missing line at PageParameters+0x08", 1},
       {"page outside a job", [](std::string& b) { b.erase(0, b.find("KPAG")); }, "a page outside a job", 0},
       {"wrong format", [](std::string& b) { replace_first(b, "format 1", "format 2"); }, "format 2", 0},
+      {"not printer data", [](std::string& b) { b = "format 1\n" + b; }, "not printer data", 0},
   };
   const std::string good = record_page().bytes;
   for (const Damage& d : damages) {
@@ -268,17 +264,96 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
   }
 }
 
+// The blocks of a recorded page, one for each call: the job, the page, three bands (rows 0 to 1, 2
+// to 3 and 4), the page's end and the job's end.
+std::vector<std::string> blocks_of(const Recorded& recorded) {
+  std::vector<std::string> blocks;
+  for (std::size_t i = 0; i < recorded.call_starts.size(); ++i) {
+    const std::size_t end = i + 1 < recorded.call_starts.size() ? recorded.call_starts[i + 1] : recorded.bytes.size();
+    blocks.push_back(recorded.bytes.substr(recorded.call_starts[i], end - recorded.call_starts[i]));
+  }
+  return blocks;
+}
+
+// Bands and pages come one after another as their ends count them; a band or page missing,
+// repeated or out of order, and an end whose count disagrees, stop decoding at the block where it
+// shows, and the bands before it are kept.
+TEST(KplxDecode, BandsAndPagesOutOfStepAreDamage) {
+  enum { job, page, band0, band1, band2, page_end, job_end };
+  struct StepCase {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> change;
+    const char* error;
+    std::size_t fault_block;  // the block the error names, among the changed blocks
+    std::size_t bands_kept;   // in the last job's page
+  };
+  auto erase = [](std::size_t at) { return [=](std::vector<std::string>& b) { b.erase(b.begin() + at); }; };
+  auto edit = [](std::size_t at, const char* from, const char* to) {
+    return [=](std::vector<std::string>& b) { replace_first(b[at], from, to); };
+  };
+  const StepCase cases[] = {
+      {"a band missing", erase(band1), "band 1 of page 1 missing (band 2 comes in its place)", band1, 1},
+      {"the last band missing", erase(band2), "band 2 of page 1 missing: the end of page 1 counts 3 bands", band2, 2},
+      {"a band twice", [](auto& b) { b.insert(b.begin() + band2, b[band1]); }, "band 1 of page 1 twice", band2, 2},
+      {"an earlier band again", [](auto& b) { b.insert(b.begin() + page_end, b[band0]); }, "band 0 of page 1 out of order",
+       page_end, 3},
+      {"a band at another row",
+       [](auto& b) {  // its destination moved one row down: top and bottom, its pixels unchanged
+         for (std::size_t at : {8 + 4 + 16 + 4, 8 + 4 + 16 + 12}) ++b[band1][at];
+       },
+       "band 1 of page 1 starts at row 3, not at row 2 where the bands before it end", band1, 1},
+      {"a page end that counts fewer bands", edit(page_end, "bands 3", "bands 2"), "the end of page 1 counts 2 bands, but 3 came",
+       page_end, 3},
+      {"a page end that counts other rows", edit(page_end, "rows 5", "rows 6"),
+       "the end of page 1 counts 6 rows, but its bands end at row 5", page_end, 3},
+      {"a page missing", edit(page, "page 1\n", "page 2\n"), "page 1 of job 1 missing (page 2 comes in its place)", page, 0},
+      {"a job end that counts more pages", edit(job_end, "pages 1", "pages 2"),
+       "page 2 of job 1 missing: the end of job 1 counts 2 pages", job_end, 3},
+      // A copy whose replay was cancelled: the start and the first band, then the closing data of
+      // the whole copy once more. What the printer got of it is cut short, and shows as such.
+      {"a replay cut after its first band",
+       [](auto& b) {
+         const std::vector<std::string> copy = b;
+         b.insert(b.end(), copy.begin(), copy.begin() + band1);
+         b.insert(b.end(), copy.begin() + page_end, copy.end());
+       },
+       "band 1 of page 1 missing: the end of page 1 counts 3 bands", job_end + 1 + band1, 1},
+  };
+  const Recorded recorded = record_page();
+  ASSERT_EQ(recorded.call_starts.size(), job_end + 1u);
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> blocks = blocks_of(recorded);
+    c.change(blocks);
+    std::string bytes;
+    std::size_t fault_at = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (i == c.fault_block) fault_at = bytes.size();
+      bytes += blocks[i];
+    }
+    auto stream = kplx::decode::decode(bytes);
+    EXPECT_EQ(stream.error, std::string(c.error) + " (block at byte " + std::to_string(fault_at) + ")");
+    ASSERT_FALSE(stream.jobs.empty());
+    const auto& pages = stream.jobs.back().pages;
+    EXPECT_EQ(pages.empty() ? 0 : pages[0].bands.size(), c.bands_kept);
+  }
+}
+
 // Streams built block by block, for what the module itself never writes.
 class Blocks {
  public:
   using Colour = std::function<std::uint32_t(int x, int y)>;  // 0x00BBGGRR at a place of the page
 
   Blocks& job() { return text(stream::job_header_tag, "format 1\n" + stream::dump_job(job_, modules_)); }
-  Blocks& page(int number) { return text(stream::page_header_tag, "page " + std::to_string(number) + "\n" + stream::dump_page(page_)); }
-  // A band of width x rows pixels whose top-left pixel lands at (left, top) of the page.
+  Blocks& page(int number) {
+    next_band_ = 0;
+    return text(stream::page_header_tag, "page " + std::to_string(number) + "\n" + stream::dump_page(page_));
+  }
+  // The page's next band, of width x rows pixels whose top-left pixel lands at (left, top) of the
+  // page.
   Blocks& band(int left, int top, int width, int rows, const Colour& colour = [](int, int) { return 0u; }) {
     std::vector<std::uint8_t> payload;
-    stream::append_i32(payload, 0);
+    stream::append_i32(payload, next_band_++);
     for (int v : {0, 0, width, rows, left, top, left + width, top + rows}) stream::append_i32(payload, v);
     stream::append_i32(payload, 4 * width);
     std::uint32_t crc = 0;
@@ -291,6 +366,25 @@ class Blocks {
       payload.insert(payload.end(), runs.begin(), runs.end());
     }
     stream::append_u32(payload, crc);
+    return raw(stream::band_tag, payload);
+  }
+  // The page's next band: one row of width pixels of one colour from (0, top) of the page, in
+  // repeats of the most pixels a run holds.
+  Blocks& one_colour_band(int top, int width, std::uint32_t colour) {
+    const auto pixel = row_of(1, [&](int) { return colour; });
+    std::vector<std::uint8_t> payload, runs;
+    stream::append_i32(payload, next_band_++);
+    for (int v : {0, 0, width, 1, 0, top, width, top + 1}) stream::append_i32(payload, v);
+    stream::append_i32(payload, 4 * width);
+    for (int left = width; left > 0; left -= stream::run_limit) {
+      const int count = std::min(left, stream::run_limit);
+      runs.push_back(static_cast<std::uint8_t>(count - 1));
+      runs.push_back(static_cast<std::uint8_t>(0x80 | (count - 1) >> 8));
+      runs.insert(runs.end(), pixel.begin(), pixel.end());
+    }
+    stream::append_u32(payload, static_cast<std::uint32_t>(runs.size()));
+    payload.insert(payload.end(), runs.begin(), runs.end());
+    stream::append_u32(payload, stream::crc32_of_repeat(0, pixel.data(), width));
     return raw(stream::band_tag, payload);
   }
   Blocks& page_end(int number, int bands, int rows) {
@@ -313,6 +407,7 @@ class Blocks {
   JobParameters job_;
   ModuleSet modules_;
   PageParameters page_;
+  int next_band_ = 0;
 };
 
 // A page of bands 8 pixels wide and 5 rows high, complete.
@@ -331,11 +426,11 @@ TEST(KplxDecodePictures, PicturesTogetherStayWithinTheBudget) {
   for (int n = 1; n <= 3; ++n) forty_pixel_page(three_pages, n);
   three_pages.job_end(3);
   Blocks far_band;
-  far_band.job().page(1).band(0, 1000, 1, 1);
+  far_band.job().page(1).band(1000, 0, 1, 1);
   const BudgetCase cases[] = {
       {"pages that pass it together", three_pages.bytes, false, "a picture too large: the bands of page 3 reach 8 x 5", 2},
       {"pages taken away as they end", three_pages.bytes, true, nullptr, 0},
-      {"one band far down the page", far_band.bytes, false, "reach 1 x 1001 pixels", 0},
+      {"one band far down the page", far_band.bytes, false, "reach 1001 x 1 pixels", 0},
   };
   for (const BudgetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -359,6 +454,7 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
     const char* name;
     std::string bytes;
     std::size_t picture_bytes;
+    std::int64_t fit_pixels;
   };
   Blocks widening;  // every band one pixel wider than the one above
   widening.job().page(1);
@@ -367,24 +463,34 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
   for (int v : {0, 0, 0, 1 << 24, 1, 0, 0, 1 << 24, 1, 1 << 26}) stream::append_i32(claim, v);
   Blocks empty_band;
   empty_band.job().page(1).raw(stream::band_tag, claim);
+  Blocks claim_after_a_band;  // a band, then one that claims a large picture and carries nothing
+  claim_after_a_band.job().page(1).band(0, 0, 1, 1);
+  claim[0] = 1, claim[24] = 1, claim[32] = 2;  // band 1, from row 1
+  claim_after_a_band.raw(stream::band_tag, claim);
+  Blocks wide;  // one row as wide as a stride may say, in 100 KB of runs, made 1:16,384
+  wide.job().page(1).one_colour_band(0, std::numeric_limits<std::int32_t>::max() / 4, 0xFFFFFF);
   const MemoryCase cases[] = {
-      {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4},
-      {"a band that claims rows it does not carry", empty_band.bytes, 0},
+      {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4, 0},
+      {"a band that claims rows it does not carry", empty_band.bytes, 0, 0},
+      {"a band that claims rows it does not carry, after one that does", claim_after_a_band.bytes, 4, 0},
+      {"a band half a gigapixel wide", wide.bytes, 32768 * 4, std::int64_t{1} << 25},
   };
   for (const MemoryCase& c : cases) {
     SCOPED_TRACE(c.name);
+    kplx::decode::PictureOptions options;
+    options.fit_pixels = c.fit_pixels;
     const std::size_t before = allocated_bytes;
-    auto stream = kplx::decode::decode(c.bytes);
+    auto stream = kplx::decode::decode(c.bytes, options);
     const std::size_t used = allocated_bytes - before;
     EXPECT_LE(used, 2 * c.picture_bytes + 100 * c.bytes.size());
   }
 }
 
 TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
-  // 10 x 7 pixels, rows 2 and 3 never sent; red is 10 x, green 10 y, blue 7.
+  // 10 x 7 pixels, columns 0 to 4 of rows 2 to 6 never sent; red is 10 x, green 10 y, blue 7.
   const Blocks::Colour colour = [](int x, int y) { return static_cast<std::uint32_t>(0x070000 | (10 * y) << 8 | 10 * x); };
   Blocks b;
-  b.job().page(1).band(0, 0, 10, 2, colour).band(0, 4, 10, 3, colour).page_end(1, 2, 7).job_end(1);
+  b.job().page(1).band(0, 0, 10, 2, colour).band(5, 2, 5, 5, colour).page_end(1, 2, 7).job_end(1);
   kplx::decode::PictureOptions options;
   options.fit_pixels = 20;
   auto stream = kplx::decode::decode(b.bytes, options);
@@ -401,7 +507,8 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   EXPECT_EQ(picture.at(0, 0), (Pixel{5, 5, 7, 255})) << "the mean of a whole block";
   EXPECT_EQ(picture.at(4, 2), (Pixel{85, 45, 7, 255}));
   EXPECT_EQ(picture.at(4, 3), (Pixel{85, 60, 7, 255})) << "a block cut by the page's last row";
-  EXPECT_EQ(picture.at(2, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
+  EXPECT_EQ(picture.at(2, 1), (Pixel{50, 25, 7, 255})) << "a block a band reached in part";
+  EXPECT_EQ(picture.at(0, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
 
   Blocks far;  // a band whose right edge is the largest a rectangle can have
   far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1);
@@ -417,6 +524,51 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   ASSERT_TRUE(wide_stream.ok()) << wide_stream.error;
   EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.scale, 2);
   EXPECT_EQ(wide_stream.jobs[0].pages[0].picture.width, 20000);
+}
+
+// A picture made smaller holds, for each block of the page, the mean of the pixels the full-size
+// picture has there. The rows mix long repeats (taken in whole blocks at once), short ones and
+// stretches of single pixels, each starting anywhere against the blocks, and bands that reach only
+// part of the page's width.
+TEST(KplxDecodePictures, APictureMadeSmallerHoldsTheMeansOfThePagesBlocks) {
+  const Blocks::Colour colour = [](int x, int y) -> std::uint32_t {
+    const int stretch = (x + 37 * y) / 301 % 4;  // stretches of 301 pixels, shifted on every row
+    if (stretch == 0) return 0x102030u * static_cast<std::uint32_t>(1 + y % 5);
+    if (stretch == 1) return static_cast<std::uint32_t>(x * 2654435761u + y) & 0xFFFFFF;  // no two alike
+    if (stretch == 2) return (x / 3) % 2 ? 0xFFFFFFu : 0x000080u;                         // short repeats
+    return 0xE0C0A0u - static_cast<std::uint32_t>(y);
+  };
+  Blocks b;
+  b.job().page(1).band(0, 0, 2000, 3, colour).band(0, 3, 1213, 4, colour).band(0, 7, 2000, 2, colour);
+  b.one_colour_band(9, 70001, 0x3366CC).band(400, 10, 1500, 3, colour).page_end(1, 5, 13);
+  const auto full_stream = kplx::decode::decode(b.bytes);
+  ASSERT_TRUE(full_stream.ok()) << full_stream.error;
+  const kplx::decode::Picture& full = full_stream.jobs[0].pages[0].picture;
+  ASSERT_EQ(full.width, 70001);
+  for (std::int64_t fit_pixels : {300000, 50000, 2000, 10}) {
+    kplx::decode::PictureOptions options;
+    options.fit_pixels = fit_pixels;
+    const auto stream = kplx::decode::decode(b.bytes, options);
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const kplx::decode::Picture& small = stream.jobs[0].pages[0].picture;
+    SCOPED_TRACE("scale " + std::to_string(small.scale));
+    ASSERT_GT(small.scale, 1);
+    for (int y = 0; y < small.height; ++y)
+      for (int x = 0; x < small.width; ++x) {
+        std::uint64_t sum[3] = {}, reached = 0;
+        for (int v = y * small.scale; v < std::min((y + 1) * small.scale, full.height); ++v)
+          for (int u = x * small.scale; u < std::min((x + 1) * small.scale, full.width); ++u) {
+            const auto pixel = full.at(u, v);
+            if (pixel[3] == 0) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
+            ++reached;
+          }
+        std::array<std::uint8_t, 4> mean{};
+        for (int c = 0; c < 3 && reached; ++c) mean[c] = static_cast<std::uint8_t>((sum[c] + reached / 2) / reached);
+        mean[3] = reached ? 255 : 0;
+        ASSERT_EQ(small.at(x, y), mean) << "block " << x << ", " << y;
+      }
+  }
 }
 
 TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {

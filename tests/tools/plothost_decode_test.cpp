@@ -1,9 +1,12 @@
 // plothost decode as a process, on a stream built here block by block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "image_file.h"
 #include "kplx/stream.h"
 #include "run_process.h"
+#include "test_support/sanitizer.h"
 
 namespace {
 
@@ -12,23 +15,42 @@ using tools_test::run_plothost;
 
 std::vector<std::uint8_t> text_payload(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A band of rows of width pixels (red, green, blue, 0 each).
-std::vector<std::uint8_t> band(int index, int top, const std::vector<std::vector<std::uint8_t>>& rows, int width) {
+// A band of rows of width pixels given by their runs, whose top-left pixel lands at (left, top) of
+// the page; crc is the CRC-32 of the rows' pixels.
+std::vector<std::uint8_t> band_of_runs(int index, int left, int top, int width, const std::vector<std::vector<std::uint8_t>>& runs,
+                                       std::uint32_t crc) {
   std::vector<std::uint8_t> out;
   kplx::stream::append_i32(out, index);
-  int height = static_cast<int>(rows.size());
-  for (int v : {0, 0, width, height, 0, top, width, top + height}) kplx::stream::append_i32(out, v);
+  int height = static_cast<int>(runs.size());
+  for (int v : {0, 0, width, height, left, top, left + width, top + height}) kplx::stream::append_i32(out, v);
   kplx::stream::append_i32(out, 4 * width);
-  std::uint32_t crc = 0;
-  for (const auto& row : rows) {
-    std::vector<std::uint8_t> runs;
-    kplx::stream::encode_row(runs, row.data(), width);
-    kplx::stream::append_u32(out, static_cast<std::uint32_t>(runs.size()));
-    out.insert(out.end(), runs.begin(), runs.end());
-    crc = kplx::stream::crc32(crc, row);
+  for (const auto& row : runs) {
+    kplx::stream::append_u32(out, static_cast<std::uint32_t>(row.size()));
+    out.insert(out.end(), row.begin(), row.end());
   }
   kplx::stream::append_u32(out, crc);
   return out;
+}
+
+// A band of rows of width pixels (red, green, blue, 0 each).
+std::vector<std::uint8_t> band(int index, int top, const std::vector<std::vector<std::uint8_t>>& rows, int width, int left = 0) {
+  std::vector<std::vector<std::uint8_t>> runs(rows.size());
+  std::uint32_t crc = 0;
+  for (std::size_t y = 0; y < rows.size(); ++y) crc = kplx::stream::encode_row(runs[y], rows[y].data(), width, crc);
+  return band_of_runs(index, left, top, width, runs, crc);
+}
+
+// A band of one row of width pixels of one colour, coded as the module codes it, but never held
+// whole: the runs of the longest repeat are coded once and written again.
+std::vector<std::uint8_t> one_colour_band(int width, const std::vector<std::uint8_t>& pixel) {
+  const int longest = kplx::stream::run_limit;
+  std::vector<std::uint8_t> pixels;
+  for (int x = 0; x < longest; ++x) pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+  std::vector<std::uint8_t> repeat, runs;
+  kplx::stream::encode_row(repeat, pixels.data(), longest);
+  for (int x = 0; x + longest <= width; x += longest) runs.insert(runs.end(), repeat.begin(), repeat.end());
+  kplx::stream::encode_row(runs, pixels.data(), width % longest);
+  return band_of_runs(0, 0, 0, width, {runs}, kplx::stream::crc32_of_repeat(0, pixel.data(), width));
 }
 
 // One job of one page, 3 pixels wide and 3 rows high: a band of two rows and a band of one.
@@ -71,28 +93,53 @@ TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
   EXPECT_EQ(picture.pixels, expected);
 }
 
-// A page whose one band lies 300 million rows down: too large a picture to hold at its own size,
-// so its records print and its picture is made smaller.
-TEST(PlothostDecode, APageBeyondThePictureBudgetStillDecodes) {
+// Pages whose pictures at their own size would be far too large: one band 300 million pixels to
+// the right, and one row as wide as a band's stride may say (536,870,911 pixels in 100 KB). Their
+// records print, and their pictures are made smaller within memory that follows the stream and the
+// picture (the child's address space is limited where the sanitizer lets it be).
+TEST(PlothostDecode, PagesBeyondThePictureBudgetDecodeInLittleMemory) {
   TempDir dir;
   JobParameters job;
   ModuleSet modules;
   PageParameters page;
-  std::vector<std::uint8_t> s;
-  kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
-  kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
-  kplx::stream::append_block(s, "KBND", band(0, 300'000'000, {{255, 0, 0, 0}}, 1));
-  test_support::write_file(dir / "far.prn", std::string(s.begin(), s.end()));
-  for (bool png : {false, true}) {
-    SCOPED_TRACE(png);
-    auto result = run_plothost(png ? std::vector<std::string>{"decode", "far.prn", "--png"} : std::vector<std::string>{"decode", "far.prn"},
-                               dir.path());
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("band 0 source 0 0 1 1 destination 0 300000000 1 300000001"), std::string::npos);
-    if (png) {
-      EXPECT_NE(result.out.find("picture far-1-1.png (scale 1:9156,"), std::string::npos) << result.out;
+  const int widest = std::numeric_limits<std::int32_t>::max() / 4;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> band;
+    std::string band_line;
+    const char* picture_line;
+  } cases[] = {
+      {"far", band(0, 0, {{255, 0, 0, 0}}, 1, 300'000'000), "band 0 source 0 0 1 1 destination 300000000 0 300000001 1",
+       "picture far-1-1.png (scale 1:9156,"},
+      {"wide", one_colour_band(widest, {0, 128, 255, 0}),
+       "band 0 source 0 0 " + std::to_string(widest) + " 1 destination 0 0 " + std::to_string(widest) + " 1",
+       "picture wide-1-1.png (scale 1:16384,"},
+  };
+  tools_test::ChildSetup small;
+  small.address_space = test_support::under_address_sanitizer ? 0 : 256ul << 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> s;
+    kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
+    kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
+    kplx::stream::append_block(s, "KBND", c.band);
+    const std::string file = std::string(c.name) + ".prn";
+    test_support::write_file(dir / file, std::string(s.begin(), s.end()));
+    for (bool png : {false, true}) {
+      SCOPED_TRACE(png);
+      auto result = run_plothost(png ? std::vector<std::string>{"decode", file, "--png"} : std::vector<std::string>{"decode", file},
+                                 dir.path(), small);
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_NE(result.out.find(c.band_line), std::string::npos) << result.out;
+      if (png) {
+        EXPECT_NE(result.out.find(c.picture_line), std::string::npos) << result.out;
+      }
     }
   }
+  plothost::RasterImage wide = plothost::read_png((dir / "wide-1-1.png").string());
+  ASSERT_EQ(wide.width, 32768);
+  ASSERT_EQ(wide.height, 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(wide.pixels.end() - 4, wide.pixels.end()), (std::vector<std::uint8_t>{0, 128, 255, 255}));
 }
 
 TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
@@ -108,6 +155,45 @@ TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
   auto missing = run_plothost({"decode", "none.prn"}, dir.path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.prn: cannot be read"), std::string::npos);
+}
+
+// A band taken out of a page: the page's end counts one more. The fault names the band and where it
+// shows; the picture of what came is still written.
+TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
+  TempDir dir;
+  std::string stream = one_page_stream();
+  const std::size_t second_band = stream.find("KBND", stream.find("KBND") + 1), page_end = stream.find("KPGT");
+  test_support::write_file(dir / "cut.prn", stream.erase(second_band, page_end - second_band));
+  auto result = run_plothost({"decode", "cut.prn", "--png"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "plothost: cut.prn: band 1 of page 1 missing: the end of page 1 counts 2 bands (block at byte " +
+                            std::to_string(second_band) + ")\n");
+  EXPECT_NE(result.out.find("picture cut-1-1.png"), std::string::npos) << result.out;
+  plothost::RasterImage picture = plothost::read_png((dir / "cut-1-1.png").string());
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
+}
+
+// What is no stream at all is refused at once, with nothing printed as records.
+TEST(PlothostDecode, WhatIsNotPrinterDataIsRefused) {
+  TempDir dir;
+  test_support::fs::create_directory(dir / "folder.prn");
+  test_support::write_file(dir / "empty.prn", "");
+  test_support::write_file(dir / "notes.txt", "KPLX notes\nnothing to print\n");
+  test_support::write_file(dir / "short.prn", "KP");  // a tag's start, cut short
+  const std::pair<const char*, const char*> cases[] = {
+      {"folder.prn", "plothost: folder.prn: is a folder\n"},
+      {"empty.prn", "plothost: empty.prn: not printer data\n"},
+      {"notes.txt", "plothost: notes.txt: not printer data\n"},
+      {"short.prn", "plothost: short.prn: a block cut short at byte 0\n"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    auto result = run_plothost({"decode", file, "--png"}, dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, message);
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST(PlothostFiles, FaultsStopThePlotBeforeThePluginLoads) {

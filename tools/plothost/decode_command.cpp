@@ -118,13 +118,19 @@ DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& 
 }
 
 int run_decode(const std::string& file, bool pictures) {
+  auto refuse = [&](const char* why) {
+    std::fprintf(stderr, "plothost: %s: %s\n", file.c_str(), why);
+    return 1;
+  };
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) return refuse("is a folder");
   std::string bytes;
   try {
     bytes = read_text(file);
-  } catch (const InputError& e) {
-    std::fprintf(stderr, "plothost: %s: cannot be read\n", file.c_str());
-    return 1;
+  } catch (const InputError&) {
+    return refuse("cannot be read");
   }
+  if (bytes.empty()) return refuse("not printer data");
   DecodedPictures decoded = decode_with_pictures(bytes, [&](int job, int page) {
     return pictures ? picture_path(file, job, page) : std::string();
   });

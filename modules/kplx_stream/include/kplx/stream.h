@@ -199,6 +199,28 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
 // pixel j + 1. Every form this processor runs, the plain one first, so that each can be held to it.
 using PixelMarks = std::uint64_t (*)(const std::uint8_t* pixels);
 std::vector<PixelMarks> pixel_marks_forms();
+// Reads a row's runs one by one, calling take(pixels, count, repeat) for each: pixels holds the
+// run's count pixels as they are or, for a repeat, the one pixel it repeats. False when the runs do
+// not give exactly width pixels within the bytes given (take has then had the runs before the
+// fault).
+template <class Take>
+bool for_each_run(std::span<const std::uint8_t> runs, int width, Take&& take) {
+  std::size_t at = 0;
+  int x = 0;
+  while (x < width) {
+    if (runs.size() - at < 2) return false;
+    const unsigned control = runs[at] | (runs[at + 1] << 8);
+    at += 2;
+    const int count = static_cast<int>(control & 0x7FFF) + 1;
+    const bool repeat = (control & 0x8000) != 0;
+    const std::size_t bytes = repeat ? 4 : 4 * static_cast<std::size_t>(count);
+    if (count > width - x || runs.size() - at < bytes) return false;
+    take(runs.data() + at, count, repeat);
+    at += bytes;
+    x += count;
+  }
+  return at == runs.size();
+}
 // Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
 // within the bytes given.
 bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pixels);
@@ -206,5 +228,12 @@ bool decode_row(std::span<const std::uint8_t> runs, int width, std::uint8_t* pix
 // CRC-32 (the polynomial 0xEDB88320, reflected, starting from and ending with all bits inverted).
 std::uint32_t crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
 inline std::uint32_t crc32(std::span<const std::uint8_t> bytes) { return crc32(0, bytes); }
+// The CRC-32 carried on from crc over count copies of the 4-byte pixel: a few table look-ups for
+// each run_limit pixels instead of one for each byte.
+std::uint32_t crc32_of_repeat(std::uint32_t crc, const std::uint8_t* pixel, int count);
+// The shortest repeat worth taking into the CRC that way. Shorter repeats are cheaper taken with
+// the bytes around them: crc32 over a long piece is fast, and a row of many short runs would
+// otherwise break its CRC into many short pieces.
+inline constexpr int repeat_shortcut_minimum = 256;
 
 }  // namespace kplx::stream
