@@ -87,14 +87,16 @@ std::string peer_version() {
   return version;
 }
 
-PeerRun run_peer(const std::string& program, const std::string& folder, double dpi, double page_bytes, bool whole) {
+PeerRun run_peer(const std::string& program, const std::string& folder, double dpi, double page_bytes, PeerMode mode) {
+  const bool banded = mode == PeerMode::banded;
+  const std::string raster = mode == PeerMode::whole_to_file ? folder + "/page.ppm" : "/dev/null";
   char resolution[32], bitmap[48];
   std::snprintf(resolution, sizeof resolution, "-r%g", dpi);
   // Whole page: a bitmap limit above the page; in bands: a limit far below it.
-  std::snprintf(bitmap, sizeof bitmap, "-dMaxBitmap=%.0f", whole ? page_bytes * 1.25 + (64 << 20) : 16.0 * (1 << 20));
+  std::snprintf(bitmap, sizeof bitmap, "-dMaxBitmap=%.0f", banded ? 16.0 * (1 << 20) : page_bytes * 1.25 + (64 << 20));
   std::vector<std::string> arguments = {peer_program(), "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER",
                                         "--permit-file-read=" + folder + "/", resolution, "-sDEVICE=ppmraw",
-                                        "-sOutputFile=/dev/null", bitmap, program};
+                                        "-sOutputFile=" + raster, bitmap, program};
   PeerRun result;
   struct rusage usage {};
   auto start = std::chrono::steady_clock::now();
@@ -102,6 +104,10 @@ PeerRun run_peer(const std::string& program, const std::string& folder, double d
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak = usage.ru_maxrss * 1024L;
   result.cpu = cpu_seconds(usage);
+  if (mode == PeerMode::whole_to_file) {
+    std::error_code ignored;
+    fs::remove(raster, ignored);  // its removal is not the peer's time, as the plot's is not ours
+  }
   return result;
 }
 

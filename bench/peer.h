@@ -1,5 +1,6 @@
 // The benchmark's measuring peer: Ghostscript, when it is installed, renders a PostScript page to
-// a raw raster device that throws the pixels away. Nothing else in the tree uses it.
+// a raw raster device, which throws the pixels away or writes them to a file. Nothing else in the
+// tree uses it.
 #pragma once
 #include <sys/resource.h>
 
@@ -33,8 +34,12 @@ struct PeerRun {
   long peak = 0;  // peak resident bytes of the peer's process
 };
 
+// How the peer renders a page: holding it as one bitmap or in bands, and where its raster goes.
+enum class PeerMode { whole, banded, whole_to_file };
+
 // Renders the program at dpi. whole: the page is held as one bitmap (its limit set above
-// page_bytes); else the peer renders in bands. The program may read files in folder.
-PeerRun run_peer(const std::string& program, const std::string& folder, double dpi, double page_bytes, bool whole);
+// page_bytes); banded: in bands. The raster goes to /dev/null, or for whole_to_file to a file in
+// folder, removed after the run. The program may read files in folder.
+PeerRun run_peer(const std::string& program, const std::string& folder, double dpi, double page_bytes, PeerMode mode);
 
 }  // namespace bench

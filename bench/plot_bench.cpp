@@ -1,14 +1,17 @@
 // Plots large-format pages through the whole road and reports the drawing time, the end_picture
-// time, the total, the band-out against a memcpy of the page bytes measured in the same run (the
-// band lines' bytes: four a pixel), and the peak resident memory against the full page image. When
+// time, the total, the band-out against two floors measured in the same run (a memcpy of the page
+// bytes, that is the band lines' bytes, four a pixel; and one read of those bytes with the plot's
+// output written to a file), and the peak resident memory against the full page image. When
 // Ghostscript is installed, it renders the CAD drawing and the photograph as PostScript at the same
-// resolution, holding the whole page and in bands, as a peer to measure against.
+// resolution, holding the whole page (its raster thrown away, and written to a file) and in bands,
+// as a peer to measure against.
 //
 // Each plot and each peer run is a child process of its own, so that its peak resident memory is
 // its own.
 //
 //   zarvo_plot_bench [--plugin PLUGIN] [--modules FOLDER] [--size WIDTH_MM HEIGHT_MM] [--dpi DPI]
 //                    [--system NAME] [--no-peer]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +79,7 @@ struct Figures {
   double total = 0;
   double cpu = 0;  // the child's processor time, which other work on the machine slows less
   long long asks = 0;  // the draw actions' cancel questions: about one a dot
+  double output_bytes = 0;  // the printer data the plot wrote
   char error[512] = {};
 };
 
@@ -98,6 +102,9 @@ Figures plot_once(const Settings& settings, const Case& c) {
     PlotRun run(inputs, folder.path() + "/bench.prn", false);
     if (run.run(settings.plugin) != Outcome::plotted) throw std::runtime_error("the plot failed (above)");
     f.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::error_code no_file;
+    const auto written = fs::file_size(folder.path() + "/bench.prn", no_file);
+    f.output_bytes = no_file ? 0 : static_cast<double>(written);
     f.width = run.page_dots().first;
     f.height = run.page_dots().second;
     for (const PageTiming& t : run.timings()) {
@@ -157,6 +164,36 @@ double memcpy_seconds(double bytes) {
   return best;
 }
 
+// Seconds for the least a way out of the page must do when its data go to a file: read the page's
+// bytes once, a piece at a time into a small buffer, and write output_bytes of them to a new file
+// in the benchmark's folder in pieces of the output stream's size. The page is paged in before the
+// clock starts, and the file is removed after it stops; the faster of two runs.
+double read_and_write_seconds(double page_bytes, double output_bytes, const std::string& folder) {
+  const std::size_t piece = std::size_t{256} << 10;
+  std::vector<char> page(static_cast<std::size_t>(page_bytes), 1), buffer(piece);
+  const std::string file = folder + "/floor.bin";
+  double best = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0) return 0;
+    auto start = std::chrono::steady_clock::now();
+    double written = 0;
+    for (std::size_t done = 0; done < page.size(); done += piece) {
+      std::size_t n = std::min(piece, page.size() - done);
+      std::memcpy(buffer.data(), page.data() + done, n);
+      if (written >= output_bytes) continue;
+      n = static_cast<std::size_t>(std::min<double>(static_cast<double>(n), output_bytes - written));
+      if (write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) break;
+      written += static_cast<double>(n);
+    }
+    close(fd);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unlink(file.c_str());
+    if (attempt == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
 bool parse(int argc, char** argv, Settings& s) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -182,16 +219,18 @@ struct Plotted {
   Figures f;
 };
 
-void print_plot(const Case& c, const Figures& f, long peak) {
+void print_plot(const Case& c, const Figures& f, long peak, const std::string& scratch) {
   // The page image: (width + 10) x (height + 1) pixels at the colour system's depth. The page
   // bytes of the band-out: every row as band lines of four bytes a pixel, whatever the system.
   double image_bytes = static_cast<double>(f.width + 10) * (f.height + 1) * c.bytes_per_pixel;
   double band_bytes = static_cast<double>(f.width) * f.height * 4;
   double floor = memcpy_seconds(band_bytes);
+  double read_write_floor = read_and_write_seconds(band_bytes, f.output_bytes, scratch);
   char dots[32];
   std::snprintf(dots, sizeof dots, "%dx%d", f.width, f.height);
-  std::printf("%-13s %12s %8.1f %8.2f %10.2f %8.2f %7.2f %10.1f %15.2f %9.1f %12.1f\n", c.name, dots, f.asks / 1e6, f.draw,
-              f.end_picture, f.total, f.cpu, image_bytes / mib, f.end_picture / floor, peak / mib, (peak - image_bytes) / mib);
+  std::printf("%-13s %12s %8.1f %8.2f %10.2f %8.2f %7.2f %10.1f %9.1f %15.2f %16.2f %9.1f %12.1f\n", c.name, dots, f.asks / 1e6,
+              f.draw, f.end_picture, f.total, f.cpu, image_bytes / mib, f.output_bytes / mib, f.end_picture / floor,
+              f.end_picture / read_write_floor, peak / mib, (peak - image_bytes) / mib);
 }
 
 void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plotted) {
@@ -201,23 +240,24 @@ void compare_with_peer(const Settings& settings, const std::vector<Plotted>& plo
   }
   std::printf("\nGhostscript %s, the same pages as PostScript at %g dpi to a raw raster device:\n\n", bench::peer_version().c_str(),
               settings.dpi);
-  std::printf("%-13s %9s %10s %10s %10s %11s %10s %12s %13s %10s\n", "page", "whole s", "whole cpu", "whole MiB",
-              "banded s", "banded cpu", "banded MiB", "total/whole", "total/banded", "cpu/whole");
+  std::printf("%-13s %9s %10s %10s %10s %11s %10s %8s %12s %13s %11s %10s\n", "page", "whole s", "whole cpu", "whole MiB",
+              "banded s", "banded cpu", "banded MiB", "file s", "total/whole", "total/banded", "total/file", "cpu/whole");
   for (const Plotted& p : plotted) {
     const bench::TemporaryFolder folder;  // the page's program and picture, removed after the page
     const std::string program = folder.path() + "/page.ps";
     bench::write_postscript(p.c->pages(p.f.width, p.f.height), p.f.width, p.f.height, settings.dpi, program,
                             folder.path() + "/picture");
     const double page_bytes = static_cast<double>(p.f.width) * p.f.height * 3;
-    bench::PeerRun whole = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, true);
-    bench::PeerRun banded = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, false);
-    if (!whole.ok || !banded.ok) {
+    bench::PeerRun whole = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, bench::PeerMode::whole);
+    bench::PeerRun banded = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, bench::PeerMode::banded);
+    bench::PeerRun to_file = bench::run_peer(program, folder.path(), settings.dpi, page_bytes, bench::PeerMode::whole_to_file);
+    if (!whole.ok || !banded.ok || !to_file.ok) {
       std::printf("%-13s the peer failed\n", p.c->name);
       continue;
     }
-    std::printf("%-13s %9.2f %10.2f %10.1f %10.2f %11.2f %10.1f %12.1f %13.1f %10.1f\n", p.c->name, whole.seconds, whole.cpu,
-                whole.peak / mib, banded.seconds, banded.cpu, banded.peak / mib, p.f.total / whole.seconds,
-                p.f.total / banded.seconds, p.f.cpu / whole.cpu);
+    std::printf("%-13s %9.2f %10.2f %10.1f %10.2f %11.2f %10.1f %8.2f %12.1f %13.1f %11.1f %10.1f\n", p.c->name, whole.seconds,
+                whole.cpu, whole.peak / mib, banded.seconds, banded.cpu, banded.peak / mib, to_file.seconds,
+                p.f.total / whole.seconds, p.f.total / banded.seconds, p.f.total / to_file.seconds, p.f.cpu / whole.cpu);
   }
 }
 
@@ -235,8 +275,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("UserDefined roll page %g x %g mm at %g dpi\n\n", settings.width_mm, settings.height_mm, settings.dpi);
-  std::printf("%-13s %12s %8s %8s %10s %8s %7s %10s %15s %9s %12s\n", "page", "page dots", "asks M", "draw s", "end_pict s",
-              "total s", "cpu s", "image MiB", "band-out/memcpy", "peak MiB", "peak-image MiB");
+  std::printf("%-13s %12s %8s %8s %10s %8s %7s %10s %9s %15s %16s %9s %12s\n", "page", "page dots", "asks M", "draw s",
+              "end_pict s", "total s", "cpu s", "image MiB", "out MiB", "band-out/memcpy", "band-out/rd+wr", "peak MiB",
+              "peak-image MiB");
+  const bench::TemporaryFolder scratch;  // the read-and-write floor's file
   int failures = 0;
   std::vector<Plotted> plotted;
   for (const Case& c : cases) {
@@ -248,7 +290,7 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    print_plot(c, f, peak);
+    print_plot(c, f, peak, scratch.path());
     if (c.peer) plotted.push_back({&c, f});
   }
   if (settings.peer && !plotted.empty()) compare_with_peer(settings, plotted);
