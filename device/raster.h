@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/settings_keys.h"
 #include "device/raster_buffer.h"
 #include "device/raster_state.h"
 #include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
-#include "properties/settings_keys.h"
 #include "tovik/tv_palette.h"
 
 class TV_RASTER_Plotter_Definition;
