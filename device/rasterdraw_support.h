@@ -1,4 +1,5 @@
-// What the draw actions and the shared-image renderer share: working memory from the host's allocator, and device coordinates that stay within range.
+// What the draw actions and the shared-image renderer share: working memory from the host's
+// allocator, and device coordinates that stay within range.
 #pragma once
 #include <cmath>
 #include <cstddef>
