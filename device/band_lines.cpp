@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "device/raster_buffer.h"
+
 namespace {
 
 void put_pixel(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -12,10 +14,12 @@ void put_pixel(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::u
   pixel[3] = 0;
 }
 
-// One 4-byte pixel as a little-endian word: red, green, blue in the low three bytes.
-std::uint32_t swapped_colour(std::uint32_t pixel) {
-  const std::uint32_t colour = pixel & 0x00FFFFFFu;
-  return colour == 0x00FFFFFFu ? 0 : colour == 0 ? 0x00FFFFFFu : colour;
+// Pixel x of a page row as the printer takes it, as a little-endian word (red, green, blue in the
+// low three bytes): black and white back in place, byte 3 cleared.
+std::uint32_t printed_pixel(const std::uint8_t* row, int x) {
+  std::uint32_t pixel;
+  std::memcpy(&pixel, row + 4 * x, 4);
+  return exchange_black_and_white(pixel) & 0x00FFFFFFu;
 }
 
 // The page row and the band line never overlap; saying so lets the compiler use whole vectors.
@@ -26,16 +30,15 @@ void convert_colour_row(const std::uint8_t* __restrict row, bool grey, int width
   static_assert(std::endian::native == std::endian::little, "pixels are handled as little-endian words");
   if (!grey) {  // the common case, word by word so that the loop runs on whole vectors
     for (int x = 0; x < width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, row + 4 * x, 4);
-      pixel = swapped_colour(pixel);
+      const std::uint32_t pixel = printed_pixel(row, x);
       std::memcpy(line + 4 * x, &pixel, 4);
     }
     return;
   }
   for (int x = 0; x < width; ++x) {
-    std::uint8_t red = row[4 * x], green = row[4 * x + 1], blue = row[4 * x + 2];
-    swap_black_white(red, green, blue);
+    const std::uint32_t pixel = printed_pixel(row, x);
+    std::uint8_t red = static_cast<std::uint8_t>(pixel), green = static_cast<std::uint8_t>(pixel >> 8),
+                 blue = static_cast<std::uint8_t>(pixel >> 16);
     if (!(red == green && green == blue)) red = green = blue = grey_level(red, green, blue);
     put_pixel(line + 4 * x, red, green, blue);
   }
@@ -70,13 +73,6 @@ void convert_bit_row(const std::uint8_t* __restrict row, int width, std::uint8_t
 }
 
 }  // namespace
-
-void swap_black_white(std::uint8_t& first, std::uint8_t& second, std::uint8_t& third) {
-  if (first == 255 && second == 255 && third == 255)
-    first = second = third = 0;
-  else if (first == 0 && second == 0 && third == 0)
-    first = second = third = 255;
-}
 
 void convert_row_pixels(const std::uint8_t* row, int bits_per_pixel, bool grey, int width,
                         const std::int32_t (*table)[3], std::uint8_t* line) {

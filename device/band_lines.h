@@ -9,9 +9,6 @@ constexpr std::uint8_t grey_level(std::uint8_t red, std::uint8_t green, std::uin
   return static_cast<std::uint8_t>((30 * red + 59 * green + 11 * blue) / 100);
 }
 
-// Undoes the page image's exchange of pure black and pure white.
-void swap_black_white(std::uint8_t& first, std::uint8_t& second, std::uint8_t& third);
-
 // Converts width pixels of a packed row (24: 4 bytes a pixel, 8: palette indexes into table, 1:
 // bits, most significant first, set = black) into the band line. grey turns 24-bit colours grey.
 void convert_row_pixels(const std::uint8_t* row, int bits_per_pixel, bool grey, int width,

@@ -1,11 +1,11 @@
 // The job and page records the printer-output module receives, filled from the device's settings.
 #include "afx/string.h"
+#include "common/option_tables.h"
 #include "device/band_output.h"
 #include "device/media_tables.h"
 #include "device/printer_module.h"
 #include "device/raster.h"
 #include "plotcfg/plotter.h"
-#include "properties/option_tables.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <span>
 
+#include "common/settings_keys.h"
 #include "kplx/records.h"
-#include "properties/settings_keys.h"
 #include "win/types.h"
 
 // The media source of the selected media, by its source text "P0" to "P4".

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/settings_keys.h"
 #include "device/raster_buffer.h"
 #include "device/raster_state.h"
 #include "kplx/records.h"
 #include "plotcfg/plotter_device.h"
-#include "properties/settings_keys.h"
 #include "tovik/tv_palette.h"
 
 class TV_RASTER_Plotter_Definition;
@@ -128,3 +128,12 @@ inline constexpr const WCHAR* raster_revision = u"$Workfile: raster $ $Revision:
 [[gnu::always_inline]] inline void RASTER_Driver::set_current_output_device(RASTER_Driver* device) {
   select_output_device(device);
 }
+
+// The draw actions and the shared-image renderer ask both through these two, which call them by
+// name rather than through the virtual table: a call by name is made inline, and the dot actions
+// ask both for every dot a fill hands them. No class derives from RASTER_Driver, so the call by
+// name reaches the same function as a virtual call would.
+[[gnu::always_inline]] inline void become_output_device(RASTER_Driver& device) {
+  device.RASTER_Driver::set_current_output_device(&device);
+}
+[[gnu::always_inline]] inline bool drawing_cancelled(RASTER_Driver& device) { return device.RASTER_Driver::is_cancelled(); }

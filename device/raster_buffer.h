@@ -1,7 +1,19 @@
 // The page image of the plot device: one image of the whole page in the imaging library, and the
 // write context through which the draw actions put pixels into it.
 #pragma once
+#include <cstdint>
+
 #include "vexo/vexo.h"
+
+// Pure black and pure white are stored exchanged in the 32-bit page, so that a zeroed page reads
+// as white; the draw actions exchange them as they write and the band lines exchange them back.
+// Byte 3 stays.
+constexpr std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
+  // All three bytes 0 or all 255: flipping the three bytes gives the other; written without a
+  // branch so that a loop over a row of pixels runs on vectors.
+  const std::uint32_t colour = bytes & 0xFFFFFF;
+  return colour == 0 || colour == 0xFFFFFF ? bytes ^ 0xFFFFFF : bytes;
+}
 
 class Raster_Buffer {
  public:

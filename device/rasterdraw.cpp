@@ -79,9 +79,8 @@ struct Held_Clip {
 // plot was cancelled, gives up the page image and draws nothing.
 // Inline: the dot actions run it for every dot a fill hands them.
 [[gnu::always_inline]] inline bool start_drawing(RASTER_Driver& device) {
-  // Called by name: the device's own operations, inline in the action.
-  device.RASTER_Driver::set_current_output_device(&device);
-  if (!device.RASTER_Driver::is_cancelled()) return true;
+  become_output_device(device);
+  if (!drawing_cancelled(device)) return true;
   device.m_raster_buffer.release();
   return false;
 }
@@ -167,7 +166,7 @@ int edge_width(const RASTER_Driver& device, const TV_Rendition& rendition) {
 
 void draw_image_at(RASTER_Driver& device, const TV_Rendition& rendition, const TV_DCI_Point& point,
                    const TV_Shared_Image& image) {
-  device.set_current_output_device(&device);
+  become_output_device(device);
   if (image.format != TV_Image_Source_Served) {
     TD_Standard_Draw_DCI_Image(&device, rendition, point, image);
     return;
@@ -373,7 +372,7 @@ void raster_plotter_draw_dci_bitonal_image(RASTER_Driver* device, const TV_Rendi
 }
 
 void raster_plotter_clear_drawing_buffer(RASTER_Driver* device) {
-  device->set_current_output_device(device);
+  become_output_device(*device);
   if (!is_color_system(device->m_color_system)) {
     raster_throw_severe(u"raster_plotter_clear_drawing_buffer", MessageId::invalid_color_system,
                         rasterdraw_revision);

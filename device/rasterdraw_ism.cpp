@@ -178,7 +178,7 @@ void enter_clip(const TV_Contour_Set_Data& clip, TV_Image_Request& request, cons
 // Asks for one chunk and puts its rows; false when the drawing ends here.
 bool draw_chunk(RASTER_Driver& device, TV_Image_Source& source, TV_Image_Request& request, const Chunk_Writer& writer,
                 std::int64_t m, std::int64_t v, std::int64_t px, std::int64_t py) {
-  if (device.is_cancelled()) return false;
+  if (drawing_cancelled(device)) return false;
   source.busy = 1;
   TV_Image_Block* block = source.get ? source.get(&request, source.user, &source.cookie) : nullptr;
   ++request.chunk_number;
@@ -200,7 +200,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver* device, const TV_Rendition
                                        TV_Image_Source* source) {
   const std::int64_t px = static_cast<std::int64_t>(corner.x) + device->m_margin_x;
   const std::int64_t py = static_cast<std::int64_t>(corner.y) + device->m_margin_y;
-  device->set_current_output_device(device);
+  become_output_device(*device);
   advance_serial(device->m_serial);
   if (!source) return;
 

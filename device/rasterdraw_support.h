@@ -1,5 +1,5 @@
-// What the draw actions and the shared-image renderer share: the page form of 32-bit pixels,
-// working memory from the host's allocator, and device coordinates that stay within range.
+// What the draw actions and the shared-image renderer share: working memory from the host's
+// allocator, and device coordinates that stay within range.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -8,15 +8,6 @@
 #include <memory>
 
 #include "common/errors.h"
-
-// Pure black and pure white are stored exchanged in the 32-bit page, so that a zeroed page reads
-// as white; byte 3 stays.
-inline std::uint32_t exchange_black_and_white(std::uint32_t bytes) {
-  // All three bytes 0 or all 255: flipping the three bytes gives the other; written without a
-  // branch so that a loop over a row of pixels runs on vectors.
-  const std::uint32_t colour = bytes & 0xFFFFFF;
-  return colour == 0 || colour == 0xFFFFFF ? bytes ^ 0xFFFFFF : bytes;
-}
 
 // A 64-bit result as a 32-bit device value, held at the ends of the range.
 inline std::int32_t clamp_to_int32(std::int64_t value) {

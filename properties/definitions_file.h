@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "properties/settings_keys.h"
+#include "common/settings_keys.h"
 #include "win/win32.h"
 
 // The ten per-paper values, always in this order: in a block, in every parameter list and in a

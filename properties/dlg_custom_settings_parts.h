@@ -3,10 +3,10 @@
 #pragma once
 #include <array>
 
+#include "common/option_tables.h"
+#include "common/settings_keys.h"
 #include "properties/definitions_file.h"
 #include "properties/dlg_custom_settings.h"
-#include "properties/option_tables.h"
-#include "properties/settings_keys.h"
 
 // String 3 of the driver's string table, "White": the slots' text until their lists are filled.
 constexpr UINT white_name_id = 3;

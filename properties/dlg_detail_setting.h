@@ -4,7 +4,7 @@
 #pragma once
 #include "afx/afxcmn.h"
 #include "afx/afxwin.h"
-#include "properties/option_tables.h"
+#include "common/option_tables.h"
 
 // The number of 16-bit characters of a wide text before its terminating zero.
 int wide_string_length(const WCHAR* text);

@@ -19,12 +19,23 @@ std::vector<Pixel> convert(const std::vector<std::uint8_t>& row, int bits, bool 
   return pixels;
 }
 
+template <typename T>
+std::vector<T> repeated(const std::vector<T>& part, int times) {
+  std::vector<T> whole;
+  for (int k = 0; k < times; ++k) whole.insert(whole.end(), part.begin(), part.end());
+  return whole;
+}
+
+// Five pixels alone, and repeated often enough that the conversion runs on whole vectors before it
+// finishes the tail.
 TEST(BandLines, ColourPixelsExchangeBlackAndWhiteBackAndTurnGrey) {
   const std::vector<std::uint8_t> row = {0, 0, 0, 9, 255, 255, 255, 9, 10, 20, 30, 9, 200, 200, 200, 9, 255, 255, 254, 7};
-  EXPECT_EQ(convert(row, 24, false, 5),
-            (std::vector<Pixel>{{255, 255, 255, 0}, {0, 0, 0, 0}, {10, 20, 30, 0}, {200, 200, 200, 0}, {255, 255, 254, 0}}));
-  EXPECT_EQ(convert(row, 24, true, 5),
-            (std::vector<Pixel>{{255, 255, 255, 0}, {0, 0, 0, 0}, {18, 18, 18, 0}, {200, 200, 200, 0}, {254, 254, 254, 0}}));
+  const std::vector<Pixel> colour = {{255, 255, 255, 0}, {0, 0, 0, 0}, {10, 20, 30, 0}, {200, 200, 200, 0}, {255, 255, 254, 0}};
+  const std::vector<Pixel> grey = {{255, 255, 255, 0}, {0, 0, 0, 0}, {18, 18, 18, 0}, {200, 200, 200, 0}, {254, 254, 254, 0}};
+  for (int times : {1, 13}) {
+    EXPECT_EQ(convert(repeated(row, times), 24, false, 5 * times), repeated(colour, times)) << times;
+    EXPECT_EQ(convert(repeated(row, times), 24, true, 5 * times), repeated(grey, times)) << times;
+  }
 }
 
 TEST(BandLines, PalettePixelsTakeTheTableEntryLowBytes) {

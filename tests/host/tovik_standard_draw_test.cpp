@@ -211,22 +211,27 @@ TEST(TovikStandardDraw, FillIsExactFarFromTheOrigin) {
 // only the scan lines of the step are taken, and stepping past the last one stays in range.
 TEST(TovikStandardDraw, TheLargestStepTakesOnlyItsLinesOnTheWidestEdges) {
   const int most = 2147483647;
-  const std::pair<const char*, std::vector<TV_DCI_Point>> cases[] = {
-      {"triangle over the 32-bit range", {{-most, -most, 0}, {most, -most, 0}, {0, most, 0}}},
-      {"edge across the range in one line", {{-most, 0, 0}, {most, 1, 0}, {most, 3, 0}}},
+  struct Case {
+    const char* name;
+    std::vector<TV_DCI_Point> polygon;
+    std::size_t row_dots, column_dots;  // on row 0 (scanning rows), on column 0 (scanning columns)
   };
-  for (const auto& [name, polygon] : cases) {
+  const Case cases[] = {
+      // Row 0 across the window, column 0 up the window.
+      {"triangle over the 32-bit range", {{-most, -most, 0}, {most, -most, 0}, {0, most, 0}}, 11, 6},
+      // Its lowest row, 0, across the window; column 0 holds the one point below the edge, at 0.
+      {"edge across the range in one line", {{-most, 0, 0}, {most, 0, 0}, {most, 1, 0}}, 11, 1},
+  };
+  for (const Case& c : cases) {
     for (bool wide : {true, false}) {
-      SCOPED_TRACE(std::string(name) + (wide ? ", rows" : ", columns"));
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", rows" : ", columns"));
       Recording_Device device;
       device.current_options().set_window_origin({-4, 0});
       device.current_options().set_window_size({10, 5});
-      TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, polygon.data(), most, 64, wide, false);
+      TD_Fill_2DI_Polygon(&device, TV_Rendition{}, 3, c.polygon.data(), most, 64, wide, false);
       // The one line of the step in the window is the one at 0: row 0, or column 0.
-      for (const auto& [p, c] : device.dots) EXPECT_EQ(wide ? p.second : p.first, 0) << p.first << "," << p.second;
-      if (polygon[0].y < 0) {
-        EXPECT_EQ(device.dots.size(), wide ? 11u : 6u);  // the window's width or height
-      }
+      for (const auto& [p, colour] : device.dots) EXPECT_EQ(wide ? p.second : p.first, 0) << p.first << "," << p.second;
+      EXPECT_EQ(device.dots.size(), wide ? c.row_dots : c.column_dots);
     }
   }
 }

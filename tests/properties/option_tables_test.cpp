@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "properties/option_tables.h"
+#include "common/option_tables.h"
 
 namespace {
 

@@ -40,9 +40,8 @@ class TV_SPMem_Pool {
   long* last_count_ = nullptr;
 };
 
-// The process's one pool. Declared const: it always gives the same pool, so that the compiler may
-// ask once for many holders (the device holds its clip contour for every pixel it tests).
-[[gnu::const]] TV_SPMem_Pool* SPMP();
+// The process's one pool, made on the first call (so not a const function: that call has an effect).
+TV_SPMem_Pool* SPMP();
 
 template <typename T>
 class TV_Smart_Pointer {

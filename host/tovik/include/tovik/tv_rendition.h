@@ -82,6 +82,11 @@ class TV_Contour_Set_Data final : public TV_Counted {
   std::vector<TV_Point> points_;
   std::vector<std::int32_t> counts_;
   std::vector<Contour_Edge> edges_;  // every contour's edges, in order
+  // Caches that the inside test writes although it is const, so the test is not reentrant: a
+  // contour may be tested by one thread only, one test at a time. That holds here: a plot is drawn
+  // on one thread (the renderer calls the device's actions, and they the standard draw routines,
+  // one after another), and nothing in the process tests a contour on another thread. The counted
+  // pointers that hold a contour count without a lock as well.
   mutable std::array<Row, 8> rows_;
   mutable std::array<Same, 8> same_;
 };

@@ -1,6 +1,6 @@
 // German names of the option tables and paper lists.
 #pragma once
-#include "properties/option_names.h"
+#include "common/option_names.h"
 
 inline constexpr OptionNames german_option_names = {
     .gamma = {u"1.5", u"1.8", u"2.2"},

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "properties/settings_keys.h"
+#include "common/settings_keys.h"
 
 constexpr std::size_t gamma_option_count = 3;
 constexpr std::size_t color_correction_option_count = 2;

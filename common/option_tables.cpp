@@ -1,16 +1,16 @@
-#include "properties/option_tables.h"
+#include "common/option_tables.h"
 
 #include <array>
 #include <cstddef>
 
-#include "properties/option_names.h"
-#include "properties/texts/option_names_en.h"
-#include "properties/texts/option_names_fr.h"
-#include "properties/texts/option_names_ge.h"
-#include "properties/texts/option_names_it.h"
-#include "properties/texts/option_names_sc.h"
-#include "properties/texts/option_names_sp.h"
-#include "properties/texts/option_names_tc.h"
+#include "common/option_names.h"
+#include "common/texts/option_names_en.h"
+#include "common/texts/option_names_fr.h"
+#include "common/texts/option_names_ge.h"
+#include "common/texts/option_names_it.h"
+#include "common/texts/option_names_sc.h"
+#include "common/texts/option_names_sp.h"
+#include "common/texts/option_names_tc.h"
 #include "zarvo_variant.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Traditional Chinese names of the option tables and paper lists.
 #pragma once
-#include "properties/option_names.h"
+#include "common/option_names.h"
 
 inline constexpr OptionNames traditional_chinese_option_names = {
     .gamma = {u"1.5", u"1.8", u"2.2"},
