@@ -150,8 +150,9 @@ TEST(PlothostPolygons, TrianglesDrawExactlyThePolygonsDotsInEitherOrientation) {
 }
 
 // A polygon whose sides cross or touch cannot be tiled by triangles between its corners; it still
-// gets triangles (cut into ears while there are any, the rest a fan), and for these shapes they
-// draw at least its dots.
+// gets triangles (cut into ears while there are any, the rest a fan), and they draw at least its
+// dots: the sides of the triangles cancel in pairs but for the polygon's own, so each dot the
+// polygon draws lies in an odd number of them.
 TEST(PlothostPolygons, PolygonsWhoseSidesMeetStillGetTrianglesOverTheirDots) {
   const Polygon_Case cases[] = {
       {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
@@ -159,6 +160,8 @@ TEST(PlothostPolygons, PolygonsWhoseSidesMeetStillGetTrianglesOverTheirDots) {
       {"square with a hole reached by a bridge",
        {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}},
       {"two squares touching at a corner", {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}},
+      {"a corner passed twice, with points in line",
+       {{10, 0}, {10, -10}, {10, -20}, {-10, -20}, {-10, -10}, {-30, -10}, {-10, 0}, {-30, 0}, {0, 20}, {0, 10}, {20, 20}, {10, 0}, {20, 10}, {20, 0}}},
   };
   for (const Polygon_Case& c : cases) {
     SCOPED_TRACE(c.name);

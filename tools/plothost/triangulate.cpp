@@ -2,8 +2,10 @@
 // the top down finds the diagonals that split the polygon into pieces that no row crosses twice
 // (monotone pieces), and each piece is cut into triangles in one walk down its two sides. Every
 // triangle's corners are corners of the polygon, so the triangles tile it exactly and the host's
-// fill draws each of its dots once. All tests on points are exact in 64-bit integers.
+// fill draws each of its dots once. A polygon whose sides cross or touch is cut into ears instead
+// (EarCutter below). All tests on points are exact in 64-bit integers.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <set>
@@ -75,7 +77,6 @@ Corners sweep_order(const Ring& ring) {
 class Sides {
  public:
   explicit Sides(const Ring& ring) : ring_(ring) {}
-  std::size_t count() const { return ring_.size(); }
   std::size_t next(std::size_t i) const { return i + 1 == ring_.size() ? 0 : i + 1; }
   std::size_t previous(std::size_t i) const { return i == 0 ? ring_.size() - 1 : i - 1; }
   std::size_t upper_corner(std::size_t side) const { return above(ring_[side], ring_[next(side)]) ? side : next(side); }
@@ -134,9 +135,12 @@ class LeftToRight {
 using SweepLine = std::set<std::size_t, LeftToRight>;
 
 // Whether no two sides of the ring meet but neighbours at their common corner (the ring has no
-// flat corners, so neighbours meet nowhere else). A sweep that checks each pair of sides that come
-// next to each other on the sweep line finds the first meeting point, if there is one.
+// flat corners, so neighbours meet nowhere else). Two corners at one point come next to each other
+// in the sweep's order. Otherwise a sweep that checks each pair of sides that come next to each
+// other on the sweep line finds the first meeting point, if there is one.
 bool is_simple(const Ring& ring, const Corners& order) {
+  const auto same_point = [&](std::size_t a, std::size_t b) { return ring[a].x == ring[b].x && ring[a].y == ring[b].y; };
+  if (std::adjacent_find(order.begin(), order.end(), same_point) != order.end()) return false;
   const Sides sides(ring);
   SweepLine line{LeftToRight(sides)};
   std::vector<SweepLine::iterator> place(ring.size(), line.end());
@@ -352,37 +356,86 @@ void cut_monotone(const Ring& ring, const Corners& piece, std::vector<Triangle>&
   for (std::size_t i = 0; i + 1 < stack.size(); ++i) emit(down.back().corner, stack[i].corner, stack[i + 1].corner);
 }
 
-// What a polygon whose sides meet gets: ears cut off while one is found (a convex corner with no
-// other point in its triangle or on its sides), and a fan from the first corner for the rest.
-bool inside_or_on(DevicePoint p, DevicePoint a, DevicePoint b, DevicePoint c) {
-  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+// What a polygon whose sides meet gets: ears cut off while any are found (a convex corner with no
+// other point in its triangle or on its sides), walking on round the ring from the last cut, and a
+// fan for what is left. Each cut leaves the sides of the pieces, counted in pairs, the polygon's
+// own, so the triangles draw every dot the polygon draws (and where its sides cross, more). A grid
+// of about as many cells as points finds the points near a triangle.
+class EarCutter {
+ public:
+  explicit EarCutter(const std::vector<DevicePoint>& polygon);
+  std::vector<Triangle> cut();
+
+ private:
+  bool is_ear(std::size_t corner) const;
+  std::size_t column(std::int32_t x) const { return static_cast<std::size_t>((std::int64_t{x} - left_) / cell_); }
+  std::size_t row(std::int32_t y) const { return static_cast<std::size_t>((std::int64_t{y} - bottom_) / cell_); }
+
+  Ring ring_;
+  std::vector<std::size_t> next_, previous_;
+  std::vector<bool> cut_off_;
+  std::int64_t left_ = 0, bottom_ = 0, cell_ = 1;
+  std::size_t columns_ = 1;
+  std::vector<Corners> cells_;
+};
+
+EarCutter::EarCutter(const std::vector<DevicePoint>& polygon) : ring_(polygon) {
+  if (twice_area(ring_) < 0) std::reverse(ring_.begin(), ring_.end());
+  const std::size_t n = ring_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    next_.push_back((i + 1) % n);
+    previous_.push_back((i + n - 1) % n);
+  }
+  cut_off_.assign(n, false);
+  if (n == 0) return;
+  const auto [low_x, high_x] = std::minmax_element(ring_.begin(), ring_.end(), [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
+  const auto [low_y, high_y] = std::minmax_element(ring_.begin(), ring_.end(), [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
+  left_ = low_x->x;
+  bottom_ = low_y->y;
+  const std::int64_t width = std::int64_t{high_x->x} - left_ + 1, height = std::int64_t{high_y->y} - bottom_ + 1;
+  const auto count = static_cast<std::int64_t>(n);
+  // Square cells, about n of them in all and at most n along either side.
+  const double area_a_point = static_cast<double>(width) * static_cast<double>(height) / static_cast<double>(count);
+  cell_ = std::max({static_cast<std::int64_t>(std::sqrt(area_a_point)), width / count + 1, height / count + 1});
+  columns_ = column(high_x->x) + 1;
+  cells_.resize(columns_ * (row(high_y->y) + 1));
+  for (std::size_t i = 0; i < n; ++i) cells_[row(ring_[i].y) * columns_ + column(ring_[i].x)].push_back(i);
 }
 
-bool is_ear(const Ring& ring, std::size_t i) {
-  const std::size_t n = ring.size();
-  const DevicePoint a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
+bool EarCutter::is_ear(std::size_t corner) const {
+  const std::size_t before = previous_[corner], after = next_[corner];
+  const DevicePoint a = ring_[before], b = ring_[corner], c = ring_[after];
   if (cross(a, b, c) <= 0) return false;
-  for (std::size_t j = 0; j < n; ++j) {
-    if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
-    if (inside_or_on(ring[j], a, b, c)) return false;
+  const auto inside_or_on = [&](DevicePoint p) { return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0; };
+  for (std::size_t y = row(std::min({a.y, b.y, c.y})); y <= row(std::max({a.y, b.y, c.y})); ++y) {
+    for (std::size_t x = column(std::min({a.x, b.x, c.x})); x <= column(std::max({a.x, b.x, c.x})); ++x) {
+      for (std::size_t j : cells_[y * columns_ + x])
+        if (!cut_off_[j] && j != before && j != corner && j != after && inside_or_on(ring_[j])) return false;
+    }
   }
   return true;
 }
 
-std::vector<Triangle> cut_ears(const std::vector<DevicePoint>& polygon) {
-  Ring ring = polygon;
-  if (twice_area(ring) < 0) ring.assign(polygon.rbegin(), polygon.rend());
+std::vector<Triangle> EarCutter::cut() {
   std::vector<Triangle> triangles;
-  while (ring.size() > 3) {
-    const std::size_t n = ring.size();
-    std::size_t ear = n;
-    for (std::size_t i = 0; i < n && ear == n; ++i)
-      if (is_ear(ring, i)) ear = i;
-    if (ear == n) break;
-    triangles.push_back({ring[(ear + n - 1) % n], ring[ear], ring[(ear + 1) % n]});
-    ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(ear));
+  if (ring_.size() < 3) return triangles;
+  std::size_t at = 0, left = ring_.size();
+  for (std::size_t failed = 0; left > 3 && failed < left;) {
+    if (!is_ear(at)) {
+      at = next_[at];
+      ++failed;
+      continue;
+    }
+    const std::size_t before = previous_[at], after = next_[at];
+    triangles.push_back({ring_[before], ring_[at], ring_[after]});
+    next_[before] = after;
+    previous_[after] = before;
+    cut_off_[at] = true;
+    at = next_[after];  // on past the next corner: a walk round cuts every other one, in short triangles
+    --left;
+    failed = 0;
   }
-  for (std::size_t i = 1; i + 1 < ring.size(); ++i) triangles.push_back({ring[0], ring[i], ring[i + 1]});
+  for (std::size_t i = next_[at]; next_[i] != at; i = next_[i]) triangles.push_back({ring_[at], ring_[i], ring_[next_[i]]});
   return triangles;
 }
 
@@ -392,7 +445,7 @@ std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon) {
   Ring ring = without_flat_corners(polygon);
   if (twice_area(ring) < 0) std::reverse(ring.begin(), ring.end());
   const Corners order = sweep_order(ring);
-  if (!is_simple(ring, order)) return cut_ears(polygon);
+  if (!is_simple(ring, order)) return EarCutter(ring).cut();
   std::vector<Triangle> triangles;
   triangles.reserve(ring.size());
   for (const Corners& piece : pieces(ring, monotone_diagonals(ring, order))) cut_monotone(ring, piece, triangles);
