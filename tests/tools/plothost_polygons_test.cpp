@@ -33,23 +33,30 @@ bool fills(const Shape& shape, DevicePoint p) {
   return inside;
 }
 
+// Calls `dot` for every dot of the shape's box and one dot round it.
+template <typename Dot>
+void for_each_dot_around(const Shape& shape, Dot dot) {
+  const auto [left, right] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
+  const auto [low, high] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
+  for (std::int32_t y = low->y - 1; y <= high->y + 1; ++y)
+    for (std::int32_t x = left->x - 1; x <= right->x + 1; ++x) dot(DevicePoint{x, y});
+}
+
+// How many of the triangles draw the dot.
+int times_drawn(const std::vector<Triangle>& triangles, DevicePoint dot) {
+  return static_cast<int>(std::count_if(triangles.begin(), triangles.end(), [&](const Triangle& t) { return fills({t[0], t[1], t[2]}, dot); }));
+}
+
 // Every dot around the polygon is drawn by as many triangles as the polygon draws it: once inside,
 // never outside.
 void expect_triangles_draw_the_polygon(const Shape& polygon) {
   const std::vector<Triangle> triangles = triangulate(polygon);
-  const auto [left, right] = std::minmax_element(polygon.begin(), polygon.end(), [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
-  const auto [low, high] = std::minmax_element(polygon.begin(), polygon.end(), [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
   int wrong = 0, drawn = 0;
-  for (std::int32_t y = low->y - 1; y <= high->y + 1; ++y) {
-    for (std::int32_t x = left->x - 1; x <= right->x + 1; ++x) {
-      const DevicePoint dot{x, y};
-      const int times = static_cast<int>(std::count_if(triangles.begin(), triangles.end(),
-                                                       [&](const Triangle& t) { return fills({t[0], t[1], t[2]}, dot); }));
-      const int wanted = fills(polygon, dot) ? 1 : 0;
-      drawn += wanted;
-      if (times != wanted && ++wrong <= 3) ADD_FAILURE() << "dot " << x << "," << y << " drawn " << times << " times, wanted " << wanted;
-    }
-  }
+  for_each_dot_around(polygon, [&](DevicePoint dot) {
+    const int times = times_drawn(triangles, dot), wanted = fills(polygon, dot) ? 1 : 0;
+    drawn += wanted;
+    if (times != wanted && ++wrong <= 3) ADD_FAILURE() << "dot " << dot.x << "," << dot.y << " drawn " << times << " times, wanted " << wanted;
+  });
   EXPECT_EQ(wrong, 0) << drawn << " dots in the polygon, " << triangles.size() << " triangles";
 }
 
@@ -167,12 +174,7 @@ TEST(PlothostPolygons, PolygonsWhoseSidesMeetStillGetTrianglesOverTheirDots) {
     SCOPED_TRACE(c.name);
     const std::vector<Triangle> triangles = triangulate(c.points);
     int missing = 0;
-    for (std::int32_t y = -25; y <= 35; ++y)
-      for (std::int32_t x = -25; x <= 35; ++x)
-        if (fills(c.points, {x, y}) && std::none_of(triangles.begin(), triangles.end(), [&](const Triangle& t) {
-              return fills({t[0], t[1], t[2]}, {x, y});
-            }))
-          ++missing;
+    for_each_dot_around(c.points, [&](DevicePoint dot) { missing += fills(c.points, dot) && times_drawn(triangles, dot) == 0; });
     EXPECT_EQ(missing, 0);
   }
 }
@@ -186,9 +188,9 @@ std::int64_t twice_area(const Shape& shape) {
   return sum;
 }
 
-// A convex polygon of 100,000 corners, no three in line: its sides are the directions (a, b) with
-// a, b > 0 and no common factor, shortest first, in order of their angle, and the same turned by a
-// quarter, a half and three quarters.
+// A convex polygon of the given number of corners (a multiple of four), no three in line: its
+// sides are the directions (a, b) with a, b > 0 and no common factor, shortest first, in order of
+// their angle, and the same turned by a quarter, a half and three quarters.
 Shape convex_polygon_of(std::size_t corners) {
   std::vector<DevicePoint> steps;
   for (std::int32_t length = 2; steps.size() < corners / 4; ++length)
