@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "geometry.h"
 #include "image_file.h"
 #include "output_file.h"
 #include "test_support/temp_dir.h"
@@ -136,31 +135,6 @@ TEST(PlothostOutputFile, AppearsOnlyWhenCommitted) {
   }
   EXPECT_EQ(test_support::read_file(target), "new data");
   EXPECT_EQ(std::distance(test_support::fs::directory_iterator(dir.path()), test_support::fs::directory_iterator()), 1);
-}
-
-std::int64_t twice_area(const Triangle& t) {
-  return std::abs(static_cast<std::int64_t>(t[1].x - t[0].x) * (t[2].y - t[0].y) -
-                  static_cast<std::int64_t>(t[2].x - t[0].x) * (t[1].y - t[0].y));
-}
-
-TEST(PlothostGeometry, TrianglesCoverTheWholePolygonInEitherOrientation) {
-  // A concave arrow; twice its area by the shoelace rule.
-  std::vector<DevicePoint> arrow = {{0, 2}, {4, 2}, {4, 0}, {7, 3}, {4, 6}, {4, 4}, {0, 4}};
-  std::int64_t shoelace = 0;
-  for (std::size_t i = 0; i < arrow.size(); ++i) {
-    const DevicePoint& a = arrow[i];
-    const DevicePoint& b = arrow[(i + 1) % arrow.size()];
-    shoelace += static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(b.x) * a.y;
-  }
-  for (bool reversed : {false, true}) {
-    std::vector<DevicePoint> ring = arrow;
-    if (reversed) std::reverse(ring.begin(), ring.end());
-    std::vector<Triangle> triangles = triangulate(ring);
-    EXPECT_EQ(triangles.size(), arrow.size() - 2);
-    std::int64_t sum = 0;
-    for (const Triangle& t : triangles) sum += twice_area(t);
-    EXPECT_EQ(sum, std::abs(shoelace));  // no overlap, no gap
-  }
 }
 
 }  // namespace

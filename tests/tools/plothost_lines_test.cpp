@@ -111,8 +111,8 @@ class PlothostLines : public ::testing::Test {
 };
 
 // A straight line across its cell at each angle: every column (or row, for a steep line) along it
-// holds one unbroken run of dots, as many as the width once turned square to the line (within one
-// dot; exactly the width when the line runs along an axis).
+// holds one unbroken run of dots, as many as the width once turned square to the line (within half
+// a dot; exactly the width when the line runs along an axis).
 TEST_F(PlothostLines, WidthsAcrossTheLineAtEveryAngle) {
   const Line_Case cases[] = {
       {0, 1},  {90, 1},  {7, 1},   {30, 1},  {45, 1},   {60, 1},  {83, 1},   {135, 1},
@@ -150,7 +150,7 @@ TEST_F(PlothostLines, WidthsAcrossTheLineAtEveryAngle) {
       const bool unbroken = dots > 0 && last - first + 1 == dots;
       const bool wide_enough = c.degrees == 0 || c.degrees == 90 || c.degrees == 180
                                    ? dots == static_cast<int>(c.width)
-                                   : std::abs(dots * slant - c.width) <= 1.0;
+                                   : std::abs(dots * slant - c.width) <= 0.5;
       if ((!unbroken || !wide_enough) && ++wrong <= 3) ADD_FAILURE() << "at " << m << ": " << dots << " dots from " << first;
     }
     EXPECT_EQ(wrong, 0);

@@ -6,55 +6,10 @@
 
 namespace plothost {
 
-namespace {
-
 std::int64_t cross(DevicePoint o, DevicePoint a, DevicePoint b) {
-  return static_cast<std::int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<std::int64_t>(a.y - o.y) * (b.x - o.x);
-}
-
-std::int64_t twice_area(const std::vector<DevicePoint>& p) {
-  std::int64_t sum = 0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const DevicePoint& a = p[i];
-    const DevicePoint& b = p[(i + 1) % p.size()];
-    sum += static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(b.x) * a.y;
-  }
-  return sum;
-}
-
-bool inside_or_on(DevicePoint p, DevicePoint a, DevicePoint b, DevicePoint c) {
-  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
-}
-
-// An ear at position i of a counter-clockwise ring: a convex corner with no other point in it.
-bool is_ear(const std::vector<DevicePoint>& ring, std::size_t i) {
-  std::size_t n = ring.size();
-  DevicePoint a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
-  if (cross(a, b, c) <= 0) return false;
-  for (std::size_t j = 0; j < n; ++j) {
-    if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
-    if (inside_or_on(ring[j], a, b, c)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon) {
-  std::vector<DevicePoint> ring = polygon;
-  if (twice_area(ring) < 0) ring.assign(polygon.rbegin(), polygon.rend());
-  std::vector<Triangle> triangles;
-  while (ring.size() > 3) {
-    std::size_t n = ring.size();
-    std::size_t ear = n;
-    for (std::size_t i = 0; i < n && ear == n; ++i)
-      if (is_ear(ring, i)) ear = i;
-    if (ear == n) break;  // not simple: the fan below covers the rest
-    triangles.push_back({ring[(ear + n - 1) % n], ring[ear], ring[(ear + 1) % n]});
-    ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(ear));
-  }
-  for (std::size_t i = 1; i + 1 < ring.size(); ++i) triangles.push_back({ring[0], ring[i], ring[i + 1]});
-  return triangles;
+  const std::int64_t ax = std::int64_t{a.x} - o.x, ay = std::int64_t{a.y} - o.y;
+  const std::int64_t bx = std::int64_t{b.x} - o.x, by = std::int64_t{b.y} - o.y;
+  return ax * by - ay * bx;
 }
 
 namespace {
@@ -67,8 +22,13 @@ struct Segment {
 
   // The corners at an end: the end moved across the main direction to either side.
   std::array<DevicePoint, 2> corners(DevicePoint end) const {
-    if (along_x) return {DevicePoint{end.x, end.y - low}, DevicePoint{end.x, end.y - low + across}};
-    return {DevicePoint{end.x - low, end.y}, DevicePoint{end.x - low + across, end.y}};
+    const std::int64_t side = (along_x ? std::int64_t{end.y} : std::int64_t{end.x}) - low;
+    return {moved_across(end, side), moved_across(end, side + across)};
+  }
+  // The end with its coordinate across the main direction set to the given one.
+  DevicePoint moved_across(DevicePoint end, std::int64_t across_at) const {
+    const auto at = static_cast<std::int32_t>(across_at);
+    return along_x ? DevicePoint{end.x, at} : DevicePoint{at, end.y};
   }
 };
 
@@ -149,7 +109,8 @@ std::vector<std::vector<DevicePoint>> line_strips(const std::vector<DevicePoint>
   std::vector<std::vector<DevicePoint>> strips;
   if (path.size() == 1) {
     const Segment dot = segment_of(path[0], path[0], width);
-    const DevicePoint from{path[0].x - dot.low, path[0].y}, to{from.x + dot.across, from.y};
+    const std::int64_t left = std::int64_t{path[0].x} - dot.low;
+    const DevicePoint from{static_cast<std::int32_t>(left), path[0].y}, to{static_cast<std::int32_t>(left + dot.across), path[0].y};
     return {segment_strip({from, to, true, dot.across, dot.low})};
   }
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {

@@ -1,6 +1,7 @@
 // Turning the page file's shapes into the polytriangles the host renderer hands to a device.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "page_file.h"
@@ -9,8 +10,15 @@ namespace plothost {
 
 using Triangle = std::array<DevicePoint, 3>;
 
-// Splits a simple polygon (either orientation) into triangles by cutting off ears. A polygon that
-// is not simple still gets triangles that cover its points (a fan is used for what is left).
+// Twice the signed area of the triangle o, a, b: positive when o, a, b turn left (counter-clockwise),
+// zero when they lie on one line. Exact for coordinates within ±2^29 (the page file's lie within
+// ±2^24).
+std::int64_t cross(DevicePoint o, DevicePoint a, DevicePoint b);
+
+// Splits a polygon (either orientation) into triangles whose dots under the host's fill rule are
+// exactly the polygon's (triangulate.cpp). A polygon whose sides cross or touch each other cannot
+// be cut that way; it is cut into ears as far as possible and the rest into a fan from one corner,
+// triangles that draw all its dots and perhaps more.
 std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon);
 
 // The polytriangle strips that draw a line of the given width through the points

@@ -1,0 +1,222 @@
+// Polygons cut into the triangles plothost sends: under the host's fill rule the triangles draw
+// exactly the polygon's dots, each once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+
+namespace {
+
+using namespace plothost;
+using Shape = std::vector<DevicePoint>;
+
+// Whether the host's fill draws dot p for the shape (docs/rendering.md): even-odd, the dot taken as
+// if nudged by a hair to the right and by far less upward. So a side counts when it crosses the
+// dot's row (one end on or below it, the other above) strictly right of the dot.
+bool fills(const Shape& shape, DevicePoint p) {
+  bool inside = false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const DevicePoint a = shape[i], b = shape[(i + 1) % shape.size()];
+    if ((a.y <= p.y) == (b.y <= p.y)) continue;
+    // Where the side crosses the row, less the dot's x, is run / rise.
+    const std::int64_t run = (std::int64_t{a.x} - p.x) * (std::int64_t{b.y} - a.y) + (std::int64_t{p.y} - a.y) * (std::int64_t{b.x} - a.x);
+    const std::int64_t rise = std::int64_t{b.y} - a.y;
+    if (run != 0 && (run > 0) == (rise > 0)) inside = !inside;
+  }
+  return inside;
+}
+
+// Calls `dot` for every dot of the shape's box and one dot round it.
+template <typename Dot>
+void for_each_dot_around(const Shape& shape, Dot dot) {
+  const auto [left, right] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
+  const auto [low, high] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
+  for (std::int32_t y = low->y - 1; y <= high->y + 1; ++y)
+    for (std::int32_t x = left->x - 1; x <= right->x + 1; ++x) dot(DevicePoint{x, y});
+}
+
+// How many of the triangles draw the dot.
+int times_drawn(const std::vector<Triangle>& triangles, DevicePoint dot) {
+  return static_cast<int>(std::count_if(triangles.begin(), triangles.end(), [&](const Triangle& t) { return fills({t[0], t[1], t[2]}, dot); }));
+}
+
+// Every dot around the polygon is drawn by as many triangles as the polygon draws it: once inside,
+// never outside.
+void expect_triangles_draw_the_polygon(const Shape& polygon) {
+  const std::vector<Triangle> triangles = triangulate(polygon);
+  int wrong = 0, drawn = 0;
+  for_each_dot_around(polygon, [&](DevicePoint dot) {
+    const int times = times_drawn(triangles, dot), wanted = fills(polygon, dot) ? 1 : 0;
+    drawn += wanted;
+    if (times != wanted && ++wrong <= 3) ADD_FAILURE() << "dot " << dot.x << "," << dot.y << " drawn " << times << " times, wanted " << wanted;
+  });
+  EXPECT_EQ(wrong, 0) << drawn << " dots in the polygon, " << triangles.size() << " triangles";
+}
+
+// A comb along x: a back 4 dots high, and from x 0 on a gap of 3 dots and a tooth of 3 of each
+// height given.
+Shape comb(const std::vector<std::int32_t>& heights) {
+  const std::int32_t width = static_cast<std::int32_t>(heights.size()) * 6;
+  Shape shape = {{0, 0}, {width, 0}};
+  for (std::size_t i = heights.size(); i-- > 0;) {
+    const std::int32_t x = static_cast<std::int32_t>(i) * 6;
+    shape.insert(shape.end(), {{x + 6, heights[i]}, {x + 3, heights[i]}, {x + 3, 4}, {x, 4}});
+  }
+  return shape;
+}
+
+Shape mirrored(Shape shape, bool in_x, bool in_y) {
+  for (DevicePoint& p : shape) p = {in_x ? -p.x : p.x, in_y ? -p.y : p.y};
+  return shape;
+}
+
+// A band two to three dots wide that winds out from the middle three times round.
+Shape spiral() {
+  Shape outer, inner;
+  const double pi = std::acos(-1.0);
+  for (int step = 0; step <= 54; ++step) {
+    const double turn = step * pi / 9, radius = 4 + 8 * turn / (2 * pi);
+    const auto at = [&](double r) {
+      return DevicePoint{static_cast<std::int32_t>(std::lround(r * std::cos(turn))), static_cast<std::int32_t>(std::lround(r * std::sin(turn)))};
+    };
+    outer.push_back(at(radius + 1.5));
+    inner.push_back(at(radius - 1.5));
+  }
+  outer.insert(outer.end(), inner.rbegin(), inner.rend());
+  return outer;
+}
+
+Shape star(int points, double outer, double inner) {
+  Shape shape;
+  const double pi = std::acos(-1.0);
+  for (int i = 0; i < 2 * points; ++i) {
+    const double r = i % 2 ? inner : outer, a = i * pi / points + 0.1;
+    shape.push_back({static_cast<std::int32_t>(std::lround(r * std::cos(a))), static_cast<std::int32_t>(std::lround(r * std::sin(a)))});
+  }
+  return shape;
+}
+
+// A circle of many corners, each rounded to a whole dot: many fall together or in line, and some
+// turn the wrong way.
+Shape rounded_circle(int corners, double radius) {
+  Shape shape;
+  const double pi = std::acos(-1.0);
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2 * pi * i / corners;
+    shape.push_back({static_cast<std::int32_t>(std::lround(radius * std::cos(a))), static_cast<std::int32_t>(std::lround(radius * std::sin(a)))});
+  }
+  return shape;
+}
+
+struct Polygon_Case {
+  std::string name;
+  Shape points;
+};
+
+TEST(PlothostPolygons, TrianglesDrawExactlyThePolygonsDotsInEitherOrientation) {
+  const Polygon_Case cases[] = {
+      {"triangle", {{0, 0}, {17, 5}, {6, 13}}},
+      {"convex", {{0, 0}, {20, -3}, {31, 8}, {29, 22}, {12, 30}, {-2, 18}}},
+      {"arrow", {{0, 8}, {16, 8}, {16, 0}, {28, 12}, {16, 24}, {16, 16}, {0, 16}}},
+      {"comb, teeth up", comb({20, 30, 12, 30, 25, 8, 30})},
+      {"comb, teeth down", mirrored(comb({20, 30, 12, 30, 25, 8, 30}), false, true)},
+      {"comb, teeth left", [] {
+         Shape s = comb({20, 30, 12, 30, 25});
+         for (DevicePoint& p : s) p = {-p.y, p.x};
+         return s;
+       }()},
+      {"star", star(7, 20, 6)},
+      {"circle of 500 rounded corners", rounded_circle(500, 24.3)},
+      {"spiral", spiral()},
+      {"thin slanted band", {{0, 0}, {40, 17}, {41, 19}, {1, 2}}},
+      {"thin zigzag", {{0, 0}, {10, 20}, {20, 0}, {30, 20}, {40, 0}, {40, 2}, {30, 22}, {20, 2}, {10, 22}, {0, 2}}},
+      {"sliver", {{0, 0}, {45, 1}, {44, 2}}},
+      {"collinear runs on every side", {{0, 0}, {5, 0}, {10, 0}, {20, 0}, {20, 5}, {20, 12}, {10, 12}, {3, 12}, {0, 12}, {0, 6}}},
+      {"staircase whose inner corners lie on one diagonal", {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 30}, {0, 30}}},
+      {"corners in a row, in line with a side", {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 0}, {30, 0}, {30, 20}, {0, 20}}},
+      {"repeated points and the first point again at the end", {{0, 0}, {0, 0}, {15, 0}, {15, 0}, {15, 0}, {15, 15}, {0, 15}, {0, 0}}},
+      {"a spike out and back", {{0, 0}, {20, 0}, {20, 10}, {28, 14}, {20, 10}, {0, 10}}},
+      {"all on one line", {{0, 0}, {10, 5}, {20, 10}, {4, 2}}},
+      {"two points", {{3, 3}, {9, 1}, {3, 3}}},
+  };
+  for (const Polygon_Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(c.name + (reversed ? ", clockwise" : ", as given"));
+      Shape shape = c.points;
+      if (reversed) std::reverse(shape.begin(), shape.end());
+      expect_triangles_draw_the_polygon(shape);
+    }
+  }
+}
+
+// A polygon whose sides cross or touch cannot be tiled by triangles between its corners; it still
+// gets triangles (cut into ears while there are any, the rest a fan), and they draw at least its
+// dots: the sides of the triangles cancel in pairs but for the polygon's own, so each dot the
+// polygon draws lies in an odd number of them.
+TEST(PlothostPolygons, PolygonsWhoseSidesMeetStillGetTrianglesOverTheirDots) {
+  const Polygon_Case cases[] = {
+      {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
+      {"five-pointed star drawn in one line", {{0, -20}, {12, 16}, {-19, -6}, {19, -6}, {-12, 16}}},
+      {"square with a hole reached by a bridge",
+       {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}},
+      {"two squares touching at a corner", {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}},
+      {"a corner passed twice, with points in line",
+       {{10, 0}, {10, -10}, {10, -20}, {-10, -20}, {-10, -10}, {-30, -10}, {-10, 0}, {-30, 0}, {0, 20}, {0, 10}, {20, 20}, {10, 0}, {20, 10}, {20, 0}}},
+  };
+  for (const Polygon_Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Triangle> triangles = triangulate(c.points);
+    int missing = 0;
+    for_each_dot_around(c.points, [&](DevicePoint dot) { missing += fills(c.points, dot) && times_drawn(triangles, dot) == 0; });
+    EXPECT_EQ(missing, 0);
+  }
+}
+
+std::int64_t twice_area(const Shape& shape) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const DevicePoint a = shape[i], b = shape[(i + 1) % shape.size()];
+    sum += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+  }
+  return sum;
+}
+
+// A convex polygon of the given number of corners (a multiple of four), no three in line: its
+// sides are the directions (a, b) with a, b > 0 and no common factor, shortest first, in order of
+// their angle, and the same turned by a quarter, a half and three quarters.
+Shape convex_polygon_of(std::size_t corners) {
+  std::vector<DevicePoint> steps;
+  for (std::int32_t length = 2; steps.size() < corners / 4; ++length)
+    for (std::int32_t a = 1; a < length && steps.size() < corners / 4; ++a)
+      if (std::gcd(a, length - a) == 1) steps.push_back({a, length - a});
+  std::sort(steps.begin(), steps.end(), [](DevicePoint p, DevicePoint q) { return cross({0, 0}, p, q) > 0; });
+  Shape shape;
+  DevicePoint at{0, 0};
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    for (DevicePoint& step : steps) {
+      shape.push_back(at);
+      at = {at.x + step.x, at.y + step.y};
+      step = {-step.y, step.x};
+    }
+  }
+  return shape;
+}
+
+TEST(PlothostPolygons, ALargeConvexPolygonIsCutIntoTwoTrianglesFewerThanItsCorners) {
+  const Shape polygon = convex_polygon_of(100000);
+  ASSERT_EQ(polygon.size(), 100000u);
+  const std::vector<Triangle> triangles = triangulate(polygon);
+  EXPECT_EQ(triangles.size(), polygon.size() - 2);
+  std::int64_t covered = 0;
+  for (const Triangle& t : triangles) covered += std::abs(twice_area({t[0], t[1], t[2]}));
+  EXPECT_EQ(covered, twice_area(polygon));  // no triangle over another, none outside
+}
+
+}  // namespace
