@@ -154,24 +154,43 @@ TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
 
   auto missing = run_plothost({"decode", "none.prn"}, dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.prn: cannot be read"), std::string::npos);
+  EXPECT_EQ(missing.err, "plothost: none.prn: cannot be read: No such file or directory\n");
 }
 
-// A band taken out of a page: the page's end counts one more. The fault names the band and where it
-// shows; the picture of what came is still written.
+// A band taken out of a page: the page's end counts one more, or the next band comes in its place.
+// The fault names the band and where it shows, and is all that is said; the picture of what came is
+// still written.
 TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
-  TempDir dir;
-  std::string stream = one_page_stream();
-  const std::size_t second_band = stream.find("KBND", stream.find("KBND") + 1), page_end = stream.find("KPGT");
-  test_support::write_file(dir / "cut.prn", stream.erase(second_band, page_end - second_band));
-  auto result = run_plothost({"decode", "cut.prn", "--png"}, dir.path());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "plothost: cut.prn: band 1 of page 1 missing: the end of page 1 counts 2 bands (block at byte " +
-                            std::to_string(second_band) + ")\n");
-  EXPECT_NE(result.out.find("picture cut-1-1.png"), std::string::npos) << result.out;
-  plothost::RasterImage picture = plothost::read_png((dir / "cut-1-1.png").string());
-  EXPECT_EQ(picture.width, 3);
-  EXPECT_EQ(picture.height, 2);
+  const std::string stream = one_page_stream();
+  const std::size_t first_band = stream.find("KBND"), second_band = stream.find("KBND", first_band + 1),
+                    page_end = stream.find("KPGT");
+  const struct {
+    const char* name;
+    std::size_t from, to;  // the bytes taken out
+    std::string fault;
+    int picture_height;  // 0: no picture
+  } cases[] = {
+      {"the last", second_band, page_end,
+       "band 1 of page 1 missing: the end of page 1 counts 2 bands (block at byte " + std::to_string(second_band) + ")", 2},
+      {"the first", first_band, second_band,
+       "band 0 of page 1 missing (band 1 comes in its place) (block at byte " + std::to_string(first_band) + ")", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / "cut.prn", std::string(stream).erase(c.from, c.to - c.from));
+    auto result = run_plothost({"decode", "cut.prn", "--png"}, dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: cut.prn: " + c.fault + "\n");
+    EXPECT_EQ(result.out.find("picture cut-1-1.png") != std::string::npos, c.picture_height > 0) << result.out;
+    if (c.picture_height == 0) {
+      EXPECT_FALSE(test_support::fs::exists(dir / "cut-1-1.png"));
+      continue;
+    }
+    plothost::RasterImage picture = plothost::read_png((dir / "cut-1-1.png").string());
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_EQ(picture.height, c.picture_height);
+  }
 }
 
 // What is no stream at all is refused at once, with nothing printed as records.

@@ -106,6 +106,8 @@ DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& 
     page.picture = {};
   };
   out.stream = kplx::decode::decode(bytes, options);
+  // In damaged data the fault already says why the page it cut short has no picture.
+  if (!out.stream.ok()) return out;
   int job_number = 0;
   for (const auto& job : out.stream.jobs) {
     ++job_number;
@@ -118,19 +120,17 @@ DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& 
 }
 
 int run_decode(const std::string& file, bool pictures) {
-  auto refuse = [&](const char* why) {
-    std::fprintf(stderr, "plothost: %s: %s\n", file.c_str(), why);
-    return 1;
-  };
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored)) return refuse("is a folder");
   std::string bytes;
   try {
     bytes = read_text(file);
-  } catch (const InputError&) {
-    return refuse("cannot be read");
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
+    return 1;
   }
-  if (bytes.empty()) return refuse("not printer data");
+  if (bytes.empty()) {
+    std::fprintf(stderr, "plothost: %s: not printer data\n", file.c_str());
+    return 1;
+  }
   DecodedPictures decoded = decode_with_pictures(bytes, [&](int job, int page) {
     return pictures ? picture_path(file, job, page) : std::string();
   });

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "tvreg/tvreg.h"
 #include "win/control.h"
@@ -76,8 +77,10 @@ std::string load_failure(const std::string& path, DWORD error) {
   switch (error) {
     case ERROR_MOD_NOT_FOUND:
       return missing_file(path);
-    case ERROR_BAD_EXE_FORMAT:
-      return "not a plug-in (damaged or not a library)";
+    case ERROR_BAD_EXE_FORMAT: {
+      std::error_code ignored;
+      return fs::is_directory(path, ignored) ? "is a folder" : "not a plug-in (damaged or not a library)";
+    }
     case ERROR_DLL_INIT_FAILED:
       // The driver's start-up fails only when its companion library does not load.
       return "its companion library " + companion_name(path) + " did not load from beside it or from its language folder " +
