@@ -98,9 +98,11 @@ TEST_F(PlothostCommandLine, CheckRefusesWhatPlotRefuses) {
        "c.conf:2:9: the driver offers no colour setting \"Sepia\"; it offers \"256 Colors\", \"256 Shades of Gray\", "
        "\"True Color\", \"True Color Grays\", \"Monochrome\""},
       {"media_size = A4_Roll_Paper_Portrait\ncustom RASTER_ChangColor = true\n",
-       "c.conf:2:8: the driver has no custom key RASTER_ChangColor; did you mean \"RASTER_ChangeColor\"?"},
+       "c.conf:2:8: the driver has no custom key \"RASTER_ChangColor\"; did you mean \"RASTER_ChangeColor\"?"},
       // Nothing near enough in a long list: no guess.
-      {"media_size = A4_Roll_Paper_Portrait\ncustom Nope = 1\n", "c.conf:2:8: the driver has no custom key Nope"},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom Nope = 1\n", "c.conf:2:8: the driver has no custom key \"Nope\""},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom RASTER_ChangeColor = 7\n", "c.conf:2:29: RASTER_ChangeColor takes true or false"},
+      {"media_size = A4_Roll_Paper_Portrait\ncustom Device_ID = true\n", "c.conf:2:20: Device_ID takes a number"},
       {"media_source = P1\nmedia_size = A4_Roll_Paper_Portrait\n",
        "c.conf:2:14: media size \"A4_Roll_Paper_Portrait\" is not offered by source P1 but by P0"},
       // Beyond single precision, or a page too small for a dot: the driver would refuse the page.

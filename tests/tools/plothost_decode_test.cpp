@@ -232,29 +232,3 @@ TEST(PlothostFiles, FaultsStopThePlotBeforeThePluginLoads) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(PlothostFiles, NamesTheDriverDoesNotOfferAreReportedAtTheirPlace) {
-  TempDir dir;
-  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n");
-  const std::pair<std::string, std::string> cases[] = {
-      {"media_size = Nope\n", "c.conf:1:14: the driver offers no media size \"Nope\""},
-      {"media_source = P1\nmedia_size = A4_Roll_Paper_Portrait\n", "c.conf:2:14: media size \"A4_Roll_Paper_Portrait\" is not offered by source P1"},
-      {"media_size = A4_Roll_Paper_Portrait\ncolor = Sepia\n", "c.conf:2:9: the driver offers no colour setting \"Sepia\""},
-      {"media_size = A4_Roll_Paper_Portrait\nresolution = 600\n", "c.conf:2:14: the colour setting offers no resolution of 600"},
-      {"media_size = A4_Roll_Paper_Portrait\ncustom Nope = 1\n", "c.conf:2:8: the driver has no custom key Nope"},
-      {"media_size = A4_Roll_Paper_Portrait\ncustom RASTER_ChangeColor = 7\n", "c.conf:2:29: RASTER_ChangeColor takes true or false"},
-      {"media_size = A4_Roll_Paper_Portrait\ncustom Device_ID = true\n", "c.conf:2:20: Device_ID takes a number"},
-  };
-  for (const auto& [config, message] : cases) {
-    SCOPED_TRACE(config);
-    test_support::write_file(dir / "c.conf", config);
-    auto result = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("plothost: " + message), std::string::npos) << result.err;
-    EXPECT_FALSE(test_support::fs::exists(dir / "out.prn"));
-  }
-}
-
-}  // namespace

@@ -155,7 +155,7 @@ void set_custom_items(const TV_Plotter_Class_Factory& factory, TV_Plotter_Capabi
     std::u16string key = wide(setting.key.value);
     TV_Smart_Pointer<TV_Custom_Capability> capability = capabilities ? capabilities->find_custom_capability(key.c_str()) : nullptr;
     if (!capability)
-      fail_at(config, setting.key, "the driver has no custom key " + setting.key.value +
+      fail_at(config, setting.key, "the driver has no custom key \"" + setting.key.value + "\"" +
                                        (capabilities ? choices(setting.key.value, names_of(capabilities->get_capability_list())) : ""));
     bool boolean = capability->get_data_type() == TV_Custom_Data_Type::Boolean;
     if (boolean && setting.value.value != 0 && setting.value.value != 1)
