@@ -95,8 +95,6 @@ std::string read_text(const std::string& file) {
   }
 }
 
-std::vector<Line> read_lines(const std::string& file) { return split_lines(file, read_text(file)); }
-
 std::string counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }

@@ -41,9 +41,6 @@ struct Line {
   std::vector<Word> words;
 };
 
-// Reads a whole file into lines. Throws InputError when the file cannot be read, holds a byte 0,
-// or a quote is left open.
-std::vector<Line> read_lines(const std::string& file);
 // The whole file as bytes; throws InputError for a folder and for a file that cannot be read (with
 // the system's reason).
 std::string read_text(const std::string& file);
