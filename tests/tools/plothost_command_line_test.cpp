@@ -113,7 +113,7 @@ TEST_F(PlothostCommandLine, CheckRefusesWhatPlotRefuses) {
       {"media_size = A4_Roll_Paper_Portrait\nprintable_bounds = 0, 0.5, 0, 10\n",
        "c.conf:2:20: printable bounds need x0 < x1 and y0 < y1, at least 1 apart"},
       // check loads the configuration's plug-in, as plot does.
-      {"plugin = none.tvk\nmedia_size = A4_Roll_Paper_Portrait\n", "the plug-in " + (dir_ / "none.tvk").string() + ": no such file"},
+      {"plugin = none.tvk\nmedia_size = A4_Roll_Paper_Portrait\n", "cannot load the plug-in " + (dir_ / "none.tvk").string() + ": no such file"},
   };
   for (const auto& [config, message] : cases) {
     SCOPED_TRACE(config);

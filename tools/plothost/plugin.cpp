@@ -91,7 +91,7 @@ std::string load_failure(const std::string& path, DWORD error) {
 }
 
 void require_loaded(const Plugin& plugin, const std::string& path) {
-  if (!plugin.loaded()) throw std::runtime_error("the plug-in " + path + ": " + load_failure(path, plugin.load_error()));
+  if (!plugin.loaded()) throw std::runtime_error("cannot load the plug-in " + path + ": " + load_failure(path, plugin.load_error()));
 }
 
 std::string other_language_folder(const std::string& path) {
