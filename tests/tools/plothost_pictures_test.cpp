@@ -149,9 +149,9 @@ TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
   for (int k = 0; k < 20; ++k)
     for (int c = 0; c < 20; ++c) rgba += c < 10 ? bytes_of({200, 30, 30, 255}) : bytes_of({0, 0, 0, 0});
   plothost::write_png((dir / "half.png").string(), 20, 20, std::vector<std::uint8_t>(rgba.begin(), rgba.end()));
-  // The same halves of a palette picture: index 200 on the left, 1 on the right, which the
+  // The same halves of a palette picture: index 250 on the left, 1 on the right, which the
   // palette's transparency makes transparent.
-  const std::string palette_row = std::string(10, '\xC8') + std::string(10, '\x01');
+  const std::string palette_row = std::string(10, '\xFA') + std::string(10, '\x01');
   test_support::write_file(dir / "half-palette.png",
                            png_of(20, 20, 8, 3, std::vector<std::string>(20, palette_row),
                                   {{"PLTE", std::string(30, '\x7F')}, {"tRNS", bytes_of({255, 0})}}));
@@ -161,12 +161,13 @@ TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
                             "page\n" + square + "  shared 100 80 half-palette.png\n";
   struct Case {
     const char* colour;
-    Colour red;  // as the device prints the picture's red
+    Colour red;        // as the device prints the picture's red
+    Colour index_250;  // as it prints the palette picture's index 250
   };
   const Case cases[] = {
-      {"\"True Color\"", {200, 30, 30, 255}},
-      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {204, 51, 51, 255}},
-      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {}},  // the two roads differ on colours
+      {"\"True Color\"", {200, 30, 30, 255}, black},  // its palette is the host's: every entry black
+      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {204, 51, 51, 255}, {231, 231, 231, 255}},
+      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {}, white},  // the two roads differ on colours
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
@@ -182,8 +183,8 @@ TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
       EXPECT_EQ(at(page, 110, 70), page == 0 ? black : white);  // the transparent half
       EXPECT_EQ(at(page, 119, 61), page == 0 ? black : white);
     }
-    EXPECT_NE(at(2, 105, 70), at(2, 110, 70));  // the palette picture's index 200, and the square
-    EXPECT_EQ(at(2, 110, 70), black);
+    EXPECT_EQ(at(2, 105, 70), c.index_250);
+    EXPECT_EQ(at(2, 110, 70), black);  // the square, under the transparent index
   }
 }
 
@@ -276,6 +277,82 @@ TEST(PlothostPictures, ImageAndSharedDrawThePictureCutToThePage) {
             ADD_FAILURE() << "column " << column << ", row " << row << (on_picture ? ": a pixel of the picture" : ": not");
         }
       EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// What `image` and `shared` print of a picture of each kind, pixel by pixel, on each colour system.
+// A palette picture's indices are the device's: by either command an index prints as that entry of
+// the device's palette. The two commands differ only where the black-and-white device's own rules
+// do: its image actions ink the black pixels on a white background and all but the black ones on
+// a black background (the default), while its shared-image renderer takes each pixel's nearest of
+// black and white and inks the black ones on either background.
+TEST(PlothostPictures, ImageAndSharedPrintEachKindOfPictureAlike) {
+  constexpr Colour red = {255, 0, 0, 255};
+  constexpr Colour yellow = {255, 255, 0, 255};
+  struct Picture {
+    const char* file;
+    std::vector<Colour> image;   // its pixels, left to right, as `image` prints them
+    std::vector<Colour> shared;  // as `shared` prints them; empty: as `image`
+  };
+  struct Setting {
+    const char* colour;
+    std::vector<Picture> pictures;  // palette.png, colours.png, picture.pbm, one-bit.png
+  };
+  const Setting settings[] = {
+      {"\"256 Colors\"",
+       {{"palette.png", {{0, 51, 153, 255}, {102, 204, 153, 255}, {255, 153, 51, 255}, {231, 231, 231, 255}}, {}},
+        {"colours.png", {red, yellow, white, black}, {}},
+        {"picture.pbm", {black, white}, {}},
+        {"one-bit.png", {black, white}, {}}}},
+      {"\"True Color\"",  // the device has no palette of its own: the host's, every entry black
+       {{"palette.png", {black, black, black, black}, {}},
+        {"colours.png", {red, yellow, white, black}, {}},
+        {"picture.pbm", {black, white}, {}},
+        {"one-bit.png", {black, white}, {}}}},
+      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF",  // its palette: the background, the grey ramp, else black
+       {{"palette.png", {black, black, black, white}, {}},
+        {"colours.png", {white, white, white, black}, {black, white, white, black}},
+        {"picture.pbm", {black, white}, {}},
+        {"one-bit.png", {black, white}, {}}}},
+      {"Monochrome",
+       {{"palette.png", {white, white, white, black}, {black, black, black, white}},
+        {"colours.png", {black, black, black, white}, {black, white, white, black}},
+        {"picture.pbm", {white, black}, {black, white}},
+        {"one-bit.png", {white, black}, {black, white}}}},
+  };
+  TempDir dir;
+  // Indices 10, 100 and 200 of the colour cube and 250 of the grey ramp; the file's own palette,
+  // all grey, is not used.
+  std::string grey_palette;
+  for (int i = 0; i < 256; ++i) grey_palette += std::string(3, static_cast<char>(i));
+  test_support::write_file(dir / "palette.png", png_of(4, 2, 8, 3, {bytes_of({10, 100, 200, 250}), bytes_of({10, 100, 200, 250})},
+                                                       {{"PLTE", grey_palette}}));
+  test_support::write_file(dir / "colours.png", png_of(4, 2, 8, 2, std::vector<std::string>(2, bytes_of({255, 0, 0, 255, 255, 0,
+                                                                                                         255, 255, 255, 0, 0, 0}))));
+  test_support::write_file(dir / "picture.pbm", "P1 2 2\n1 0\n1 0\n");
+  test_support::write_file(dir / "one-bit.png", png_of(2, 2, 1, 0, {bytes_of({0x40}), bytes_of({0x40})}));  // PNG: 0 is black
+  // Each picture at x 20 + 20 i, by `image` with its top row at y 60 and by `shared` at y 40.
+  std::string pages = "page\n";
+  for (std::size_t i = 0; i < std::size(settings[0].pictures); ++i)
+    for (const auto& [command, y] : {std::pair{"image", 60}, std::pair{"shared", 40}})
+      pages += "  " + std::string(command) + " " + std::to_string(20 + 20 * i) + " " + std::to_string(y) + " " +
+               settings[0].pictures[i].file + "\n";
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.colour);
+    const std::vector<kplx::decode::Page> printed = plot_pages(dir, setting.colour, pages);
+    ASSERT_EQ(printed.size(), 1u);
+    const auto row_at = [&](int x, int y, std::size_t count) {
+      std::vector<Colour> row;
+      for (std::size_t c = 0; c < count; ++c) row.push_back(printed[0].picture.at(x + static_cast<int>(c), page_height - y));
+      return row;
+    };
+    for (std::size_t i = 0; i < setting.pictures.size(); ++i) {
+      const Picture& picture = setting.pictures[i];
+      SCOPED_TRACE(picture.file);
+      const int x = 20 + 20 * static_cast<int>(i);
+      EXPECT_EQ(row_at(x, 60, picture.image.size()), picture.image) << "image";
+      EXPECT_EQ(row_at(x, 40, picture.image.size()), picture.shared.empty() ? picture.image : picture.shared) << "shared";
     }
   }
 }

@@ -173,17 +173,20 @@ TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int 
   return shared;
 }
 
-// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as a grey level (alpha
-// 0 for a transparent index), a bitonal image's set bit as black.
-std::uint32_t host_colour(const RasterImage& image, const std::uint8_t* line, int column) {
+// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as the colour of that
+// entry of the device's palette (alpha 0 for a transparent index), a bitonal image's set bit as
+// black. The indices are the device's, as `image` hands them over; the host's standard image
+// routine too turns an index into that palette's colour where the device draws no indices.
+std::uint32_t host_colour(const RasterImage& image, const TV_Palette& palette, const std::uint8_t* line, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: {
       const std::uint8_t* p = line + static_cast<std::size_t>(column) * 4;
       return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
     }
     case RasterImage::Kind::index: {
-      std::uint32_t v = line[column];
-      return (is_transparent(image, line, column) ? 0u : 0xFF000000u) | v << 16 | v << 8 | v;
+      const TV_Palette_Entry e = palette.entry(line[column]);
+      return (is_transparent(image, line, column) ? 0u : 0xFF000000u) | std::uint32_t{e.red} << 16 |
+             std::uint32_t{e.green} << 8 | e.blue;
     }
     case RasterImage::Kind::bitonal:
       return (line[column / 8] & (0x80 >> (column % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
@@ -249,8 +252,9 @@ class PageDrawer {
     const std::optional<PagePart> part = page_part(image, p.points[0], device_.current_options().drawing_window());
     if (!part) return;
     RowStrip rows(image);
+    const TV_Palette& palette = device_.device_options().palette();
     TV_Picture_Source source(part->width, part->height, [&](int column, int row) {
-      return host_colour(image, rows.row(part->row + row), part->column + column);
+      return host_colour(image, palette, rows.row(part->row + row), part->column + column);
     });
     TV_DCI_Point top_left = dci(part->top_left);
     source.place_at({top_left.x, top_left.y - (part->height - 1), 0});
