@@ -227,18 +227,25 @@ PendingFile::~PendingFile() {
   forget_pending(temporary_);
 }
 
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 void PendingFile::write(const std::string& bytes) {
   int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(failure("cannot write", temporary_));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error(failure("cannot write", temporary_));
-    }
-    done += static_cast<std::size_t>(n);
+  if (!write_all(fd, bytes.data(), bytes.size())) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    throw std::runtime_error(failure("cannot write", temporary_));
   }
   if (::close(fd) != 0) throw std::runtime_error(failure("cannot write", temporary_));
 }

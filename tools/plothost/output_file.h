@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class PendingFile {
   std::string temporary_;
   bool committed_ = false;
 };
+
+// Writes all of the bytes to fd, again after an interrupted call; false with errno set when a write
+// fails.
+bool write_all(int fd, const char* bytes, std::size_t size);
 
 // Throws std::runtime_error, naming the path and what it is, unless path is free or a regular
 // file: a folder, a device, a FIFO or a socket is never replaced, and neither is a symbolic link

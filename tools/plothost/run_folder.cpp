@@ -27,17 +27,6 @@ std::string executable_folder() {
 
 namespace {
 
-// Writes all of the bytes; false with errno set when a write fails.
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Copies a file into a fresh one, not following links; false with errno set when it fails. The
 // system's reason is kept (a full disk, a file-size limit), which the library's copy may lose.
 bool copy_file(const char* from, const char* to) {
