@@ -211,6 +211,10 @@ bool write_all(int fd, const char* data, std::size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {  // nothing written and no reason given: trying again would never end
+      errno = EIO;
+      return false;
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
