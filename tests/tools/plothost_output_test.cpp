@@ -363,8 +363,9 @@ TEST_F(PlothostOutput, AStopSignalDuringThePlotLeavesNothingBehind) {
 TEST_F(PlothostOutput, ASignalIgnoredAtTheStartStaysIgnored) {
   ChildSetup child = setup();
   child.ignored = {SIGHUP, SIGINT};
-  ProcessResult result = plot(small_page, three_pages,
-                              {"-o", "out.prn", "--interrupt-at-query", "200:HUP", "--interrupt-at-query", "201"}, child);
+  const std::vector<std::string> more = {"-o", "out.prn", "--interrupt-at-query", "200:HUP",
+                                         "--interrupt-at-query", "201"};
+  ProcessResult result = plot(small_page, three_pages, more, child);
   EXPECT_EQ(result.status, 0) << result;
   EXPECT_EQ(decoded("out.prn").jobs.size(), 3u);
   expect_nothing_left_but({"out.prn"});
@@ -391,7 +392,8 @@ TEST_F(PlothostOutput, AStopSignalWhileThePicturesAreWrittenRemovesThePictureBei
   } cases[] = {{"2", SIGINT}, {"2:TERM", SIGTERM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at_picture);
-    ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn", "--png", "--interrupt-at-picture", c.at_picture});
+    ProcessResult result =
+        plot(small_page, three_pages, {"-o", "out.prn", "--png", "--interrupt-at-picture", c.at_picture});
     EXPECT_EQ(result.killed_by, 0) << result;
     EXPECT_EQ(result.status, 128 + c.signal) << result;
     EXPECT_EQ(decoded("out.prn").jobs.size(), 3u);
@@ -437,9 +439,9 @@ TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    ProcessResult result = run_plothost({"plot", "c.conf", "p.pages", "-o", c.output, "--plugin", "drivers/p.tvk", "--language",
-                                         "fr", "--modules", "modules", "--png"},
-                                        dir_.path(), setup());
+    const std::vector<std::string> args = {"plot",          "c.conf",     "p.pages", "-o",        c.output, "--plugin",
+                                           "drivers/p.tvk", "--language", "fr",      "--modules", "modules", "--png"};
+    ProcessResult result = run_plothost(args, dir_.path(), setup());
     EXPECT_EQ(result.status, 1) << result;
     const std::string output = fs::absolute(dir_ / c.output).lexically_normal().string();
     EXPECT_EQ(result.err, "plothost: cannot write " + output + ": it is " + c.input + ", an input\n");
@@ -461,7 +463,8 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"plot", "-o", "s.png"}, "cannot write the picture " + (dir_ / "s.png").string() + ": it is the output's own name"},
+      {{"plot", "-o", "s.png"},
+       "cannot write the picture " + (dir_ / "s.png").string() + ": it is the output's own name"},
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
        "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
       {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
@@ -494,14 +497,15 @@ TEST_F(PlothostOutput, AnOutputNameEndingInASlashIsRefusedAtOnce) {
 // named with the system's reason.
 TEST_F(PlothostOutput, TheTemporaryFolderIsNamedWhenTheRunFolderCannotBeMadeThere) {
   test_support::write_file(dir_ / "file", "");
+  const std::string cannot_make = "cannot make a folder in the temporary folder ";
   const struct {
     std::string variable;
     std::string message;  // empty: the plot succeeds
   } cases[] = {
-      {"TMPDIR=" + (dir_ / "none").string(), "cannot make a folder in the temporary folder " + (dir_ / "none").string() +
-                                                 " (TMPDIR): " + std::strerror(ENOENT)},
-      {"TMPDIR=file", "cannot make a folder in the temporary folder " + (dir_ / "file").string() + " (TMPDIR): " +
-                          std::strerror(ENOTDIR)},
+      {"TMPDIR=" + (dir_ / "none").string(),
+       cannot_make + (dir_ / "none").string() + " (TMPDIR): " + std::strerror(ENOENT)},
+      {"TMPDIR=file",
+       cannot_make + (dir_ / "file").string() + " (TMPDIR): " + std::strerror(ENOTDIR)},
       {"TMPDIR=", ""},
       {"TMPDIR", ""},
   };

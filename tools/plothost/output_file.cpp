@@ -133,7 +133,8 @@ bool remove_tree(const char* path) noexcept {
 }
 
 PendingEntry::PendingEntry(Pending kind, const std::string& longest) : slot_(-1) {
-  if (longest.size() >= PATH_MAX) throw std::runtime_error("cannot make " + longest + ": " + std::strerror(ENAMETOOLONG));
+  if (longest.size() >= PATH_MAX)
+    throw std::runtime_error("cannot make " + longest + ": " + std::strerror(ENAMETOOLONG));
   for (int i = 0; i < static_cast<int>(pending.size()) && slot_ < 0; ++i)
     if (!pending[i].taken) slot_ = i;
   if (slot_ < 0) throw std::runtime_error("cannot make " + longest + ": too many files pending at once");
@@ -232,7 +233,8 @@ void refuse_non_file(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) throw std::runtime_error(failure("cannot write", path));
-    if (!path.empty() && path.back() == '/') throw std::runtime_error("cannot write " + path + ": a name that ends in / names a folder");
+    if (!path.empty() && path.back() == '/')
+      throw std::runtime_error("cannot write " + path + ": a name that ends in / names a folder");
     return;
   }
   if (!S_ISREG(info.st_mode))
@@ -254,7 +256,8 @@ std::string InputFiles::named(const std::string& path) const {
 
 void InputFiles::refuse(const std::string& description, const std::string& path) const {
   const std::string input = named(path);
-  if (!input.empty()) throw std::runtime_error("cannot write " + description + path + ": it is " + input + ", an input");
+  if (!input.empty())
+    throw std::runtime_error("cannot write " + description + path + ": it is " + input + ", an input");
 }
 
 // The chain's longest path is the file's own: a file whose path is too long to keep is refused
@@ -283,7 +286,8 @@ ParentFolders::ParentFolders(const std::string& file) : pending_(Pending::folder
 ParentFolders::~ParentFolders() { remove_made(); }
 
 void ParentFolders::remove_made() noexcept {
-  for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) ::rmdir(folder->c_str());  // only when still empty
+  // Only those still empty go.
+  for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) ::rmdir(folder->c_str());
   pending_.clear();
   made_.clear();
 }

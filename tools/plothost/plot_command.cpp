@@ -94,7 +94,8 @@ InputFiles plot_inputs(const PlotOptions& options, const std::string& plugin, co
 void refuse_picture_names(const std::string& output, bool sample, const InputFiles& inputs) {
   if (sample) {
     const std::string picture = sample_picture(output);
-    if (picture == output) throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
+    if (picture == output)
+      throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
     inputs.refuse("the picture ", picture);
     return;
   }
@@ -156,7 +157,8 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
       if (!value(number)) return false;
       auto& signals = a == "--interrupt-at-query" ? options.query_signals : options.picture_signals;
       if (!parse_query_signal(number, signals.emplace_back()))
-        return fault = a + " needs a number from 1, optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...) or number",
+        return fault = a + " needs a number from 1, optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...)"
+                           " or number",
                false;
     } else if (!a.empty() && a[0] == '-') {
       return fault = "unknown option " + a, false;
