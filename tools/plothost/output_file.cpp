@@ -302,7 +302,10 @@ namespace {
 // ".<name>.XXXXXX" beside path, for mkstemp.
 std::string temporary_pattern(const std::string& path) {
   std::filesystem::path p(path);
-  return (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";  // appended, not "." + name: GCC 12 warns wrongly of an overlapping copy there
+  name += p.filename().string();
+  name += ".XXXXXX";
+  return (p.parent_path() / name).string();
 }
 
 }  // namespace
