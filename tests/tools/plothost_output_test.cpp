@@ -526,6 +526,33 @@ TEST_F(PlothostOutput, TheTemporaryFolderIsNamedWhenTheRunFolderCannotBeMadeTher
   }
 }
 
+// What the stop signals' cleanup could not keep is refused before anything is made: a path too
+// long for the table, and any path while the table is full.
+TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
+  TempDir dir;
+  const auto expect_refused = [&](const fs::path& path, const std::string& reason) {
+    SCOPED_TRACE(reason);
+    try {
+      plothost::PendingFile file(path.string());
+      ADD_FAILURE() << "made " << file.temporary();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+  };
+  expect_refused(dir / (std::string(200, 'a') + "/" + std::string(4000, 'b')), std::strerror(ENAMETOOLONG));
+  std::vector<std::unique_ptr<plothost::PendingEntry>> taken;
+  try {
+    while (taken.size() < 1000) taken.push_back(std::make_unique<plothost::PendingEntry>(plothost::Pending::file, "x"));
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_LT(taken.size(), 1000u);
+  expect_refused(dir / "out.prn", "too many files pending at once");
+  taken.pop_back();
+  plothost::PendingFile file((dir / "out.prn").string());
+  EXPECT_TRUE(fs::exists(file.temporary()));
+}
+
 // A write that takes nothing and reports no error fails with a reason of its own, not with
 // whatever errno held before.
 TEST(PlothostWriteAll, AWriteThatTakesNothingFailsWithAnInputOutputError) {
