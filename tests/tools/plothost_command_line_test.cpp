@@ -58,6 +58,11 @@ TEST_F(PlothostCommandLine, HelpVersionAndMisfitsGoWhereAUserLooks) {
       {{"check", "c.conf"}, 2, Stream::err, "plothost: check takes a configuration file and a page file\n" + usage},
       {{"check", "c.conf", "p.pages", "-o", "out.prn"}, 2, Stream::err, "plothost: unknown option -o for check\n" + usage},
       {{"info"}, 2, Stream::err, "plothost: info takes PLUGIN [LANGUAGE]\n" + usage},
+      // SIGKILL cannot be caught, so it is no stop signal to try; a count starts at 1.
+      {{"plot", "--interrupt-at-query", "3:KILL"}, 2, Stream::err,
+       "plothost: --interrupt-at-query needs a number from 1, optionally with :SIGNAL"},
+      {{"plot", "--interrupt-at-picture", "0"}, 2, Stream::err,
+       "plothost: --interrupt-at-picture needs a number from 1, optionally with :SIGNAL"},
       {{"decode", "a.prn", "--pdf"}, 2, Stream::err, "plothost: decode takes FILE [--png]\n" + usage},
       // Inputs that cannot be read: the system's reason, and no place in a file never read.
       {{"check", "nope.conf", "p.pages"}, 1, Stream::err, "plothost: nope.conf: cannot be read: No such file or directory\n"},

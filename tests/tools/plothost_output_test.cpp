@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "image_file.h"
+#include "output_file.h"
 #include "kplx/decode.h"
 #include "run_process.h"
 #include "test_support/sanitizer.h"
@@ -41,7 +43,11 @@ class PlothostOutput : public ::testing::Test {
   PlothostOutput() { fs::create_directory(temp_folder()); }
 
   fs::path temp_folder() const { return dir_ / "tmp"; }
-  ChildSetup setup() const { return {temp_folder().string()}; }
+  ChildSetup setup() const {
+    ChildSetup child;
+    child.temp_folder = temp_folder().string();
+    return child;
+  }
 
   ProcessResult plot(const std::string& config, const std::string& pages, std::vector<std::string> more = {},
                      ChildSetup child = {}) {
@@ -307,31 +313,264 @@ TEST_F(PlothostOutput, OutOfMemoryIsAMessageInEveryCommand) {
   }
 }
 
-// A second Ctrl-C, SIGTERM and SIGHUP end the program from a signal handler, where no destructor
-// runs: the temporary output, the folders made for it and the run folder with the module set and
-// the copy file in it go all the same. Each signal comes in the second page, after the first page's
-// printer data were written (a page of this plot asks some 144 times for a cancel).
+// A second Ctrl-C and every other signal whose default action ends the program end it from a
+// signal handler, where no destructor runs: the temporary output, the folders made for it (twenty
+// of them here) and the run folder with the module set and the copy file in it go all the same. Each
+// signal comes in the second page, after the first page's printer data were written (a page of this
+// plot asks some 144 times for a cancel). The program ends by exiting with 128 + the signal: a
+// program killed by the signal would have removed nothing.
 TEST_F(PlothostOutput, AStopSignalDuringThePlotLeavesNothingBehind) {
+  const auto at_query = [](int signal) { return "200:" + std::to_string(signal); };
   struct Case {
     const char* name;
     std::vector<std::string> signals;  // --interrupt-at-query values
-    int status;
+    int signal;
   };
   const Case cases[] = {
-      {"SIGTERM", {"200:TERM"}, 128 + SIGTERM},
-      {"SIGHUP", {"200:HUP"}, 128 + SIGHUP},
-      {"SIGINT twice", {"200", "200:INT"}, 128 + SIGINT},
+      {"SIGTERM", {"200:TERM"}, SIGTERM},
+      {"SIGHUP", {"200:HUP"}, SIGHUP},
+      {"SIGINT twice", {"200", "200:INT"}, SIGINT},
+      {"SIGQUIT", {"200:QUIT"}, SIGQUIT},
+      {"SIGPIPE", {"200:PIPE"}, SIGPIPE},
+      {"SIGALRM", {"200:ALRM"}, SIGALRM},
+      {"SIGUSR1", {"200:USR1"}, SIGUSR1},
+      {"SIGUSR2", {"200:USR2"}, SIGUSR2},
+      {"SIGXCPU", {"200:XCPU"}, SIGXCPU},
+      {"SIGVTALRM", {"200:VTALRM"}, SIGVTALRM},
+      {"SIGPROF", {"200:PROF"}, SIGPROF},
+      {"SIGIO", {"200:IO"}, SIGIO},
+      {"SIGPWR", {"200:PWR"}, SIGPWR},
+      {"SIGSTKFLT", {"200:STKFLT"}, SIGSTKFLT},
+      {"SIGRTMIN", {at_query(SIGRTMIN)}, SIGRTMIN},
+      {"SIGRTMAX", {at_query(SIGRTMAX)}, SIGRTMAX},
   };
+  std::string deep;
+  for (int level = 1; level <= 20; ++level) deep += "new" + std::to_string(level) + "/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> more = {"-o", "new/deeper/out.prn"};
+    std::vector<std::string> more = {"-o", deep + "out.prn"};
     for (const std::string& s : c.signals) more.insert(more.end(), {"--interrupt-at-query", s});
     ProcessResult result = plot(small_page, three_pages, more);
-    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.killed_by, 0) << result;
+    EXPECT_EQ(result.status, 128 + c.signal) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.find("plot cancelled"), std::string::npos) << result.err;  // it did not end its own way
     expect_nothing_left_but({});
   }
+}
+
+// A signal ignored when the program started (nohup, a background job of a script) stays ignored.
+TEST_F(PlothostOutput, ASignalIgnoredAtTheStartStaysIgnored) {
+  ChildSetup child = setup();
+  child.ignored = {SIGHUP, SIGINT};
+  const std::vector<std::string> more = {"-o", "out.prn", "--interrupt-at-query", "200:HUP",
+                                         "--interrupt-at-query", "201"};
+  ProcessResult result = plot(small_page, three_pages, more, child);
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(decoded("out.prn").jobs.size(), 3u);
+  expect_nothing_left_but({"out.prn"});
+}
+
+// Messages to a pipe that nobody reads any more (plot ... 2>&1 | head -c 1) stop the program as
+// any stop signal does: the first progress line raises SIGPIPE.
+TEST_F(PlothostOutput, AClosedStderrPipeStopsThePlotAndLeavesNothingBehind) {
+  ChildSetup child = setup();
+  child.stderr_closed = true;
+  ProcessResult result = plot(small_page, three_pages, {"-o", "new/out.prn", "--progress"}, child);
+  EXPECT_EQ(result.killed_by, 0) << result;
+  EXPECT_EQ(result.status, 128 + SIGPIPE) << result;
+  expect_nothing_left_but({});
+}
+
+// Once the plot has ended, Ctrl-C and the other stop signals end the program at once while the
+// pictures of --png are written: the picture that was about to be put in place is removed, those
+// before it stay, and so does the output, which was complete.
+TEST_F(PlothostOutput, AStopSignalWhileThePicturesAreWrittenRemovesThePictureBeingWritten) {
+  const struct {
+    const char* at_picture;
+    int signal;
+  } cases[] = {{"2", SIGINT}, {"2:TERM", SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at_picture);
+    ProcessResult result =
+        plot(small_page, three_pages, {"-o", "out.prn", "--png", "--interrupt-at-picture", c.at_picture});
+    EXPECT_EQ(result.killed_by, 0) << result;
+    EXPECT_EQ(result.status, 128 + c.signal) << result;
+    EXPECT_EQ(decoded("out.prn").jobs.size(), 3u);
+    expect_nothing_left_but({"out.prn", "out-1-1.png"});
+    for (const char* name : {"out.prn", "out-1-1.png"}) fs::remove(dir_ / name);
+  }
+}
+
+// An output that is one of the plot's inputs is refused before anything is written, however it is
+// named: another spelling, a symbolic or a hard link. The plug-in is one of small files beside its
+// companion library and DRC file (here in the language folder fr, given by --language), not a
+// real one: the plot stops before loading it.
+TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  const std::map<std::string, std::string> inputs = {
+      {"c.conf", small_page},
+      {"p.pages", "page\n  image 0 10 dot.pbm\n"},
+      {"dot.pbm", "P1\n1 1\n1\n"},
+      {"drivers/p.tvk", "a plug-in"},
+      {"drivers/pRes.dll", "its companion library"},
+      {"drivers/fr/pRes.dll", "its companion library in French"},
+      {"drivers/fr/p.DRC", "its DRC file"},
+      {"modules/Z_KPLX01.DLL", "a module"},
+  };
+  for (const auto& [name, content] : inputs) {
+    fs::create_directories((dir_ / name).parent_path());
+    test_support::write_file(dir_ / name, content);
+  }
+  fs::create_symlink("p.pages", dir_ / "link.pages");
+  fs::create_hard_link(dir_ / "drivers/fr/p.DRC", dir_ / "hard.prn");
+  const struct {
+    const char* output;
+    std::string input;
+  } cases[] = {
+      {"./c.conf", "the configuration c.conf"},
+      {"p.pages", "the page file p.pages"},
+      {"link.pages", "the page file p.pages"},
+      {"modules/../dot.pbm", "the picture dot.pbm"},
+      {"drivers//p.tvk", "the plug-in " + (dir_ / "drivers/p.tvk").string()},
+      {"drivers/pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/pRes.dll").string()},
+      {"drivers/fr/./pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/fr/pRes.dll").string()},
+      {"hard.prn", "the plug-in's DRC file " + (dir_ / "drivers/fr/p.DRC").string()},
+      {"modules/Z_KPLX01.DLL", "the module set's file " + (dir_ / "modules/Z_KPLX01.DLL").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::vector<std::string> args = {"plot",          "c.conf",     "p.pages", "-o",        c.output, "--plugin",
+                                           "drivers/p.tvk", "--language", "fr",      "--modules", "modules", "--png"};
+    ProcessResult result = run_plothost(args, dir_.path(), setup());
+    EXPECT_EQ(result.status, 1) << result;
+    const std::string output = fs::absolute(dir_ / c.output).lexically_normal().string();
+    EXPECT_EQ(result.err, "plothost: cannot write " + output + ": it is " + c.input + ", an input\n");
+    for (const auto& [name, content] : inputs) EXPECT_EQ(test_support::read_file(dir_ / name), content) << name;
+    expect_nothing_left_but({"dot.pbm", "drivers", "hard.prn", "link.pages", "modules"});
+  }
+}
+
+// A picture never takes the output's name or an input's: the sample's picture is its output's name
+// with the extension .png, and those of --png are <stem>-<job>-<page>.png beside the output, which
+// may be a picture the pages use or a link to another input. Such a plot is refused before
+// anything is written.
+TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
+  test_support::write_file(dir_ / "c.conf", small_page);
+  plothost::write_png((dir_ / "out-1-1.png").string(), 1, 1, {0, 0, 0, 255});
+  const std::string picture = test_support::read_file(dir_ / "out-1-1.png");
+  test_support::write_file(dir_ / "p.pages", "page\n  image 0 10 out-1-1.png\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"plot", "-o", "s.png"},
+       "cannot write the picture " + (dir_ / "s.png").string() + ": it is the output's own name"},
+      {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
+       "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
+      {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
+       "cannot write the picture " + (dir_ / "chart-12-1.png").string() + ": it is the page file p.pages, an input"},
+  };
+  fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-12-1.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProcessResult result = run_plothost(c.args, dir_.path(), setup());
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
+    EXPECT_EQ(test_support::read_file(dir_ / "out-1-1.png"), picture);
+    expect_nothing_left_but({"out-1-1.png", "chart-12-1.png"});
+  }
+}
+
+// A name that ends in a slash names a folder: refused at once, with no folder made.
+TEST_F(PlothostOutput, AnOutputNameEndingInASlashIsRefusedAtOnce) {
+  for (const char* output : {"newdir/", "new/deeper/", "newdir/."}) {
+    SCOPED_TRACE(output);
+    ProcessResult result = plot(small_page, three_pages, {"-o", output});
+    EXPECT_EQ(result.status, 1) << result;
+    const std::string named = fs::absolute(dir_ / output).lexically_normal().string();
+    EXPECT_EQ(result.err, "plothost: cannot write " + named + ": a name that ends in / names a folder\n");
+    expect_nothing_left_but({});
+  }
+}
+
+// The run folder goes into TMPDIR, or /tmp when it is not set or empty; one that cannot hold it is
+// named with the system's reason.
+TEST_F(PlothostOutput, TheTemporaryFolderIsNamedWhenTheRunFolderCannotBeMadeThere) {
+  test_support::write_file(dir_ / "file", "");
+  const std::string cannot_make = "cannot make a folder in the temporary folder ";
+  const struct {
+    std::string variable;
+    std::string message;  // empty: the plot succeeds
+  } cases[] = {
+      {"TMPDIR=" + (dir_ / "none").string(),
+       cannot_make + (dir_ / "none").string() + " (TMPDIR): " + std::strerror(ENOENT)},
+      {"TMPDIR=file",
+       cannot_make + (dir_ / "file").string() + " (TMPDIR): " + std::strerror(ENOTDIR)},
+      {"TMPDIR=", ""},
+      {"TMPDIR", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    ChildSetup child;
+    child.environment = {c.variable};
+    ProcessResult result = plot(small_page, three_pages, {"-o", "out.prn"}, child);
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result;
+      expect_nothing_left_but({"file", "out.prn"});
+      fs::remove(dir_ / "out.prn");
+      continue;
+    }
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
+    expect_nothing_left_but({"file"});
+  }
+}
+
+// What the stop signals' cleanup could not keep is refused before anything is made: a path too
+// long for the table, and any path while the table is full.
+TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
+  TempDir dir;
+  const auto expect_refused = [&](const fs::path& path, const std::string& reason) {
+    SCOPED_TRACE(reason);
+    try {
+      plothost::PendingFile file(path.string());
+      ADD_FAILURE() << "made " << file.temporary();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+  };
+  expect_refused(dir / (std::string(200, 'a') + "/" + std::string(4000, 'b')), std::strerror(ENAMETOOLONG));
+  std::vector<std::unique_ptr<plothost::PendingEntry>> taken;
+  try {
+    while (taken.size() < 1000) taken.push_back(std::make_unique<plothost::PendingEntry>(plothost::Pending::file, "x"));
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_LT(taken.size(), 1000u);
+  expect_refused(dir / "out.prn", "too many files pending at once");
+  taken.pop_back();
+  plothost::PendingFile file((dir / "out.prn").string());
+  EXPECT_TRUE(fs::exists(file.temporary()));
+}
+
+// A write that takes nothing and reports no error fails with a reason of its own, not with
+// whatever errno held before.
+TEST(PlothostWriteAll, AWriteThatTakesNothingFailsWithAnInputOutputError) {
+  static std::size_t taken_before_stalling;
+  const auto stalls = [](int, const void*, std::size_t size) -> ssize_t {
+    const std::size_t taken = std::min(size, taken_before_stalling);
+    taken_before_stalling -= taken;
+    return static_cast<ssize_t>(taken);
+  };
+  for (std::size_t takes : {0u, 3u}) {
+    SCOPED_TRACE(takes);
+    taken_before_stalling = takes;
+    errno = 0;
+    EXPECT_FALSE(plothost::write_all(-1, "0123456789", 10, stalls));
+    EXPECT_EQ(errno, EIO);
+  }
+  taken_before_stalling = 10;
+  EXPECT_TRUE(plothost::write_all(-1, "0123456789", 10, stalls));
 }
 
 // The finished files get the mode a new file of the user's gets: 0666 less the umask.

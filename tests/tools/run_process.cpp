@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,19 +23,33 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> changes = setup.environment;
+  if (!setup.temp_folder.empty()) changes.insert(changes.begin(), "TMPDIR=" + setup.temp_folder);
   std::vector<std::string> variables;
-  for (char** v = environ; *v; ++v)
-    if (setup.temp_folder.empty() || std::string_view(*v).substr(0, 7) != "TMPDIR=") variables.push_back(*v);
-  if (!setup.temp_folder.empty()) variables.push_back("TMPDIR=" + setup.temp_folder);
+  for (char** v = environ; *v; ++v) variables.push_back(*v);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(variables, [&](const std::string& v) { return v.substr(0, v.find('=')) == name; });
+    if (change.size() > name.size()) variables.push_back(change);
+  }
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
+  int closed_pipe[2] = {-1, -1};
+  if (setup.stderr_closed && (::pipe(closed_pipe) != 0 || ::close(closed_pipe[0]) != 0))
+    throw std::runtime_error("cannot make a pipe");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start plothost");
   if (pid == 0) {
     int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (setup.stderr_closed) err = closed_pipe[1];
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
+    for (int signal : setup.ignored) std::signal(signal, SIG_IGN);
     if (setup.address_space) {
       struct rlimit limit = {setup.address_space, setup.address_space};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -48,15 +63,22 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (setup.stderr_closed) ::close(closed_pipe[1]);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   ProcessResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.killed_by = WTERMSIG(wait_status);
   result.out = test_support::read_file(out_file);
   result.err = test_support::read_file(err_file);
   test_support::fs::remove(out_file);
   test_support::fs::remove(err_file);
   return result;
+}
+
+std::ostream& operator<<(std::ostream& out, const ProcessResult& result) {
+  if (result.killed_by) return out << "killed by signal " << result.killed_by << "\n" << result.err;
+  return out << "exit status " << result.status << "\n" << result.err;
 }
 
 }  // namespace tools_test

@@ -31,6 +31,7 @@ void usage(std::FILE* out) {
                "       plothost check CONFIG PAGES [--plugin PLUGIN] [--language LANGUAGE]\n"
                "       plothost plot [CONFIG PAGES] [-o OUTPUT] [--plugin PLUGIN] [--language LANGUAGE]\n"
                "                     [--modules FOLDER] [--png] [--progress] [--interrupt-at-query N[:SIGNAL]]...\n"
+               "                     [--interrupt-at-picture N[:SIGNAL]]...\n"
                "       plothost --help | --version\n"
                "  info    load the plug-in as the host does and print what it reports; LANGUAGE is the\n"
                "          host's language folder name (default en)\n"

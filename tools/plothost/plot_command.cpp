@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 #include "decode_command.h"
 #include "output_file.h"
@@ -14,6 +16,8 @@
 #include "plugin.h"
 #include "run_folder.h"
 #include "sample.h"
+#include "tvreg/tvreg.h"
+#include "win/win32.h"
 
 namespace plothost {
 
@@ -43,13 +47,76 @@ std::string default_plugin() {
       .string();
 }
 
+// The sample's picture: its one page beside its output, with the extension .png.
+std::string sample_picture(const std::string& output) { return fs::path(output).replace_extension(".png").string(); }
+
+// The pictures a page file names, as read_pages finds them: relative to the page file's folder. The
+// pages read for the plot keep no file names, so the page file is gone through once more for them,
+// its pictures not read.
+std::vector<std::string> picture_files(const std::string& pages) {
+  std::vector<std::string> files;
+  const fs::path folder = fs::path(pages).parent_path();
+  const auto unread = std::make_shared<const RasterImage>();
+  parse_pages(pages, read_text(pages), [&](const std::string& name) {
+    const fs::path path(name);
+    files.push_back((path.is_relative() ? folder / path : path).string());
+    return unread;
+  });
+  return files;
+}
+
+// What a plot reads: its two files and their pictures, the plug-in with the companion library and
+// the DRC file it may load (beside it, or in the host's language folder beside it) and the module
+// set.
+InputFiles plot_inputs(const PlotOptions& options, const std::string& plugin, const std::string& modules) {
+  InputFiles inputs;
+  if (!options.config.empty()) {
+    inputs.add("the configuration", options.config);
+    inputs.add("the page file", options.pages);
+    for (const std::string& picture : picture_files(options.pages)) inputs.add("the picture", picture);
+  }
+  inputs.add("the plug-in", plugin);
+  const fs::path folder = fs::path(plugin).parent_path();
+  const std::string name = fs::path(plugin).stem().string();
+  for (const fs::path& place : {folder, folder / zwin::to_utf8(GetLanguage())}) {
+    inputs.add("the plug-in's companion library", (place / (name + "Res.dll")).string());
+    inputs.add("the plug-in's DRC file", (place / (name + ".DRC")).string());
+  }
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(modules, error))
+    inputs.add("the module set's file", entry.path().string());
+  return inputs;
+}
+
+// A picture never takes the output's name or an input's: such a plot is refused before anything is
+// written. The pictures of --png may be any "<stem>-<job>-<page>.png" beside the output; those that
+// exist are looked at.
+void refuse_picture_names(const std::string& output, bool sample, const InputFiles& inputs) {
+  if (sample) {
+    const std::string picture = sample_picture(output);
+    if (picture == output)
+      throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
+    inputs.refuse("the picture ", picture);
+    return;
+  }
+  const fs::path folder = fs::path(output).parent_path();
+  const std::string prefix = fs::path(output).stem().string() + "-";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    int job = 0, page = 0;
+    if (name.rfind(prefix, 0) != 0 || std::sscanf(name.c_str() + prefix.size(), "%9d-%9d", &job, &page) != 2) continue;
+    const std::string picture = picture_path(output, job, page);
+    if (job > 0 && page > 0 && picture == entry.path().string()) inputs.refuse("the picture ", picture);
+  }
+}
+
 std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").lexically_normal().string(); }
 
-// The pictures of the pages: the sample's one page beside its output with the extension .png, every
-// other page as decode --png names it.
+// The pictures of the pages: the sample's, or every page's as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
   DecodedPictures decoded = decode_with_pictures(read_text(output), [&](int job, int page) {
-    if (sample) return job == 1 && page == 1 ? fs::path(output).replace_extension(".png").string() : std::string();
+    if (sample) return job == 1 && page == 1 ? sample_picture(output) : std::string();
     return picture_path(output, job, page);
   });
   if (!decoded.stream.ok()) throw std::runtime_error(output + ": " + decoded.stream.error);
@@ -86,10 +153,13 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
       options.pictures = true;
     } else if (a == "--progress") {
       options.progress = true;
-    } else if (a == "--interrupt-at-query") {
+    } else if (a == "--interrupt-at-query" || a == "--interrupt-at-picture") {
       if (!value(number)) return false;
-      if (!parse_query_signal(number, options.query_signals.emplace_back()))
-        return fault = "--interrupt-at-query needs a number from 1, optionally with :INT, :TERM or :HUP", false;
+      auto& signals = a == "--interrupt-at-query" ? options.query_signals : options.picture_signals;
+      if (!parse_query_signal(number, signals.emplace_back()))
+        return fault = a + " needs a number from 1, optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...)"
+                           " or number",
+               false;
     } else if (!a.empty() && a[0] == '-') {
       return fault = "unknown option " + a, false;
     } else {
@@ -129,10 +199,13 @@ int run_plot(const PlotOptions& options) {
   output = absolute(output);
   std::string plugin = plugin_path(options, inputs.config);
   std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
+  const InputFiles read = plot_inputs(options, plugin, modules);
+  read.refuse("", output);
+  refuse_non_file(output);
+  if (options.pictures || sample) refuse_picture_names(output, sample, read);
   print_message_boxes();
   install_interrupt_handler();
   signal_at_queries(options.query_signals);
-  refuse_non_file(output);
   ParentFolders folders(output);
   PendingFile file(output);
   Outcome outcome;
@@ -163,7 +236,9 @@ int run_plot(const PlotOptions& options) {
                  output.c_str(), pictures ? " and no picture is written" : "");
     return 0;
   }
-  if (pictures) write_pictures(output, sample);
+  if (!pictures) return 0;
+  signal_at_pictures(options.picture_signals);
+  write_pictures(output, sample);
   return 0;
 }
 

@@ -17,7 +17,8 @@ struct PlotOptions {
   std::string language; // --language: the host's language folder name (default en)
   bool pictures = false;        // --png: a picture of each page beside the output
   bool progress = false;        // --progress: the progress line even when stderr is no terminal
-  std::vector<QuerySignal> query_signals;  // --interrupt-at-query N[:SIGNAL], each one given
+  std::vector<QuerySignal> query_signals;    // --interrupt-at-query N[:SIGNAL], each one given
+  std::vector<QuerySignal> picture_signals;  // --interrupt-at-picture N[:SIGNAL], each one given
 };
 
 // The arguments after "plot" or "check" (which takes the two files and --plugin and --language
@@ -30,7 +31,7 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
 std::string plugin_path(const PlotOptions& options, const PlotConfig& config);
 
 // Exit status: 0 plotted; 1 an input fault or a failed plot; 130 cancelled; 128 + the signal when
-// stopped at once by a second Ctrl-C, SIGTERM or SIGHUP.
+// stopped at once by a second Ctrl-C or another stop signal.
 int run_plot(const PlotOptions& options);
 
 }  // namespace plothost

@@ -16,27 +16,30 @@ volatile std::sig_atomic_t interrupts_seen = 0;
 namespace {
 
 std::vector<QuerySignal> query_signals;
+std::vector<QuerySignal> picture_signals;
+long long pictures_put_in_place = 0;
 
 extern "C" void on_interrupt(int) {
   interrupts_seen = interrupts_seen + 1;
   if (interrupts_seen > 1) stop_now(128 + SIGINT);
 }
 
-struct SignalName {
-  const char* name;
-  int signal;
-};
-constexpr SignalName query_signal_names[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+// Sends the signals due at the count-th event, in the order given.
+void raise_due(const std::vector<QuerySignal>& signals, long long count) {
+  for (const QuerySignal& s : signals)
+    if (s.query == count) std::raise(s.signal);
+}
+
+void on_picture_commit(const std::string&) { raise_due(picture_signals, ++pictures_put_in_place); }
 
 }  // namespace
 
 void install_interrupt_handler() {
+  if (ignored_at_start(SIGINT)) return;
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   // A stop signal does not break into the count; the stop handlers block SIGINT the same way.
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
+  stop_signal_set(action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }
@@ -46,24 +49,22 @@ bool parse_query_signal(const std::string& text, QuerySignal& out) {
   const std::string number = text.substr(0, colon);
   if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return false;
   out.query = std::stoi(number);
-  out.signal = SIGINT;
-  if (out.query < 1) return false;
-  if (colon == std::string::npos) return true;
-  for (const SignalName& s : query_signal_names)
-    if (text.compare(colon + 1, std::string::npos, s.name) == 0) {
-      out.signal = s.signal;
-      return true;
-    }
-  return false;
+  out.signal = colon == std::string::npos ? SIGINT : stop_signal_named(text.substr(colon + 1));
+  return out.query >= 1 && out.signal != 0;
 }
 
 void signal_at_queries(std::vector<QuerySignal> signals) { query_signals = std::move(signals); }
 
+void signal_at_pictures(std::vector<QuerySignal> signals) {
+  picture_signals = std::move(signals);
+  pictures_put_in_place = 0;
+  set_commit_hook(picture_signals.empty() ? nullptr : on_picture_commit);
+}
+
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;
-  for (const QuerySignal& s : query_signals)
-    if (s.query == cancel_queries()) std::raise(s.signal);
+  raise_due(query_signals, cancel_queries());
   if (watcher_) watcher_();
   if (cancel_requested()) answer = 1;
   if (answer) cancel_answered_ = true;

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
-#include "output_file.h"
 #include "win/control.h"
 #include "win/win32.h"
 
@@ -46,18 +46,33 @@ bool copy_file(const char* from, const char* to) {
 
 }  // namespace
 
-RunFolder::RunFolder(const std::string& modules) {
+namespace {
+
+// The temporary folder, with a word on where it came from for a message.
+std::pair<fs::path, std::string> temporary_folder() {
+  const char* set = std::getenv("TMPDIR");
+  if (set && *set) return {fs::absolute(set), " (TMPDIR)"};
+  return {"/tmp", ""};
+}
+
+// Absolute: the folder is removed from a signal handler too, while it is the current folder.
+std::string run_folder_pattern() { return (temporary_folder().first / "plothost-XXXXXX").string(); }
+
+}  // namespace
+
+RunFolder::RunFolder(const std::string& modules) : path_(run_folder_pattern()), pending_(Pending::tree, path_) {
   previous_folder_ = fs::current_path().string();
-  // Absolute: the folder is removed from a signal handler too, while it is the current folder.
-  const fs::path temporary = fs::absolute(fs::temp_directory_path());
-  std::string pattern = (temporary / "plothost-XXXXXX").string();
   {
     StopSignalsHeld held;
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + temporary.string() + ": " + std::strerror(errno));
-    path_ = pattern;
-    // A second Ctrl-C, SIGTERM or SIGHUP ends the program without destructors: the folder is
+    if (!::mkdtemp(path_.data())) {
+      const int error = errno;
+      const auto [temporary, from] = temporary_folder();
+      throw std::runtime_error("cannot make a folder in the temporary folder " + temporary.string() + from + ": " +
+                               std::strerror(error));
+    }
+    // A second Ctrl-C or a stop signal ends the program without destructors: the folder is
     // removed from there too.
-    remember_pending(Pending::tree, path_);
+    pending_.set(path_);
   }
   try {
     fill(modules);
@@ -92,7 +107,7 @@ void RunFolder::remove() noexcept {
   }
   zwin::control::set_executable_path(u"");
   remove_tree(path_.c_str());
-  forget_pending(path_);
+  pending_.clear();
 }
 
 RunFolder::~RunFolder() { remove(); }

@@ -6,13 +6,16 @@
 #pragma once
 #include <string>
 
+#include "output_file.h"
+
 namespace plothost {
 
 class RunFolder {
  public:
   // Copies the files of modules (when that folder exists) into <run folder>/drv, reports the
   // executable as <run folder>/plothost and makes the run folder the current folder. Throws
-  // std::runtime_error when the folder cannot be made.
+  // std::runtime_error when the folder cannot be made. The folder is made in the temporary folder:
+  // TMPDIR, else /tmp (an empty TMPDIR counts as none).
   explicit RunFolder(const std::string& modules);
   ~RunFolder();
   RunFolder(const RunFolder&) = delete;
@@ -24,6 +27,7 @@ class RunFolder {
   void remove() noexcept;
 
   std::string path_;
+  PendingEntry pending_;
   std::string previous_folder_;
 };
 
