@@ -123,6 +123,8 @@ TEST(PlothostDecode, PagesBeyondThePictureBudgetDecodeInLittleMemory) {
     kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
     kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
     kplx::stream::append_block(s, "KBND", c.band);
+    kplx::stream::append_block(s, "KPGT", text_payload("page 1\nbands 1\nrows 1\n" + kplx::stream::dump_page(page)));
+    kplx::stream::append_block(s, "KJBT", text_payload("pages 1\n" + kplx::stream::dump_job(job, modules)));
     const std::string file = std::string(c.name) + ".prn";
     test_support::write_file(dir / file, std::string(s.begin(), s.end()));
     for (bool png : {false, true}) {
