@@ -48,7 +48,7 @@ std::string default_modules() { return (fs::path(executable_folder()) / ".." / "
 // The pictures of the pages: the sample's one page beside its output with the extension .png, every
 // other page as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
-  DecodedPictures decoded = decode_with_pictures(read_text(output), [&](int job, int page) {
+  DecodedPictures decoded = decode_with_pictures(output, [&](int job, int page) {
     if (sample) return job == 1 && page == 1 ? fs::path(output).replace_extension(".png").string() : std::string();
     return picture_path(output, job, page);
   });
