@@ -32,11 +32,14 @@ class Cursor {
   }
   bool rect(BandRect& r) { return i32(r.left) && i32(r.top) && i32(r.right) && i32(r.bottom); }
   // The next n bytes, valid until the source is read again; false when the payload or the stream
-  // ends sooner.
-  bool take(std::size_t n, std::span<const std::uint8_t>& out) {
+  // ends sooner. look leaves them to be read again, skip passes over them.
+  bool take(std::size_t n, std::span<const std::uint8_t>& out) { return look(n, out) && skip(n); }
+  bool look(std::size_t n, std::span<const std::uint8_t>& out) {
     if (left() < n) return false;
     out = source_.read(at_, n);
-    if (out.size() < n) return false;
+    return out.size() == n;
+  }
+  bool skip(std::size_t n) {
     at_ += n;
     return true;
   }
@@ -449,15 +452,20 @@ class RowTaker {
   explicit RowTaker(PictureMaker& maker) : maker_(maker) {}
 
   // One row of the band, width pixels, for page row y from column left on, from its runs: the next
-  // length bytes of the band. False when the runs do not fill it exactly.
+  // length bytes of the band. False when the runs do not fill it exactly. The runs are read ahead a
+  // piece of up to runs_read_ahead bytes at a time, and again from a run that the piece cuts.
   bool take(Cursor& band, std::uint64_t length, int width, int left, int y) {
     column_ = left;
     y_ = y;
+    std::span<const std::uint8_t> ahead;  // the runs' bytes from the next one on, as read
     auto next = [&](std::size_t n) -> const std::uint8_t* {
-      std::span<const std::uint8_t> bytes;
-      if (length < n || !band.take(n, bytes)) return nullptr;
+      if (length < n) return nullptr;
+      if (ahead.size() < n && !band.look(std::max<std::uint64_t>(n, std::min(length, runs_read_ahead)), ahead)) return nullptr;
+      const std::uint8_t* bytes = ahead.data();
+      ahead = ahead.subspan(n);
+      band.skip(n);
       length -= n;
-      return bytes.data();
+      return bytes;
     };
     const bool filled = stream::for_each_run_from(next, width, [&](const std::uint8_t* pixels, int count, bool repeat) {
       if (repeat && count >= stream::repeat_shortcut_minimum) return take_repeat(pixels, count);
@@ -470,7 +478,8 @@ class RowTaker {
   std::uint32_t crc() const { return crc_; }
 
  private:
-  static constexpr int piece_limit = 4096;  // pixels
+  static constexpr int piece_limit = 4096;                      // pixels
+  static constexpr std::uint64_t runs_read_ahead = 1 << 16;  // bytes
 
   void gather(const std::uint8_t* pixels, int count, bool repeat) {
     while (count > 0) {
