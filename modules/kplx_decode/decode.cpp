@@ -478,7 +478,7 @@ class RowTaker {
   std::uint32_t crc() const { return crc_; }
 
  private:
-  static constexpr int piece_limit = 4096;                      // pixels
+  static constexpr int piece_limit = 4096;                    // pixels
   static constexpr std::uint64_t runs_read_ahead = 1 << 16;  // bytes
 
   void gather(const std::uint8_t* pixels, int count, bool repeat) {
@@ -525,7 +525,7 @@ class Decoder {
   Decoder(Stream& out, const PictureOptions& options) : out_(out), options_(options) {}
 
   // Reads the stream block by block: each block's header, then its payload (a text block whole, a
-  // band a run at a time), so that what is held follows the pictures, not the stream's length.
+  // band's rows a piece at a time), so that what is held follows the pictures, not the stream.
   void run(Source& source) {
     source_ = &source;
     if (!starts_with_a_tag(source.read(0, 4))) return fail("not printer data");
