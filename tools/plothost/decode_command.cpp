@@ -131,7 +131,9 @@ DecodedPictures decode_with_pictures(const std::string& file, const PicturePath&
 int run_decode(const std::string& file, bool pictures) {
   DecodedPictures decoded;
   try {
-    decoded = decode_with_pictures(file, [&](int job, int page) { return pictures ? picture_path(file, job, page) : std::string(); });
+    decoded = decode_with_pictures(file, [&](int job, int page) {
+      return pictures ? picture_path(file, job, page) : std::string();
+    });
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
     return 1;
