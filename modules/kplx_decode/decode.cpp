@@ -13,15 +13,15 @@ namespace kplx::decode {
 
 namespace {
 
-// Little-endian numbers and byte runs from a block's payload.
-class Reader {
+// Little-endian numbers and byte runs of a block's payload (the bytes from at to end), read from
+// the source front to back.
+class Cursor {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Cursor(Source& source, std::uint64_t at, std::uint64_t end) : source_(source), at_(at), end_(end) {}
   bool u32(std::uint32_t& value) {
-    if (left() < 4) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes_[at_ + i]) << (8 * i);
-    at_ += 4;
+    std::span<const std::uint8_t> bytes;
+    if (!take(4, bytes)) return false;
+    value = stream::load_u32(bytes.data());
     return true;
   }
   bool i32(std::int32_t& value) {
@@ -31,18 +31,24 @@ class Reader {
     return true;
   }
   bool rect(BandRect& r) { return i32(r.left) && i32(r.top) && i32(r.right) && i32(r.bottom); }
-  bool take(std::size_t n, std::span<const std::uint8_t>& out) {
+  // The next n bytes, valid until the source is read again; false when the payload or the stream
+  // ends sooner. look leaves them to be read again, skip passes over them.
+  bool take(std::size_t n, std::span<const std::uint8_t>& out) { return look(n, out) && skip(n); }
+  bool look(std::size_t n, std::span<const std::uint8_t>& out) {
     if (left() < n) return false;
-    out = bytes_.subspan(at_, n);
+    out = source_.read(at_, n);
+    return out.size() == n;
+  }
+  bool skip(std::size_t n) {
     at_ += n;
     return true;
   }
-  std::size_t left() const { return bytes_.size() - at_; }
-  std::size_t offset() const { return at_; }
+  std::uint64_t left() const { return end_ - at_; }
 
  private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t at_ = 0;
+  Source& source_;
+  std::uint64_t at_;
+  std::uint64_t end_;
 };
 
 // The "label value" lines of a text block. Every line must be used by the record it belongs to.
@@ -251,31 +257,44 @@ int fitting_scale(int width, int height, std::int64_t pixels) {
   return low;
 }
 
-// The next block: its tag and its payload; false when the bytes end or cut it short.
-bool next_block(Reader& reader, std::span<const std::uint8_t>& tag, std::span<const std::uint8_t>& payload) {
-  std::uint32_t length = 0;
-  return reader.take(4, tag) && reader.u32(length) && reader.take(length, payload);
-}
+constexpr const char* tags[] = {stream::job_header_tag, stream::page_header_tag, stream::band_tag,
+                                stream::page_trailer_tag, stream::job_trailer_tag};
 
 // Whether the bytes start as the stream does: with a block's tag, or a piece of one when they end
 // sooner.
 bool starts_with_a_tag(std::span<const std::uint8_t> bytes) {
   const std::size_t length = std::min<std::size_t>(bytes.size(), 4);
-  for (const char* tag : {stream::job_header_tag, stream::page_header_tag, stream::band_tag, stream::page_trailer_tag,
-                          stream::job_trailer_tag})
+  for (const char* tag : tags)
     if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), tag)) return true;
   return false;
 }
 
+// A block's header: its tag and where its payload starts and ends.
+struct BlockHead {
+  std::string tag;
+  std::uint64_t payload = 0;
+  std::uint64_t end = 0;
+};
+
+// The header of the block at `at`; false where fewer bytes than a header are left.
+bool read_block_head(Source& source, std::uint64_t at, BlockHead& head) {
+  const std::span<const std::uint8_t> bytes = source.read(at, stream::block_header_size);
+  if (bytes.size() < stream::block_header_size) return false;
+  head.tag.assign(bytes.begin(), bytes.begin() + 4);
+  head.payload = at + stream::block_header_size;
+  head.end = head.payload + stream::load_u32(bytes.data() + 4);
+  return true;
+}
+
 // A band's fixed part: its number, rectangles and stride; false when the payload is too short.
-bool read_band_head(Reader& reader, Band& band) {
+bool read_band_head(Cursor& reader, Band& band) {
   return reader.i32(band.index) && reader.rect(band.source) && reader.rect(band.destination) && reader.i32(band.stride);
 }
 
 // Whether the bytes left after a band's fixed part can hold its rows: each row its length and, for
 // each run_limit pixels, at least one repeat run (a control word and a pixel), then the CRC-32. So
 // a band makes a picture, and work, only for rows that are there.
-bool rows_can_be_there(std::size_t bytes_left, const BandRect& source) {
+bool rows_can_be_there(std::uint64_t bytes_left, const BandRect& source) {
   constexpr std::int64_t row_length_bytes = 4, repeat_run_bytes = 2 + 4, crc_bytes = 4;
   const std::int64_t width = source.right - source.left, rows = source.bottom - source.top;
   const std::int64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
@@ -285,11 +304,10 @@ bool rows_can_be_there(std::size_t bytes_left, const BandRect& source) {
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
 // Only their fixed parts are read, and bands that cannot hold their rows are left out; the bands are
 // checked when they are decoded.
-void reach_of_bands(std::span<const std::uint8_t> bytes, std::size_t at, int& width, int& height) {
-  Reader reader(bytes.subspan(at));
-  std::span<const std::uint8_t> tag, payload;
-  while (next_block(reader, tag, payload) && std::equal(tag.begin(), tag.end(), stream::band_tag)) {
-    Reader fixed(payload);
+void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height) {
+  BlockHead head;
+  for (; read_block_head(source, at, head) && head.tag == stream::band_tag && source.reaches(head.end); at = head.end) {
+    Cursor fixed(source, head.payload, head.end);
     Band band;
     if (!read_band_head(fixed, band) || !rect_usable(band.source) || !rect_usable(band.destination) ||
         !rows_can_be_there(fixed.left(), band.source))
@@ -433,23 +451,35 @@ class RowTaker {
  public:
   explicit RowTaker(PictureMaker& maker) : maker_(maker) {}
 
-  // One row of the band, width pixels, for page row y from column left on; false when its runs do
-  // not fill it.
-  bool take(std::span<const std::uint8_t> runs, int width, int left, int y) {
+  // One row of the band, width pixels, for page row y from column left on, from its runs: the next
+  // length bytes of the band. False when the runs do not fill it exactly. The runs are read ahead a
+  // piece of up to runs_read_ahead bytes at a time, and again from a run that the piece cuts.
+  bool take(Cursor& band, std::uint64_t length, int width, int left, int y) {
     column_ = left;
     y_ = y;
-    const bool filled = stream::for_each_run(runs, width, [&](const std::uint8_t* pixels, int count, bool repeat) {
+    std::span<const std::uint8_t> ahead;  // the runs' bytes from the next one on, as read
+    auto next = [&](std::size_t n) -> const std::uint8_t* {
+      if (length < n) return nullptr;
+      if (ahead.size() < n && !band.look(std::max<std::uint64_t>(n, std::min(length, runs_read_ahead)), ahead)) return nullptr;
+      const std::uint8_t* bytes = ahead.data();
+      ahead = ahead.subspan(n);
+      band.skip(n);
+      length -= n;
+      return bytes;
+    };
+    const bool filled = stream::for_each_run_from(next, width, [&](const std::uint8_t* pixels, int count, bool repeat) {
       if (repeat && count >= stream::repeat_shortcut_minimum) return take_repeat(pixels, count);
       gather(pixels, count, repeat);
     });
     put_piece();
-    return filled;
+    return filled && length == 0;
   }
 
   std::uint32_t crc() const { return crc_; }
 
  private:
-  static constexpr int piece_limit = 4096;  // pixels
+  static constexpr int piece_limit = 4096;                    // pixels
+  static constexpr std::uint64_t runs_read_ahead = 1 << 16;  // bytes
 
   void gather(const std::uint8_t* pixels, int count, bool repeat) {
     while (count > 0) {
@@ -494,38 +524,66 @@ class Decoder {
  public:
   Decoder(Stream& out, const PictureOptions& options) : out_(out), options_(options) {}
 
-  void run(std::span<const std::uint8_t> bytes) {
-    bytes_ = bytes;
-    if (!starts_with_a_tag(bytes)) return fail("not printer data");
-    Reader reader(bytes);
-    while (reader.left() > 0 && out_.ok()) {
-      block_start_ = reader.offset();
-      std::span<const std::uint8_t> tag, payload;
-      if (!next_block(reader, tag, payload)) {
-        fail("a block cut short at byte " + std::to_string(block_start_));
+  // Reads the stream block by block: each block's header, then its payload (a text block whole, a
+  // band's rows a piece at a time), so that what is held follows the pictures, not the stream.
+  void run(Source& source) {
+    source_ = &source;
+    if (!starts_with_a_tag(source.read(0, 4))) return fail("not printer data");
+    std::uint64_t at = 0;
+    for (BlockHead head; out_.ok(); at = head.end) {
+      source.release(at);
+      block_start_ = at;
+      const bool whole = read_block_head(source, at, head) && (!readable(head) || source.reaches(head.end));
+      if (!whole) {
+        if (!source.read(at, 1).empty()) fail("a block cut short at byte " + std::to_string(at));
         break;
       }
-      block(std::string(tag.begin(), tag.end()), payload);
-      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(block_start_) + ")";
+      block(head);
+      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(at) + ")";
     }
     finish_picture();
+    if (out_.ok()) all_ended("the stream ends at byte " + std::to_string(at));
   }
 
  private:
-  void block(const std::string& tag, std::span<const std::uint8_t> payload) {
-    if (tag == stream::band_tag) return band(payload);
+  static bool known(const BlockHead& head) {
+    return std::any_of(std::begin(tags), std::end(tags), [&](const char* tag) { return head.tag == tag; });
+  }
+  static bool text(const BlockHead& head) { return head.tag != stream::band_tag; }
+  // Whether the block is one whose payload is read: a band, or a text block not too long to hold.
+  static bool readable(const BlockHead& head) {
+    return known(head) && (!text(head) || head.end - head.payload <= text_block_limit);
+  }
+
+  void block(const BlockHead& head) {
+    if (!known(head)) return fail("an unknown block " + head.tag);
+    if (!readable(head))
+      return fail("a text block of " + std::to_string(head.end - head.payload) + " bytes, more than the " +
+                  std::to_string(text_block_limit) + " a text block may have");
+    if (!text(head)) {
+      Cursor payload(*source_, head.payload, head.end);
+      return band(payload);
+    }
     Lines lines;
-    if (!lines.parse(payload, out_.error)) return;
-    if (tag == stream::job_header_tag) job_header(lines);
-    else if (tag == stream::page_header_tag) page_header(lines);
-    else if (tag == stream::page_trailer_tag) page_trailer(lines);
-    else if (tag == stream::job_trailer_tag) job_trailer(lines);
-    else return fail("an unknown block " + tag);
+    if (!lines.parse(source_->read(head.payload, head.end - head.payload), out_.error)) return;
+    if (head.tag == stream::job_header_tag) job_header(lines);
+    else if (head.tag == stream::page_header_tag) page_header(lines);
+    else if (head.tag == stream::page_trailer_tag) page_trailer(lines);
+    else job_trailer(lines);
     lines.all_used(out_.error);
   }
 
+  // A page or job that the stream does not end is damaged data: the printer never had its end.
+  void all_ended(const std::string& where) {
+    if (const Page* page = open_page())
+      fail("page " + std::to_string(page->number) + " of " + job_name() + " not ended: " + where);
+    else if (open_job())
+      fail(job_name() + " not ended: " + where);
+  }
+
   void job_header(Lines& lines) {
-    finish_picture();  // of a page the job before left open
+    all_ended("a new job starts");
+    if (!out_.ok()) return;
     Job job;
     if (!block_number(lines, "format", job.format, out_.error)) return;
     if (job.format != stream::format_version) return fail("format " + std::to_string(job.format));
@@ -575,10 +633,9 @@ class Decoder {
     if (out_.ok()) job->trailer = std::move(trailer);
   }
 
-  void band(std::span<const std::uint8_t> payload) {
+  void band(Cursor& reader) {
     Page* page = open_page();
     if (!page) return fail("a band outside a page");
-    Reader reader(payload);
     Band band;
     if (!read_band_head(reader, band)) return fail("a band cut short");
     if (!rect_usable(band.source) || !rect_usable(band.destination) || !same_size(band.source, band.destination))
@@ -594,9 +651,8 @@ class Decoder {
     RowTaker taker(*maker_);
     for (int y = 0; y < rows; ++y) {
       std::uint32_t length = 0;
-      std::span<const std::uint8_t> runs;
-      if (!reader.u32(length) || !reader.take(length, runs)) return fail("a band row cut short");
-      if (!taker.take(runs, width, band.destination.left, band.destination.top + y))
+      if (!reader.u32(length) || length > reader.left()) return fail("a band row cut short");
+      if (!taker.take(reader, length, width, band.destination.left, band.destination.top + y))
         return fail("a band row whose runs do not fill it");
     }
     if (!reader.u32(band.crc) || reader.left() != 0) return fail("a band with a bad end");
@@ -645,7 +701,7 @@ class Decoder {
   // least whole factor that fits it when the options ask for that.
   bool start_picture(Page& page) {
     reach_width_ = reach_height_ = 0;
-    reach_of_bands(bytes_, block_start_, reach_width_, reach_height_);
+    reach_of_bands(*source_, block_start_, reach_width_, reach_height_);
     const std::int64_t pixels = static_cast<std::int64_t>(reach_width_) * reach_height_;
     const bool fits = pixels <= options_.fit_pixels && std::max(reach_width_, reach_height_) <= fitted_side_limit;
     const int scale = options_.fit_pixels > 0 && !fits ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;
@@ -688,8 +744,8 @@ class Decoder {
 
   Stream& out_;
   const PictureOptions& options_;
-  std::span<const std::uint8_t> bytes_;
-  std::size_t block_start_ = 0;
+  Source* source_ = nullptr;
+  std::uint64_t block_start_ = 0;
   std::int64_t held_ = 0;  // pixels of the pictures kept
   Page* building_ = nullptr;
   std::optional<PictureMaker> maker_;
@@ -729,10 +785,15 @@ std::vector<const Picture*> Stream::pictures() const {
   return out;
 }
 
-Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options) {
+Stream decode(Source& source, const PictureOptions& options) {
   Stream out;
-  Decoder(out, options).run(bytes);
+  Decoder(out, options).run(source);
   return out;
+}
+
+Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options) {
+  MemorySource source(bytes);
+  return decode(source, options);
 }
 
 Stream decode(std::string_view bytes, const PictureOptions& options) {

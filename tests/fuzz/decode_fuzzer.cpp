@@ -3,10 +3,15 @@
 // memory (the work stays in proportion to the input), it checks that
 // - every picture holds exactly its width x height pixels, and reaches where its page's bands do;
 // - the pictures held together stay within the budget;
-// - decoding with pictures made smaller and handed away gives the same jobs, pages and bands.
+// - decoding with pictures made smaller and handed away gives the same jobs, pages and bands;
+// - decoding through a source that hands each read out in memory of its own, gone at the next
+//   read, gives the same decode, and the decoder never reads before what it released (the
+//   sanitizer sees bytes used after their read).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "kplx/decode.h"
@@ -32,6 +37,28 @@ void check_picture(const decode::Page& page) {
   check(p.width == scaled(page.width) && p.height == scaled(page.height), "a picture reaches where its bands do");
 }
 
+// Each read in a copy of its own, let go at the next read.
+class OneReadAtATime : public decode::Source {
+ public:
+  explicit OneReadAtATime(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override {
+    check(offset >= released_, "no read before what the decoder released");
+    const std::span<const std::uint8_t> part = bytes_.read(offset, size);
+    last_ = std::make_unique<std::uint8_t[]>(part.size());
+    std::copy(part.begin(), part.end(), last_.get());
+    return {last_.get(), part.size()};
+  }
+  void release(std::uint64_t offset) override {
+    check(offset >= released_, "what is released stays released");
+    released_ = offset;
+  }
+
+ private:
+  decode::MemorySource bytes_;
+  std::unique_ptr<std::uint8_t[]> last_;
+  std::uint64_t released_ = 0;
+};
+
 std::int64_t check_pictures(const decode::Stream& stream) {
   std::int64_t held = 0;
   for (const auto& job : stream.jobs)
@@ -42,6 +69,19 @@ std::int64_t check_pictures(const decode::Stream& stream) {
   return held;
 }
 
+// Whether two decodes found the same fault, jobs, pages and bands and, when asked, pictures.
+bool same_decode(const decode::Stream& a, const decode::Stream& b, bool pictures) {
+  if (a.error != b.error || a.jobs.size() != b.jobs.size()) return false;
+  for (std::size_t j = 0; j < a.jobs.size(); ++j) {
+    const auto &pages = a.jobs[j].pages, &others = b.jobs[j].pages;
+    if (pages.size() != others.size()) return false;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].bands.size() != others[p].bands.size() || (pictures && pages[p].picture.rgba != others[p].picture.rgba))
+        return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.budget = budget;
   decode::Stream full = decode::decode(bytes, whole);
   check(check_pictures(full) <= budget, "the pictures stay within the budget");
+
+  OneReadAtATime source(bytes);
+  check(same_decode(decode::decode(source, whole), full, true), "a source of copies decodes alike");
 
   decode::PictureOptions small;
   small.budget = budget;
@@ -62,11 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decode::Stream fitted = decode::decode(bytes, small);
   check(check_pictures(fitted) == 0, "every picture was handed over");
   if (full.error.find("a picture too large") != std::string::npos) return 0;
-  check(fitted.error == full.error && fitted.jobs.size() == full.jobs.size(), "the same stream decodes alike");
-  for (std::size_t j = 0; j < full.jobs.size(); ++j) {
-    check(fitted.jobs[j].pages.size() == full.jobs[j].pages.size(), "the same pages");
-    for (std::size_t p = 0; p < full.jobs[j].pages.size(); ++p)
-      check(fitted.jobs[j].pages[p].bands.size() == full.jobs[j].pages[p].bands.size(), "the same bands");
-  }
+  check(same_decode(fitted, full, false), "the same stream decodes alike");
   return 0;
 }

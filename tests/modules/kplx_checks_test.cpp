@@ -211,6 +211,7 @@ TEST(KplxChecks, EveryInitJobResetsTheModule) {
   Scenario s;
   ASSERT_EQ(s.run("JPB"), std::make_pair(-1, 0));
   std::uint32_t first = s.handle;
+  const std::size_t second_job_at = capture().stream.size();
   ASSERT_EQ(s.run("J"), std::make_pair(-1, 0));
   std::uint32_t second = s.handle;
   EXPECT_NE(first, second);
@@ -219,12 +220,17 @@ TEST(KplxChecks, EveryInitJobResetsTheModule) {
   s.handle = second;
   EXPECT_EQ(s.run("PBBBTD"), std::make_pair(-1, 0));
 
+  // The dropped job never ended: the data hold it cut short where the next one starts, and the next
+  // one whole.
   auto stream = kplx::decode::decode(capture().stream);
-  ASSERT_TRUE(stream.ok()) << stream.error;
-  ASSERT_EQ(stream.jobs.size(), 2u);
+  EXPECT_EQ(stream.error, "page 1 of job 1 not ended: a new job starts (block at byte " + std::to_string(second_job_at) + ")");
+  ASSERT_EQ(stream.jobs.size(), 1u);
   EXPECT_FALSE(stream.jobs[0].trailer.has_value());
-  EXPECT_TRUE(stream.jobs[1].complete_and_unchanged());
-  EXPECT_EQ(stream.jobs[1].pages[0].number, 1);
+  auto next = kplx::decode::decode(std::string_view(capture().stream).substr(second_job_at));
+  ASSERT_TRUE(next.ok()) << next.error;
+  ASSERT_EQ(next.jobs.size(), 1u);
+  EXPECT_TRUE(next.jobs[0].complete_and_unchanged());
+  EXPECT_EQ(next.jobs[0].pages[0].number, 1);
 }
 
 // A failed InitJob also drops the job that ran before it.

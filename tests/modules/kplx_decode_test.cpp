@@ -1,9 +1,14 @@
 // The decoder: the row and checksum coding, streams of several copies, damaged streams, and the
 // pictures' size and memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <thread>
 #include <limits>
 #include <cstdlib>
 #include <new>
@@ -511,14 +516,14 @@ TEST(KplxDecodePictures, ALargePageIsMadeSmallerByAWholeFactor) {
   EXPECT_EQ(picture.at(0, 1), (Pixel{0, 0, 0, 0})) << "a block no band reached";
 
   Blocks far;  // a band whose right edge is the largest a rectangle can have
-  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1);
+  far.job().page(1).band(std::numeric_limits<std::int32_t>::max() - 1, 0, 1, 1).page_end(1, 1, 1).job_end(1);
   auto far_stream = kplx::decode::decode(far.bytes, options);
   ASSERT_TRUE(far_stream.ok()) << far_stream.error;
   const auto& far_picture = far_stream.jobs[0].pages[0].picture;
   EXPECT_LE(static_cast<std::int64_t>(far_picture.width) * far_picture.height, options.fit_pixels);
 
   Blocks wide;  // few pixels, but wider than a picture reader takes
-  wide.job().page(1).band(0, 0, 40000, 1);
+  wide.job().page(1).band(0, 0, 40000, 1).page_end(1, 1, 1).job_end(1);
   options.fit_pixels = std::int64_t{1} << 25;
   auto wide_stream = kplx::decode::decode(wide.bytes, options);
   ASSERT_TRUE(wide_stream.ok()) << wide_stream.error;
@@ -540,7 +545,7 @@ TEST(KplxDecodePictures, APictureMadeSmallerHoldsTheMeansOfThePagesBlocks) {
   };
   Blocks b;
   b.job().page(1).band(0, 0, 2000, 3, colour).band(0, 3, 1213, 4, colour).band(0, 7, 2000, 2, colour);
-  b.one_colour_band(9, 70001, 0x3366CC).band(400, 10, 1500, 3, colour).page_end(1, 5, 13);
+  b.one_colour_band(9, 70001, 0x3366CC).band(400, 10, 1500, 3, colour).page_end(1, 5, 13).job_end(1);
   const auto full_stream = kplx::decode::decode(b.bytes);
   ASSERT_TRUE(full_stream.ok()) << full_stream.error;
   const kplx::decode::Picture& full = full_stream.jobs[0].pages[0].picture;
@@ -571,17 +576,155 @@ TEST(KplxDecodePictures, APictureMadeSmallerHoldsTheMeansOfThePagesBlocks) {
   }
 }
 
+// A page is handed over when it ends, and where decoding stops inside it: at the end of the stream,
+// or at a job that starts while it is open. Both leave a page without its end: damaged data.
 TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
+  Blocks cut_by_a_job;
+  cut_by_a_job.job().page(1).band(0, 0, 2, 2).page_end(1, 1, 2).page(2).band(0, 0, 3, 1);  // page 2 never ends
+  const std::size_t next_job = cut_by_a_job.bytes.size();
+  cut_by_a_job.job().page(1).band(0, 0, 4, 1);
+  Blocks cut_by_the_end;
+  cut_by_the_end.job().page(1).band(0, 0, 4, 1).band(0, 1, 4, 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::array<int, 3>> done;  // job, page, picture width
+    std::string error;
+  } cases[] = {
+      {"a page cut by a job", cut_by_a_job.bytes, {{1, 1, 2}, {1, 2, 3}},
+       "page 2 of job 1 not ended: a new job starts (block at byte " + std::to_string(next_job) + ")"},
+      {"a page cut by the end", cut_by_the_end.bytes, {{1, 1, 4}},
+       "page 1 of job 1 not ended: the stream ends at byte " + std::to_string(cut_by_the_end.bytes.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::array<int, 3>> done;
+    kplx::decode::PictureOptions options;
+    options.page_done = [&](int job, kplx::decode::Page& page) { done.push_back({job, page.number, page.picture.width}); };
+    auto stream = kplx::decode::decode(c.bytes, options);
+    EXPECT_EQ(stream.error, c.error);
+    EXPECT_EQ(done, c.done);
+  }
+}
+
+// A job or page that the stream does not end never reached the printer whole, wherever the stream
+// stops or the next job starts; the fault names it and the byte where that shows.
+TEST(KplxDecode, AJobOrPageWithoutItsEndIsDamage) {
+  Blocks two_pages;
+  two_pages.job();
+  forty_pixel_page(two_pages, 1);
+  const std::size_t after_page = two_pages.bytes.size();
+  two_pages.page(2);
+  const std::size_t after_page_start = two_pages.bytes.size();
+  two_pages.band(0, 0, 8, 5).page_end(2, 1, 5);
+  const std::string whole = two_pages.bytes;
+  two_pages.job_end(2);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"ended inside a page before its bands", whole.substr(0, after_page_start),
+       "page 2 of job 1 not ended: the stream ends at byte " + std::to_string(after_page_start)},
+      {"ended between pages", whole.substr(0, after_page), "job 1 not ended: the stream ends at byte " + std::to_string(after_page)},
+      {"a job started between pages", whole.substr(0, after_page) + Blocks().job().bytes,
+       "job 1 not ended: a new job starts (block at byte " + std::to_string(after_page) + ")"},
+      {"a job ended", two_pages.bytes, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = kplx::decode::decode(c.bytes);
+    EXPECT_EQ(stream.error, c.error);
+    ASSERT_FALSE(stream.jobs.empty());
+    EXPECT_EQ(stream.jobs.size(), 1u) << "a job that starts inside another is not taken";
+  }
+}
+
+// Rows of pixels no two alike: their runs hold the pixels as they are, up to 128 KiB in one run.
+const Blocks::Colour all_different = [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 131) & 0xFFFFFF; };
+
+// Decodes bytes read from a file.
+kplx::decode::Stream decode_file(const std::string& bytes, const kplx::decode::PictureOptions& options = {}) {
+  test_support::TempDir dir;
+  test_support::write_file(dir / "stream.prn", bytes);
+  const int fd = ::open((dir / "stream.prn").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  kplx::decode::FileSource source(fd);
+  kplx::decode::Stream stream = kplx::decode::decode(source, options);
+  ::close(fd);
+  return stream;
+}
+
+// Decodes bytes read from a pipe, which a writer of its own fills as the decoder reads.
+kplx::decode::Stream decode_pipe(const std::string& bytes) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);  // a decoder that stops early closes its end
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t n = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(ends[1]);
+  });
+  kplx::decode::PipeSource source(ends[0]);
+  kplx::decode::Stream stream = kplx::decode::decode(source);
+  ::close(ends[0]);
+  writer.join();
+  return stream;
+}
+
+// A file and a pipe decode as the same bytes in memory do: whole, cut short and damaged, with rows
+// far longer than one read of the file.
+TEST(KplxDecodeSources, AFileOrAPipeDecodesAsMemoryDoes) {
+  Blocks job;
+  job.job().page(1).band(0, 0, 40000, 2, all_different).band(0, 2, 40000, 2, all_different).page_end(1, 2, 4).job_end(1);
+  const std::string two_jobs = job.bytes + job.bytes;
+  const std::size_t last_band = two_jobs.rfind(stream::band_tag);
+  std::string damaged = two_jobs;
+  damaged[last_band + 200000] ^= 0x40;
+  const std::pair<const char*, std::string> cases[] = {
+      {"whole", two_jobs},
+      {"cut inside a band", two_jobs.substr(0, last_band + 200000)},
+      {"cut before a band", two_jobs.substr(0, last_band)},
+      {"a band damaged", damaged},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const kplx::decode::Stream expected = kplx::decode::decode(bytes);
+    ASSERT_EQ(expected.jobs.size(), 2u);
+    for (const auto& [source, decoded] : {std::pair{"file", decode_file(bytes)}, std::pair{"pipe", decode_pipe(bytes)}}) {
+      SCOPED_TRACE(source);
+      EXPECT_EQ(decoded.error, expected.error);
+      ASSERT_EQ(decoded.jobs.size(), expected.jobs.size());
+      for (std::size_t j = 0; j < expected.jobs.size(); ++j) {
+        ASSERT_EQ(decoded.jobs[j].pages.size(), 1u);
+        EXPECT_EQ(decoded.jobs[j].pages[0].bands.size(), expected.jobs[j].pages[0].bands.size());
+        EXPECT_EQ(decoded.jobs[j].pages[0].picture.rgba, expected.jobs[j].pages[0].picture.rgba);
+      }
+    }
+  }
+}
+
+// Read from a file, a decode holds a window of it and the picture, not the stream: 16 MiB of bands
+// made into a picture of 4,096 pixels take well under a megabyte.
+TEST(KplxDecodeSources, AFileIsReadAWindowAtATime) {
   Blocks b;
-  b.job().page(1).band(0, 0, 2, 2).page_end(1, 1, 2).page(2).band(0, 0, 3, 1);  // page 2 never ends
-  b.job().page(1).band(0, 0, 4, 1).band(0, 1, 4, 1);                            // the stream stops inside it
-  std::vector<std::array<int, 3>> done;  // job, page, picture width
+  b.job().page(1);
+  for (int row = 0; row < 256; ++row) b.band(0, row, 16384, 1, all_different);
+  b.page_end(1, 256, 256).job_end(1);
+  ASSERT_GT(b.bytes.size(), std::size_t{16} << 20);
   kplx::decode::PictureOptions options;
-  options.page_done = [&](int job, kplx::decode::Page& page) { done.push_back({job, page.number, page.picture.width}); };
-  auto stream = kplx::decode::decode(b.bytes, options);
-  EXPECT_TRUE(stream.ok()) << stream.error;
-  const std::vector<std::array<int, 3>> expected = {{1, 1, 2}, {1, 2, 3}, {2, 1, 4}};
-  EXPECT_EQ(done, expected);
+  options.fit_pixels = 4096;
+  const std::size_t before = allocated_bytes;
+  const kplx::decode::Stream stream = decode_file(b.bytes, options);
+  EXPECT_LT(allocated_bytes - before, std::size_t{1} << 20);
+  ASSERT_TRUE(stream.ok()) << stream.error;
+  EXPECT_EQ(stream.jobs[0].pages[0].picture.scale, 32);
 }
 
 }  // namespace

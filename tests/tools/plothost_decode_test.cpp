@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "image_file.h"
+#include "kplx/decode.h"
 #include "kplx/stream.h"
 #include "run_process.h"
 #include "test_support/sanitizer.h"
@@ -123,6 +124,8 @@ TEST(PlothostDecode, PagesBeyondThePictureBudgetDecodeInLittleMemory) {
     kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
     kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
     kplx::stream::append_block(s, "KBND", c.band);
+    kplx::stream::append_block(s, "KPGT", text_payload("page 1\nbands 1\nrows 1\n" + kplx::stream::dump_page(page)));
+    kplx::stream::append_block(s, "KJBT", text_payload("pages 1\n" + kplx::stream::dump_job(job, modules)));
     const std::string file = std::string(c.name) + ".prn";
     test_support::write_file(dir / file, std::string(s.begin(), s.end()));
     for (bool png : {false, true}) {
@@ -155,6 +158,55 @@ TEST(PlothostDecode, AStreamCutShortIsReportedAfterWhatDecoded) {
   auto missing = run_plothost({"decode", "none.prn"}, dir.path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "plothost: none.prn: cannot be read: No such file or directory\n");
+}
+
+// A real plot of two pages in two copies, cut at every block boundary. Cut inside a job, it lacks
+// the end of that job (and of the page it is in): damaged data, named by its place. Cut between
+// jobs, it holds whole jobs, as a shorter plot would; whole, it decodes.
+TEST(PlothostDecode, EveryCutOfARealPlotInsideAJobIsDamage) {
+  TempDir dir;
+  test_support::write_file(dir / "c.conf", "media_size = UserDefined\nuser_size = 20, 10\ncopies = 2\n");
+  test_support::write_file(dir / "p.pages", "page\n  polygon 10 10  100 10  100 60\npage\n  dot 200 100\n  polygon 0 0  9 0  9 9\n");
+  const auto plotted = run_plothost({"plot", "c.conf", "p.pages", "-o", "out.prn"}, dir.path());
+  ASSERT_EQ(plotted.status, 0) << plotted.err;
+  const std::string bytes = test_support::read_file(dir / "out.prn");
+  ASSERT_TRUE(kplx::decode::decode(bytes).ok());
+
+  struct Cut {
+    std::size_t at = 0;
+    std::string error;
+  } inside_a_page, between_jobs;
+  int job = 0, page = 0;  // the last job and page begun
+  bool in_job = false, in_page = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::string tag = bytes.substr(at, 4);
+    at += 8 + kplx::stream::load_u32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 4);
+    if (tag == "KJOB") ++job, page = 0, in_job = true;
+    if (tag == "KPAG") ++page, in_page = true;
+    if (tag == "KPGT") in_page = false;
+    if (tag == "KJBT") in_job = false;
+    const std::string where = " not ended: the stream ends at byte " + std::to_string(at);
+    const Cut cut = {at, !in_job   ? std::string()
+                         : in_page ? "page " + std::to_string(page) + " of job " + std::to_string(job) + where
+                                   : "job " + std::to_string(job) + where};
+    EXPECT_EQ(kplx::decode::decode(std::string_view(bytes).substr(0, at)).error, cut.error) << "cut after " << tag;
+    if (in_page) inside_a_page = cut;
+    if (!in_job && at < bytes.size()) between_jobs = cut;
+  }
+  ASSERT_EQ(job, 4);
+
+  // The command: exit 1 with the fault for a cut inside a page, and the pictures of what came before
+  // it (the page's bands so far) still written; exit 0 for a cut between jobs.
+  for (const Cut& cut : {inside_a_page, between_jobs}) {
+    SCOPED_TRACE(cut.at);
+    TempDir folder;
+    test_support::write_file(folder / "cut.prn", bytes.substr(0, cut.at));
+    const auto result = run_plothost({"decode", "cut.prn", "--png"}, folder.path());
+    EXPECT_EQ(result.status, cut.error.empty() ? 0 : 1);
+    EXPECT_EQ(result.err, cut.error.empty() ? "" : "plothost: cut.prn: " + cut.error + "\n");
+    EXPECT_TRUE(test_support::fs::exists(folder / "cut-3-1.png"));
+    EXPECT_EQ(test_support::fs::exists(folder / "cut-4-1.png"), cut.at == inside_a_page.at);
+  }
 }
 
 // A band taken out of a page: the page's end counts one more, or the next band comes in its place.
@@ -212,6 +264,32 @@ TEST(PlothostDecode, WhatIsNotPrinterDataIsRefused) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, message);
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// Endless inputs are looked at before they are read on: each is refused at its first bytes, under an
+// address-space limit of 1 GiB, with no "out of memory".
+TEST(PlothostFiles, EndlessInputsAreRefusedAtTheirFirstBytes) {
+  TempDir dir;
+  test_support::write_file(dir / "good.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  test_support::write_file(dir / "good.pages", "page\n  dot 1 1\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"decode", "/dev/urandom"}, "plothost: /dev/urandom: not printer data\n"},
+      {{"decode", "/dev/zero", "--png"}, "plothost: /dev/zero: not printer data\n"},
+      {{"check", "/dev/zero", "good.pages"}, "plothost: /dev/zero:1:1: byte 0 in a text file\n"},
+      {{"check", "good.conf", "/dev/zero"}, "plothost: /dev/zero:1:1: byte 0 in a text file\n"},
+  };
+  tools_test::ChildSetup limited;
+  limited.address_space = test_support::under_address_sanitizer ? 0 : 1ul << 30;
+  limited.alarm_seconds = 60;  // a child that reads on for ever ends instead of hanging the test
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto result = run_plothost(c.args, dir.path(), limited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.message);
   }
 }
 

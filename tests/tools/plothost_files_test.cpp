@@ -3,11 +3,13 @@
 
 #include "config_file.h"
 #include "page_file.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 using namespace plothost;
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 struct FaultCase {
@@ -104,8 +106,53 @@ TEST(PlothostConfigFile, FaultsAreReportedAtTheirPlace) {
       {"media_size = UserDefined\n", 1, 14, "needs user_size"},
       {"copies = 2\n", 1, 1, "no media_size"},
       {"media_size = A4\n\nmedia_flag = 1\0\n"sv, 3, 15, "byte 0"},
+      // Bytes that UTF-8 text never holds, as in a file of another encoding.
+      {"media_size = \"K\xF6ln\"\n", 1, 16, "byte 0xF6 in a text file"},
+      {"\xFF\xFEm\0e\0d\0"sv, 1, 1, "byte 0xFF in a text file"},
+      {"media_size = A4\ncolor = \xC0\n", 2, 9, "byte 0xC0"},
+      // A byte-order mark is passed over: the key after it is read, and columns count from after it.
+      {"\xEF\xBB\xBFsize = A3\n", 1, 1, "unknown key \"size\""},
+      {"\xEF\xBB\xBFmedia_size A4\n", 1, 12, "expected \"=\""},
+      {"\xEF\xBB\xBF\xF5\n", 1, 1, "byte 0xF5"},
   };
   for (const FaultCase& c : cases) expect_fault([&] { parse_config("f.txt", std::string(c.text)); }, c);
+}
+
+// A text file is read no further than the first byte that text never holds, named at its place;
+// a file larger than the limit is refused before it is read.
+TEST(PlothostTextFiles, AFileIsReadNoFurtherThanItsFirstFault) {
+  test_support::TempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int line, column;
+    const char* message;
+  } cases[] = {
+      {"zero.conf", "media_size = A4\nresolution\0 = 360\n"s, 2, 11, "byte 0 in a text file"},
+      {"marked.conf", "\xEF\xBB\xBFmedia\0"s, 1, 6, "byte 0 in a text file"},
+      {"utf16.conf", "\xFF\xFEm\0"s, 1, 1, "byte 0xFF in a text file, which UTF-8 text never holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir / c.name, c.bytes);
+    try {
+      read_text((dir / c.name).string());
+      ADD_FAILURE() << "no fault reported";
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.column(), c.column);
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
+  const auto huge = dir / "huge.pages";
+  test_support::write_file(huge, "page\n");
+  test_support::fs::resize_file(huge, text_file_limit + 1);  // a hole: no disk, no time
+  try {
+    read_text(huge.string());
+    ADD_FAILURE() << "no fault reported";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.what(), huge.string() + ": larger than the 64 MiB a text file may have");
+  }
 }
 
 std::shared_ptr<const RasterImage> tiny_image(const std::string& name) {
@@ -168,6 +215,19 @@ TEST(PlothostPageFile, PagesCarryPrimitivesWithTheStyleInForce) {
   EXPECT_EQ(second[2].style.color, 0xFF0000FFu);  // the style carries over from page to page
 }
 
+// A byte-order mark at the start is no part of the first line. Bytes that may stand in a name
+// (a malformed sequence, a control character) are kept as they are.
+TEST(PlothostTextFiles, AByteOrderMarkIsPassedOver) {
+  const PlotConfig c = parse_config("f.conf", "\xEF\xBB\xBFmedia_size = A4_Roll\nplot_file_name = \"Caf\xE9\t1.prn\"\n");
+  EXPECT_EQ(c.media_size.value, "A4_Roll");
+  EXPECT_EQ(c.media_size.line, 1);
+  EXPECT_EQ(c.media_size.column, 14);
+  EXPECT_EQ(c.plot_file_name, "Caf\xE9\t1.prn");
+  const std::vector<Page> pages = parse_pages("f.pages", "\xEF\xBB\xBFpage\ndot 1 2\n", tiny_image);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].primitives.size(), 1u);
+}
+
 TEST(PlothostPageFile, FaultsAreReportedAtTheirPlace) {
   const FaultCase cases[] = {
       {"dot 1 2\n", 1, 1, "before the first \"page\""},
@@ -184,6 +244,8 @@ TEST(PlothostPageFile, FaultsAreReportedAtTheirPlace) {
       {"page\ncircle 1 2 3\n", 2, 1, "unknown command \"circle\""},
       {"page\nclear now\n", 2, 7, "unexpected \"now\""},
       {"# nothing\n", 1, 1, "no page"},
+      {"\xEF\xBB\xBF" "dot 1 2\n", 1, 1, "before the first \"page\""},
+      {"\xEF\xBB\xBFpage\ncircle 1 2 3\n", 2, 1, "unknown command \"circle\""},
   };
   for (const FaultCase& c : cases) expect_fault([&] { parse_pages("f.txt", std::string(c.text), tiny_image); }, c);
 }

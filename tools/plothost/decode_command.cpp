@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -86,7 +87,11 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
   file.commit();
 }
 
-DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& path) {
+DecodedPictures decode_with_pictures(const std::string& file, const PicturePath& path) {
+  const InputFile in(file);
+  std::unique_ptr<kplx::decode::Source> source;
+  if (in.regular()) source = std::make_unique<kplx::decode::FileSource>(in.fd());
+  else source = std::make_unique<kplx::decode::PipeSource>(in.fd());
   DecodedPictures out;
   std::set<std::pair<int, int>> seen;  // the pages that had a picture
   kplx::decode::PictureOptions options;
@@ -105,7 +110,11 @@ DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& 
     }
     page.picture = {};
   };
-  out.stream = kplx::decode::decode(bytes, options);
+  try {
+    out.stream = kplx::decode::decode(*source, options);
+  } catch (const std::system_error& e) {
+    throw in.unreadable(e.code().value());
+  }
   // In damaged data the fault already says why the page it cut short has no picture.
   if (!out.stream.ok()) return out;
   int job_number = 0;
@@ -120,20 +129,20 @@ DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& 
 }
 
 int run_decode(const std::string& file, bool pictures) {
-  std::string bytes;
+  DecodedPictures decoded;
   try {
-    bytes = read_text(file);
+    decoded = decode_with_pictures(file, [&](int job, int page) {
+      return pictures ? picture_path(file, job, page) : std::string();
+    });
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
     return 1;
   }
-  if (bytes.empty()) {
+  // No bytes are a stream of no jobs to the decoder; a file that holds no job is no printer data.
+  if (decoded.stream.ok() && decoded.stream.jobs.empty()) {
     std::fprintf(stderr, "plothost: %s: not printer data\n", file.c_str());
     return 1;
   }
-  DecodedPictures decoded = decode_with_pictures(bytes, [&](int job, int page) {
-    return pictures ? picture_path(file, job, page) : std::string();
-  });
   print_stream(stdout, decoded.stream);
   int status = 0;
   if (!decoded.stream.ok()) {

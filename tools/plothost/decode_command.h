@@ -35,9 +35,10 @@ struct DecodedPictures {
   std::vector<std::string> faults;
 };
 
-// Decodes printer data, writing each page's picture as soon as its page is decoded and letting it
-// go, so that one page picture at most is held, of at most page_picture_pixels.
-DecodedPictures decode_with_pictures(std::string_view bytes, const PicturePath& path);
+// Decodes the printer data of a file, block by block, writing each page's picture as soon as its
+// page is decoded and letting it go, so that one page picture at most is held, of at most
+// page_picture_pixels. Throws InputError for a folder and a file that cannot be read.
+DecodedPictures decode_with_pictures(const std::string& file, const PicturePath& path);
 
 // plothost decode FILE [--png]: 0 when the whole stream decoded, 1 otherwise.
 int run_decode(const std::string& file, bool pictures);

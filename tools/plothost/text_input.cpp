@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,17 +50,69 @@ Line split_line(const std::string& file, int number, std::string_view text) {
   return line;
 }
 
-// A file descriptor, closed when it goes.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+// Bytes that UTF-8 text never holds: 0, and those that start no character (0xC0 and 0xC1 would
+// start an over-long form, 0xF5 to 0xFF a character beyond U+10FFFF). Control characters and
+// malformed sequences are let through: they may stand in names the files give.
+bool never_in_text(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == 0 || byte == 0xC0 || byte == 0xC1 || byte >= 0xF5;
+}
+
+// The text without the UTF-8 byte-order mark that some editors write first.
+std::string_view after_byte_order_mark(std::string_view text) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  return text.starts_with(mark) ? text.substr(mark.size()) : text;
+}
+
+// Throws at the first byte from `from` on that a text file cannot hold, at its line and column.
+void check_bytes(const std::string& file, std::string_view text, std::size_t from) {
+  const std::string_view body = after_byte_order_mark(text);
+  const std::size_t skipped = text.size() - body.size();
+  const auto bad = std::find_if(body.begin() + static_cast<std::ptrdiff_t>(from > skipped ? from - skipped : 0), body.end(),
+                                never_in_text);
+  if (bad == body.end()) return;
+  const auto at = static_cast<std::size_t>(bad - body.begin());
+  const std::size_t line_start = at == 0 ? 0 : body.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+  const int line = 1 + static_cast<int>(std::count(body.begin(), bad, '\n'));
+  const int column = static_cast<int>(at - line_start) + 1;
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*bad));
+  throw InputError(file, line, column,
+                   *bad == 0 ? std::string("byte 0 in a text file")
+                             : std::string("byte ") + byte + " in a text file, which UTF-8 text never holds");
+}
+
+InputError too_large(const std::string& file) {
+  return InputError(file, "larger than the " + std::to_string(text_file_limit >> 20) + " MiB a text file may have");
+}
 
 }  // namespace
 
+InputFile::InputFile(const std::string& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) throw unreadable();
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const InputError error = unreadable();
+    ::close(fd_);
+    throw error;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd_);
+    throw InputError(file, "is a folder");
+  }
+  regular_ = S_ISREG(info.st_mode);
+  size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+InputError InputFile::unreadable(int error) const {
+  return InputError(file_, std::string("cannot be read: ") + std::strerror(error));
+}
+
 std::vector<Line> split_lines(const std::string& file, std::string_view text) {
+  check_bytes(file, text, 0);
+  text = after_byte_order_mark(text);
   std::vector<Line> lines;
   int number = 0;
   std::size_t start = 0;
@@ -66,10 +120,7 @@ std::vector<Line> split_lines(const std::string& file, std::string_view text) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++number;
-    std::string_view content = text.substr(start, end - start);
-    std::size_t zero = content.find('\0');
-    if (zero != std::string_view::npos) throw InputError(file, number, static_cast<int>(zero) + 1, "byte 0 in a text file");
-    Line line = split_line(file, number, content);
+    Line line = split_line(file, number, text.substr(start, end - start));
     if (!line.words.empty()) lines.push_back(std::move(line));
     if (end == text.size()) break;
     start = end + 1;
@@ -78,20 +129,20 @@ std::vector<Line> split_lines(const std::string& file, std::string_view text) {
 }
 
 std::string read_text(const std::string& file) {
-  auto unreadable = [&file] { return InputError(file, std::string("cannot be read: ") + std::strerror(errno)); };
-  const OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) throw unreadable();
-  struct stat info {};
-  if (::fstat(in.fd, &info) != 0) throw unreadable();
-  if (S_ISDIR(info.st_mode)) throw InputError(file, "is a folder");
+  const InputFile in(file);
+  if (in.size() > text_file_limit) throw too_large(file);
   std::string text;
-  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+  text.reserve(static_cast<std::size_t>(in.size()));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(in.fd(), buffer, sizeof buffer);
     if (n == 0) return text;
-    if (n < 0 && errno != EINTR) throw unreadable();
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw in.unreadable();
+    if (text.size() + static_cast<std::size_t>(n) > text_file_limit) throw too_large(file);
+    const std::size_t from = text.size();
+    text.append(buffer, static_cast<std::size_t>(n));
+    check_bytes(file, text, from);
   }
 }
 

@@ -1,6 +1,7 @@
 // Line-oriented reading of the host program's text files with exact positions, so that a fault is
 // reported as "file:line:column: message" before anything is loaded.
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -41,10 +42,41 @@ struct Line {
   std::vector<Word> words;
 };
 
-// The whole file as bytes; throws InputError for a folder and for a file that cannot be read (with
-// the system's reason).
+// A file opened for reading, closed when it goes. Throws InputError for a folder and for a file
+// that cannot be opened (with the system's reason).
+class InputFile {
+ public:
+  explicit InputFile(const std::string& file);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  int fd() const { return fd_; }
+  // A regular file, and its size then; anything else (a pipe, a device) is read once from the front.
+  bool regular() const { return regular_; }
+  std::uint64_t size() const { return size_; }
+  // "FILE: cannot be read: <the system's reason>", by default for errno.
+  InputError unreadable(int error = errno) const;
+
+ private:
+  std::string file_;
+  int fd_ = -1;
+  bool regular_ = false;
+  std::uint64_t size_ = 0;
+};
+
+// The most bytes a configuration or page file may have. A larger one is refused before it is read,
+// or as soon as it passes this where its size cannot be known first.
+inline constexpr std::size_t text_file_limit = std::size_t{64} << 20;
+
+// The whole file as bytes; throws InputError for a folder, a file that cannot be read (with the
+// system's reason) or one larger than text_file_limit. The file is UTF-8 text: it is read no further
+// than the first byte that such text never holds (0, 0xC0, 0xC1, 0xF5 to 0xFF), which is a fault at
+// its line and column.
 std::string read_text(const std::string& file);
-// The same for text already in memory (named file in messages).
+// The lines of a text file's bytes (named file in messages), with the same faults as read_text. A
+// UTF-8 byte-order mark at the start is passed over, and the columns of the first line count from
+// after it.
 std::vector<Line> split_lines(const std::string& file, std::string_view text);
 
 // "1 page", "2 pages": a count with its noun.

@@ -128,6 +128,66 @@ struct PictureOptions {
   std::function<void(int job, Page& page)> page_done;
 };
 
+// Where a decode reads the stream from. The decoder reads each block once, front to back, and a
+// page's bands once more ahead of them, their fixed parts only, to size the page's picture; it
+// never goes back before the block it is at. It asks for a block's header, a band's fixed part, a
+// text block (at most text_block_limit bytes) or one run at a time, so a source holds little.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // The size bytes from offset on, fewer only where the stream ends sooner. They stay valid until
+  // the next call. Throws std::system_error when the bytes cannot be read.
+  virtual std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) = 0;
+  // Whether the stream holds every byte before end.
+  virtual bool reaches(std::uint64_t end) { return end == 0 || read(end - 1, 1).size() == 1; }
+  // The decoder reads nothing before offset again.
+  virtual void release(std::uint64_t offset) { (void)offset; }
+};
+
+// Bytes in memory.
+class MemorySource : public Source {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// A file that can be read at any place (a regular file), read a window at a time. The descriptor
+// stays the caller's.
+class FileSource : public Source {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override;
+
+ private:
+  int fd_;
+  std::uint64_t window_at_ = 0;
+  std::vector<std::uint8_t> window_;
+};
+
+// What can be read only once, from the front (a pipe, a device): the bytes from the block the
+// decoder is at to the furthest it has read are kept, so a page's bands are held while its
+// picture is sized and made. The descriptor stays the caller's.
+class PipeSource : public Source {
+ public:
+  explicit PipeSource(int fd) : fd_(fd) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override;
+  void release(std::uint64_t offset) override;
+
+ private:
+  int fd_;
+  bool ended_ = false;
+  std::uint64_t kept_at_ = 0;  // the stream offset of kept_'s first byte
+  std::vector<std::uint8_t> kept_;
+};
+
+// The most bytes of a text block: a job's dump with every path at its longest takes some 12 KB.
+// A longer one is damaged data, found before it is read.
+inline constexpr std::size_t text_block_limit = 1 << 16;
+
+Stream decode(Source& source, const PictureOptions& options = {});
 Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options = {});
 Stream decode(std::string_view bytes, const PictureOptions& options = {});
 

@@ -200,26 +200,36 @@ std::uint8_t* encode_row_into(std::uint8_t* out, const std::uint8_t* pixels, int
 using PixelMarks = std::uint64_t (*)(const std::uint8_t* pixels);
 std::vector<PixelMarks> pixel_marks_forms();
 // Reads a row's runs one by one, calling take(pixels, count, repeat) for each: pixels holds the
-// run's count pixels as they are or, for a repeat, the one pixel it repeats. False when the runs do
-// not give exactly width pixels within the bytes given (take has then had the runs before the
-// fault).
+// run's count pixels as they are or, for a repeat, the one pixel it repeats. next(n) hands over the
+// next n bytes of the runs (valid until it is called again), or null where they end sooner. False
+// when the runs do not give exactly width pixels (take has then had the runs before the fault).
+template <class Next, class Take>
+bool for_each_run_from(Next&& next, int width, Take&& take) {
+  int x = 0;
+  while (x < width) {
+    const std::uint8_t* control_bytes = next(std::size_t{2});
+    if (!control_bytes) return false;
+    const unsigned control = control_bytes[0] | (control_bytes[1] << 8);
+    const int count = static_cast<int>(control & 0x7FFF) + 1;
+    const bool repeat = (control & 0x8000) != 0;
+    if (count > width - x) return false;
+    const std::uint8_t* pixels = next(repeat ? std::size_t{4} : 4 * static_cast<std::size_t>(count));
+    if (!pixels) return false;
+    take(pixels, count, repeat);
+    x += count;
+  }
+  return true;
+}
+// The same over runs in memory, which must give exactly width pixels with no byte left over.
 template <class Take>
 bool for_each_run(std::span<const std::uint8_t> runs, int width, Take&& take) {
   std::size_t at = 0;
-  int x = 0;
-  while (x < width) {
-    if (runs.size() - at < 2) return false;
-    const unsigned control = runs[at] | (runs[at + 1] << 8);
-    at += 2;
-    const int count = static_cast<int>(control & 0x7FFF) + 1;
-    const bool repeat = (control & 0x8000) != 0;
-    const std::size_t bytes = repeat ? 4 : 4 * static_cast<std::size_t>(count);
-    if (count > width - x || runs.size() - at < bytes) return false;
-    take(runs.data() + at, count, repeat);
-    at += bytes;
-    x += count;
-  }
-  return at == runs.size();
+  auto next = [&](std::size_t n) -> const std::uint8_t* {
+    if (runs.size() - at < n) return nullptr;
+    at += n;
+    return runs.data() + at - n;
+  };
+  return for_each_run_from(next, width, take) && at == runs.size();
 }
 // Decodes runs until width pixels are out; false when the runs do not give exactly width pixels
 // within the bytes given.
