@@ -12,6 +12,7 @@
 
 #include "image_file.h"
 #include "output_file.h"
+#include "page_file.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -192,6 +193,24 @@ TEST(PlothostImages, AFailedWriteOfAPictureGivesWhatFailed) {
       EXPECT_EQ(e.what(), c.message);
     }
   }
+}
+
+// A picture is held once by the file it is, whichever name reaches it; another file with the same
+// bytes is another picture.
+TEST(PlothostImages, APictureNamedSeveralWaysIsHeldOnce) {
+  TempDir dir;
+  write_png((dir / "x.png").string(), 2, 2, std::vector<std::uint8_t>(16, 0x7F));
+  test_support::fs::copy_file(dir / "x.png", dir / "copy.png");
+  test_support::fs::create_directory(dir / "sub");
+  test_support::fs::create_symlink("x.png", dir / "link.png");
+  test_support::write_file(dir / "p.pages", "page\n  image 0 10 x.png\n  image 0 10 ./x.png\n  shared 0 10 link.png\n"
+                                            "  image 0 10 sub/../x.png\n  image 0 10 " + (dir / "x.png").string() +
+                                            "\n  image 0 10 copy.png\n");
+  const std::vector<Page> pages = read_pages((dir / "p.pages").string());
+  const std::vector<Primitive>& images = pages.at(0).primitives;
+  ASSERT_EQ(images.size(), 6u);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(images[i].image, images[0].image) << "image " << i;
+  EXPECT_NE(images[5].image, images[0].image);
 }
 
 TEST(PlothostImages, WrittenPngReadsBack) {

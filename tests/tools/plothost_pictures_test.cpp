@@ -5,9 +5,13 @@
 #include <array>
 #include <functional>
 
+#include "config_file.h"
 #include "image_file.h"
 #include "kplx/decode.h"
 #include "kplx/stream.h"
+#include "page_file.h"
+#include "plot_run.h"
+#include "run_folder.h"
 #include "run_process.h"
 #include "test_support/sanitizer.h"
 
@@ -355,6 +359,53 @@ TEST(PlothostPictures, ImageAndSharedPrintEachKindOfPictureAlike) {
       EXPECT_EQ(row_at(x, 40, picture.image.size()), picture.shared.empty() ? picture.image : picture.shared) << "shared";
     }
   }
+}
+
+// A page's PNG pictures are read again while the page is drawn. One that is no longer the file that
+// was read (cut short, another file put in its place, removed) fails the plot once the page is
+// done, each named with the reason, and the plot goes no further; a picture that stayed is not
+// named. The files change between reading the page file and plotting, as a user could change them.
+TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
+  TempDir dir;
+  const auto write_picture = [&](const std::string& name, int width, std::uint8_t level) {
+    plothost::write_png((dir / name).string(), width, 40, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 160, level));
+  };
+  for (const char* name : {"kept.png", "cut.png", "swapped.png", "resized.png", "gone.png"}) write_picture(name, 30, 0x40);
+  test_support::write_file(dir / "c.conf", std::string(small_page) + "color = \"True Color\"\n");
+  test_support::write_file(dir / "p.pages", "page\n  image 10 100 kept.png\n  image 50 100 cut.png\n  shared 90 100 swapped.png\n"
+                                            "  image 130 100 resized.png\n  shared 170 100 gone.png\n  image 210 100 kept.png\n"
+                                            "page\n  image 10 100 kept.png\n");
+  plothost::PlotInputs inputs;
+  inputs.config = plothost::read_config((dir / "c.conf").string());
+  inputs.pages = plothost::read_pages((dir / "p.pages").string());
+
+  const std::string cut = test_support::read_file(dir / "cut.png");
+  test_support::write_file(dir / "cut.png", cut.substr(0, cut.size() / 2));
+  write_picture("swapped.new", 30, 0x40);  // the same picture, another file
+  test_support::fs::rename(dir / "swapped.new", dir / "swapped.png");
+  write_picture("resized.png", 31, 0x40);
+  test_support::fs::remove(dir / "gone.png");
+
+  testing::internal::CaptureStderr();
+  plothost::Outcome outcome;
+  std::size_t pages_plotted = 0;
+  {
+    plothost::RunFolder folder(test_support::build_path("drv").string());
+    plothost::PlotRun run(inputs, (dir / "out.prn").string(), false);
+    outcome = run.run(test_support::driver_plugin("zarvo_qa100_en11_32_10").string());
+    pages_plotted = run.timings().size();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome, plothost::Outcome::failed);
+  EXPECT_EQ(pages_plotted, 1u);
+  const auto named = [&](const std::string& name, const std::string& reason) {
+    return "plothost: " + (dir / name).string() + ": " + reason + "\n";
+  };
+  EXPECT_EQ(err, named("cut.png", "its IDAT chunk at byte 33 declares " + std::to_string(cut.size() - 57) +
+                                      " bytes, more than the " + std::to_string(cut.size() / 2 - 45) + " left in the file") +
+                     named("swapped.png", "the file changed after it was read") +
+                     named("resized.png", "the file changed after it was read") +
+                     named("gone.png", "cannot be read: No such file or directory"));
 }
 
 // A picture's size is checked from its header against the budget before any of it is kept, and a

@@ -235,28 +235,48 @@ void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
   for (int y = 0; y < image.height && !image.has_transparent; ++y) note_transparency(image, rows[y]);
 }
 
+// The file and its size in bytes, as the descriptor has them.
+struct FileState {
+  FileIdentity identity;
+  std::int64_t size = -1;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState state_of(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) return {};
+  return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+          static_cast<std::int64_t>(info.st_size)};
+}
+
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
 // starts the file over for a row above it. Only libpng's state and one row are held. A file that
-// no longer reads as it did when it was checked leaves the rest of its rows blank, said once.
+// is no longer the one checked (another file by that name, or another size), or no longer reads,
+// leaves its rows blank from there on, and the fault is kept for the plot.
 class PngRowReader {
  public:
-  PngRowReader(std::string path, const RasterImage& image)
-      : path_(std::move(path)), image_(image), scratch_(static_cast<std::size_t>(image.row_bytes)) {}
+  PngRowReader(std::string name, std::string path, const RasterImage& image, FileState checked)
+      : name_(std::move(name)),
+        path_(std::move(path)),
+        image_(image),
+        checked_(checked),
+        scratch_(static_cast<std::size_t>(image.row_bytes)),
+        fault_(image.row_fault) {}
 
   void read(int first, int count, std::uint8_t* out) {
     const std::size_t row_bytes = static_cast<std::size_t>(image_.row_bytes);
     std::memset(out, 0, row_bytes * static_cast<std::size_t>(count));
-    if (failed_) return;
+    if (!fault_->empty()) return;
     try {
       if (!pass_ || pass_->next_row > first) restart();
       if (!png_rows(*pass_, first - pass_->next_row, nullptr, row_bytes, scratch_.data()) ||
           !png_rows(*pass_, count, out, row_bytes, scratch_.data()))
-        throw std::runtime_error(path_ + ": " + pass_->reason);
+        throw std::runtime_error(name_ + ": " + pass_->reason);
       if (pass_->next_row == image_.height) pass_.reset();  // no file held open once read through
     } catch (const std::runtime_error& e) {
-      failed_ = true;
       pass_.reset();
-      std::fprintf(stderr, "plothost: %s; its rows from %d on are left blank\n", e.what(), first);
+      std::memset(out, 0, row_bytes * static_cast<std::size_t>(count));
+      *fault_ = e.what();
     }
   }
 
@@ -264,16 +284,18 @@ class PngRowReader {
   void restart() {
     RasterImage again;
     pass_ = open_png(path_, again);
-    if (again.kind != image_.kind || again.width != image_.width || again.height != image_.height ||
-        again.row_bytes != image_.row_bytes)
-      throw std::runtime_error(path_ + ": the file changed after it was read");
+    if (state_of(pass_->file.get()) != checked_ || again.kind != image_.kind || again.width != image_.width ||
+        again.height != image_.height || again.row_bytes != image_.row_bytes)
+      throw std::runtime_error(name_ + ": the file changed after it was read");
   }
 
-  std::string path_;
+  std::string name_;  // as the page file's reader named it, for messages
+  std::string path_;  // absolute: the plot runs in a folder of its own
   RasterImage image_;  // the kind and size it was checked with
+  FileState checked_;
   std::unique_ptr<PngPass> pass_;
   std::vector<std::uint8_t> scratch_;
-  bool failed_ = false;
+  std::shared_ptr<std::string> fault_;
 };
 
 // The file a PNG is written to, with the system's reason for the first write or flush that failed
@@ -383,6 +405,12 @@ long pbm_side(std::FILE* in, const std::string& path, const char* what) {
 
 }  // namespace
 
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: return row[static_cast<std::size_t>(column) * 4 + 3] == 0;
@@ -442,8 +470,9 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
     note_transparency(image, row.data());
   }
   if (!png_end(*pass)) throw std::runtime_error(path + ": " + pass->reason);
-  // The plot runs in a folder of its own: the file is found again by its absolute path.
-  auto reader = std::make_shared<PngRowReader>(std::filesystem::absolute(path).string(), image);
+  image.row_fault = std::make_shared<std::string>();
+  auto reader =
+      std::make_shared<PngRowReader>(path, std::filesystem::absolute(path).string(), image, state_of(pass->file.get()));
   image.make_rows = [reader](int first, int count, std::uint8_t* out) { reader->read(first, count, out); };
   return image;
 }

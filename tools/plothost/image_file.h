@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct RasterImage {
   std::vector<std::uint8_t> pixels;  // every row; empty when the rows are made on demand
   // Writes count rows from first_row on, row_bytes apart, to out (used when pixels is empty).
   std::function<void(int first_row, int count, std::uint8_t* out)> make_rows;
+  // Set by make_rows when rows could not be made after all (the picture's file cut short, replaced
+  // or gone while the plot runs): the picture's name and the reason. Those rows and the ones after
+  // them are blank; a plot that drew the picture has failed. Null or empty while all were made.
+  std::shared_ptr<std::string> row_fault;
 
   // Copies count rows from first_row on to out, row_bytes apart, whichever way they are kept.
   void copy_rows(int first_row, int count, std::uint8_t* out) const;
@@ -58,7 +64,9 @@ int strip_rows(const RasterImage& image);
 // made alpha 0). Throws std::runtime_error with the reason.
 RasterImage read_png(const std::string& path);
 // The same picture, checked through once, whose rows are read from the file again as they are
-// asked for (an interlaced PNG, whose rows come in passes, is held whole).
+// asked for (an interlaced PNG, whose rows come in passes, is held whole). Rows that can no longer
+// be read so (the file is no longer the one that was checked, or no longer reads) are blank, and
+// the picture's row_fault says why.
 RasterImage read_png_rows_on_demand(const std::string& path);
 // Reads a PBM file (P1 text or P4 binary) as a bitonal image.
 RasterImage read_pbm(const std::string& path);
@@ -77,6 +85,15 @@ void write_png_rows(const std::string& path, int width, int height, const PngRow
 
 // Whether the pixel (column) of a row is transparent.
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column);
+
+// A file itself, by whatever name it is reached: its device and inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// The file the path leads to now; none when it cannot be looked up (reading it then says why).
+std::optional<FileIdentity> file_identity(const std::string& path);
 
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;
