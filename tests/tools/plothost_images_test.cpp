@@ -40,6 +40,7 @@ TEST(PlothostImages, PngKeepsItsKindAndPixels) {
   EXPECT_EQ(index.kind, RasterImage::Kind::index);
   EXPECT_EQ(index.row_bytes, 64);
   EXPECT_EQ(all_rows(index)[63], 15);  // the index itself, not its palette colour
+  EXPECT_EQ(index.palette[15], 0xF0F0F0u);  // with the picture's own palette
 
   RasterImage bits = read_image(test_support::source_path("tests/tools/data/one-bit.png").string());
   EXPECT_EQ(bits.kind, RasterImage::Kind::bitonal);

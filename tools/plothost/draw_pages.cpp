@@ -70,9 +70,10 @@ class PageDrawer {
     const std::optional<PagePart> part = page_part(image, p.points[0], device_.current_options().drawing_window());
     if (!part) return;
     const int strip = strip_rows(image);
+    const EntryColours colours = entry_colours(image, device_);
     std::vector<std::uint8_t> rows, pixels;
     for (int first = 0; first < part->height; first += strip) {
-      TV_Shared_Image shared = image_strip(image, *part, first, std::min(strip, part->height - first), rows, pixels);
+      TV_Shared_Image shared = image_strip(image, colours, *part, first, std::min(strip, part->height - first), rows, pixels);
       TV_DCI_Point top_left = dci({part->top_left.x, part->top_left.y - first});
       if (!device_.call_standard_action<TV_Action_DCI_Image>(r, top_left, shared))
         TD_Standard_Draw_DCI_Image(&device_, r, top_left, shared);
@@ -87,9 +88,9 @@ class PageDrawer {
     const std::optional<PagePart> part = page_part(image, p.points[0], device_.current_options().drawing_window());
     if (!part) return;
     RowStrip rows(image);
-    const TV_Palette& palette = device_.device_options().palette();
+    const EntryColours colours = entry_colours(image, device_);
     TV_Picture_Source source(part->width, part->height, [&](int column, int row) {
-      return host_colour(image, palette, rows.row(part->row + row), part->column + column);
+      return host_colour(image, colours, rows.row(part->row + row), part->column + column);
     });
     TV_DCI_Point top_left = dci(part->top_left);
     source.place_at({top_left.x, top_left.y - (part->height - 1), 0});

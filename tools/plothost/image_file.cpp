@@ -104,8 +104,15 @@ void check_png_size(std::FILE* file, const std::string& path) {
     check_size(path, big_endian(header + 8), big_endian(header + 12));
 }
 
-// The indices of a palette PNG whose entry the file's transparency makes alpha 0.
-void note_transparent_indices(png_structp png, png_infop info, RasterImage& image) {
+// A palette PNG's palette, and the indices whose entry the file's transparency makes alpha 0.
+void note_palette(png_structp png, png_infop info, RasterImage& image) {
+  png_colorp entries = nullptr;
+  int entry_count = 0;
+  if (png_get_PLTE(png, info, &entries, &entry_count) && entries) {
+    for (int i = 0; i < std::min(entry_count, 256); ++i)
+      image.palette[static_cast<std::size_t>(i)] =
+          std::uint32_t{entries[i].red} << 16 | std::uint32_t{entries[i].green} << 8 | entries[i].blue;
+  }
   png_bytep alpha = nullptr;
   int count = 0;
   if (!png_get_tRNS(png, info, &alpha, &count, nullptr) || !alpha) return;
@@ -157,7 +164,7 @@ bool png_start(PngPass& pass, RasterImage& image) {
   if (color_type == PNG_COLOR_TYPE_PALETTE) {
     image.kind = RasterImage::Kind::index;
     png_set_packing(png);
-    note_transparent_indices(png, info, image);
+    note_palette(png, info, image);
   } else if (color_type == PNG_COLOR_TYPE_GRAY && depth == 1 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     image.kind = RasterImage::Kind::bitonal;
     png_set_invert_mono(png);  // PNG: 0 is black; here a set bit is black

@@ -1,6 +1,7 @@
 // Pictures the host program reads (PNG and PBM) for the images of a page, and writes (PNG) for
 // the pages it decodes. libpng is used here only, never by the driver.
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ namespace plothost {
 struct RasterImage {
   enum class Kind {
     rgba,     // four bytes a pixel: red, green, blue, alpha
-    index,    // one byte a pixel: a palette index, used as it stands
+    index,    // one byte a pixel: an entry of the picture's palette
     bitonal,  // one bit a pixel, most significant bit first, a set bit is a black pixel
   };
   Kind kind = Kind::rgba;
@@ -29,6 +30,9 @@ struct RasterImage {
   bool has_transparent = false;
   // The indices whose palette entry is transparent (alpha 0 in the file's palette transparency).
   std::bitset<256> transparent_indices;
+  // An index picture's palette: the colour of each entry as 0xRRGGBB; black for an entry the file
+  // does not give.
+  std::array<std::uint32_t, 256> palette{};
   std::vector<std::uint8_t> pixels;  // every row; empty when the rows are made on demand
   // Writes count rows from first_row on, row_bytes apart, to out (used when pixels is empty).
   std::function<void(int first_row, int count, std::uint8_t* out)> make_rows;
@@ -58,8 +62,8 @@ class RowStrip {
 // Rows in a strip of about 256 KiB (at least one).
 int strip_rows(const RasterImage& image);
 
-// Reads a PNG file whole: a palette PNG gives an index image (its palette is not used: the indices
-// go to the device's palette; only its transparency is kept), a one-bit grey PNG a bitonal image,
+// Reads a PNG file whole: a palette PNG gives an index image with its palette and the palette's
+// transparency, a one-bit grey PNG a bitonal image,
 // any other PNG an RGBA image (16-bit samples cut to their high byte, a single transparent colour
 // made alpha 0). Throws std::runtime_error with the reason.
 RasterImage read_png(const std::string& path);
@@ -97,7 +101,7 @@ std::optional<FileIdentity> file_identity(const std::string& path);
 
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;
-// The most bytes a picture from a file may have as the device gets it (row bytes x height; 4 bytes
+// The most bytes a picture from a file may have as it is read (row bytes x height; 4 bytes
 // a pixel for an RGB picture): 2 GiB, room for a photograph of a large-format page at 720 dpi.
 // Checked from the file's header before any pixel is read.
 inline constexpr std::int64_t image_byte_budget = std::int64_t{1} << 31;

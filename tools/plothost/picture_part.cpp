@@ -1,6 +1,7 @@
 #include "picture_part.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "bit_rows.h"
@@ -26,17 +27,30 @@ void copy_columns(const RasterImage& image, const std::uint8_t* row, int column,
   std::memcpy(out, row + static_cast<std::size_t>(column) * pixel_bytes, static_cast<std::size_t>(width) * pixel_bytes);
 }
 
+// A transparent pixel (alpha 0) goes to the image actions as white, still of alpha 0: they write
+// every pixel of their rectangle, so the page shows paper there.
+constexpr std::uint32_t transparent_word = 0x00FFFFFF;
+
 // The picture's RGBA pixels in the host's order, blue, green, red, alpha: bytes 0 and 2 of every
-// four change places, a 32-bit word at a time (the loop runs on vectors). A transparent pixel
-// (alpha 0) becomes white, still of alpha 0: the image actions write every pixel of their
-// rectangle, so the page shows paper there.
+// four change places, a 32-bit word at a time (the loop runs on vectors).
 void to_host_order(std::vector<std::uint8_t>& strip) {
   for (std::size_t i = 0; i + 3 < strip.size(); i += 4) {
     std::uint32_t p;
     std::memcpy(&p, strip.data() + i, 4);
-    p = (p >> 24) == 0 ? 0x00FFFFFFu : (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+    p = (p >> 24) == 0 ? transparent_word : (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
     std::memcpy(strip.data() + i, &p, 4);
   }
+}
+
+// A palette picture's indices (in indices) as the host-order words of their entries' colours (in
+// strip).
+void entries_to_host_words(const std::vector<std::uint8_t>& indices, const EntryColours& colours,
+                           std::vector<std::uint8_t>& strip) {
+  std::array<std::uint32_t, 256> words;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    words[i] = (colours.colour[i] >> 24) == 0 ? transparent_word : colours.colour[i];
+  strip.resize(indices.size() * 4);
+  for (std::size_t i = 0; i < indices.size(); ++i) std::memcpy(strip.data() + 4 * i, &words[indices[i]], 4);
 }
 
 // Copies count rows of the on-page part of a picture, from its row first on, to strip; gives their
@@ -75,39 +89,45 @@ std::optional<PagePart> page_part(const RasterImage& image, DevicePoint top_left
   return part;
 }
 
-TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int first, int count,
+TV_Shared_Image image_strip(const RasterImage& image, const EntryColours& colours, const PagePart& part, int first, int count,
                             std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& strip) {
-  const int row_bytes = copy_part_rows(image, part, first, count, rows, strip);
   TV_Shared_Image shared;
   shared.width = part.width;
   shared.height = count;
-  shared.row_bytes = row_bytes;
-  shared.pixels = strip.data();
+  shared.row_bytes = copy_part_rows(image, part, first, count, rows, strip);
   switch (image.kind) {
     case RasterImage::Kind::rgba:
       shared.format = TV_Image_RGBA32;
       to_host_order(strip);
       break;
-    case RasterImage::Kind::index: shared.format = TV_Image_Index8; break;
+    case RasterImage::Kind::index:
+      if (colours.device_indices) {
+        shared.format = TV_Image_Index8;
+        for (std::uint8_t& entry : strip) entry = colours.index[entry];
+        break;
+      }
+      shared.format = TV_Image_RGBA32;
+      shared.row_bytes = part.width * 4;
+      rows.swap(strip);
+      rows.resize(static_cast<std::size_t>(part.width) * count);
+      entries_to_host_words(rows, colours, strip);
+      break;
     case RasterImage::Kind::bitonal:
       shared.format = TV_Image_Bitonal;
       shared.bitonal.format = 3;  // most significant bit first, a set bit is black
       break;
   }
+  shared.pixels = strip.data();
   return shared;
 }
 
-std::uint32_t host_colour(const RasterImage& image, const TV_Palette& palette, const std::uint8_t* line, int column) {
+std::uint32_t host_colour(const RasterImage& image, const EntryColours& colours, const std::uint8_t* line, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: {
       const std::uint8_t* p = line + static_cast<std::size_t>(column) * 4;
       return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
     }
-    case RasterImage::Kind::index: {
-      const TV_Palette_Entry e = palette.entry(line[column]);
-      return (is_transparent(image, line, column) ? 0u : 0xFF000000u) | std::uint32_t{e.red} << 16 |
-             std::uint32_t{e.green} << 8 | e.blue;
-    }
+    case RasterImage::Kind::index: return colours.colour[line[column]];
     case RasterImage::Kind::bitonal:
       return (line[column / 8] & (0x80 >> (column % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
   }

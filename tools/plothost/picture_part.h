@@ -8,7 +8,7 @@
 
 #include "image_file.h"
 #include "page_file.h"
-#include "tovik/tv_palette.h"
+#include "palette_colours.h"
 #include "tovik/tv_renderer_options.h"
 #include "tovik/tv_rendition.h"
 
@@ -29,14 +29,14 @@ std::optional<PagePart> page_part(const RasterImage& image, DevicePoint top_left
 
 // A strip of the on-page part of a picture as the host hands it over, count rows from its row
 // first on. Its pixels live in strip; rows is room for whole rows of the picture when the part is
-// narrower than it.
-TV_Shared_Image image_strip(const RasterImage& image, const PagePart& part, int first, int count,
+// narrower than it, and for a palette picture's indices. A palette picture goes as the device's
+// indices of its entries where the device draws indices, else as an RGB picture of their colours.
+TV_Shared_Image image_strip(const RasterImage& image, const EntryColours& colours, const PagePart& part, int first, int count,
                             std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& strip);
 
-// The host colour (0xAARRGGBB) of a picture's pixel: an index image's index as the colour of that
-// entry of the device's palette (alpha 0 for a transparent index), a bitonal image's set bit as
-// black. The indices are the device's, as `image` hands them over; the host's standard image
-// routine too turns an index into that palette's colour where the device draws no indices.
-std::uint32_t host_colour(const RasterImage& image, const TV_Palette& palette, const std::uint8_t* line, int column);
+// The host colour (0xAARRGGBB) of a picture's pixel, as the image source serves it: a palette
+// picture's entry as its colour (alpha 0 for a transparent entry), a bitonal image's set bit as
+// black.
+std::uint32_t host_colour(const RasterImage& image, const EntryColours& colours, const std::uint8_t* line, int column);
 
 }  // namespace plothost
