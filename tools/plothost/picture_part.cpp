@@ -108,8 +108,7 @@ TV_Shared_Image image_strip(const RasterImage& image, const EntryColours& colour
       }
       shared.format = TV_Image_RGBA32;
       shared.row_bytes = part.width * 4;
-      rows.swap(strip);
-      rows.resize(static_cast<std::size_t>(part.width) * count);
+      rows.swap(strip);  // the indices move to rows, and strip takes their colours
       entries_to_host_words(rows, colours, strip);
       break;
     case RasterImage::Kind::bitonal:
