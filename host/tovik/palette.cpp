@@ -64,6 +64,23 @@ TV_Palette_Entry TV_Palette::entry(int index) const {
   return (*entries_)[static_cast<std::size_t>(index)];
 }
 
+int TV_Palette::nearest(std::uint32_t colour) const {
+  int best = 0;
+  long best_distance = -1;
+  for (int i = 0; i < ENTRY_COUNT; ++i) {
+    const TV_Palette_Entry e = (*entries_)[static_cast<std::size_t>(i)];
+    const long dr = e.red - static_cast<long>((colour >> 16) & 0xFF);
+    const long dg = e.green - static_cast<long>((colour >> 8) & 0xFF);
+    const long db = e.blue - static_cast<long>(colour & 0xFF);
+    const long distance = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 bool TV_Palette::install(const TV_Color_Cube& cube) {
   if (install_fails) {
     install_fails = false;

@@ -172,21 +172,7 @@ std::uint32_t little_endian_word(const std::uint8_t* p) {
 // draws palette indices, else the colour itself.
 std::uint32_t colour_for_device(TV_Renderer_Data* device, std::uint32_t colour) {
   if (device->current_options().color_system() != TV_Color_System_Palette) return colour;
-  const TV_Palette& palette = device->device_options().palette();
-  int best = 0;
-  long best_distance = -1;
-  for (int i = 0; i < palette.size(); ++i) {
-    const TV_Palette_Entry e = palette.entry(i);
-    const long dr = e.red - static_cast<long>((colour >> 16) & 0xFF);
-    const long dg = e.green - static_cast<long>((colour >> 8) & 0xFF);
-    const long db = e.blue - static_cast<long>(colour & 0xFF);
-    const long distance = dr * dr + dg * dg + db * db;
-    if (best_distance < 0 || distance < best_distance) {
-      best = i;
-      best_distance = distance;
-    }
-  }
-  return static_cast<std::uint32_t>(best);
+  return static_cast<std::uint32_t>(device->device_options().palette().nearest(colour));
 }
 
 // A palette index as a dot value: itself on a palette device, else the palette's colour.

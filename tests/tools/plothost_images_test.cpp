@@ -1,9 +1,18 @@
 // Pictures read for a page's images, and written for decoded pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <system_error>
 
 #include "image_file.h"
 #include "output_file.h"
+#include "page_file.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -31,6 +40,7 @@ TEST(PlothostImages, PngKeepsItsKindAndPixels) {
   EXPECT_EQ(index.kind, RasterImage::Kind::index);
   EXPECT_EQ(index.row_bytes, 64);
   EXPECT_EQ(all_rows(index)[63], 15);  // the index itself, not its palette colour
+  EXPECT_EQ(index.palette[15], 0xF0F0F0u);  // with the picture's own palette
 
   RasterImage bits = read_image(test_support::source_path("tests/tools/data/one-bit.png").string());
   EXPECT_EQ(bits.kind, RasterImage::Kind::bitonal);
@@ -98,6 +108,110 @@ TEST(PlothostImages, BadFilesAreRefusedWithTheirName) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
     }
   }
+}
+
+// A PNG signature and header chunk of a width x height RGBA picture, and nothing after them.
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+  std::string chunk = "IHDR";
+  for (std::uint32_t v : {width, height})
+    for (int i = 3; i >= 0; --i) chunk += static_cast<char>(v >> (8 * i));
+  chunk += std::string{8, 6, 0, 0, 0};
+  const auto big_endian = [](uLong v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+  return std::string("\x89PNG\r\n\x1a\n", 8) + big_endian(13) + chunk + big_endian(crc);
+}
+
+// A picture that cannot be opened gives the system's reason, as a text file does, and a side
+// beyond the limit names the limit, for PNG as for PBM.
+TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
+  TempDir dir;
+  test_support::write_file(dir / "file.png", "");
+  test_support::fs::create_directory(dir / "folder.png");
+  test_support::write_file(dir / "locked.pbm", "P1 1 1\n1\n");
+  test_support::fs::permissions(dir / "locked.pbm", test_support::fs::perms::none);
+  const std::string side_limit = " is not supported; a side is 1 to 32768";
+  struct Case {
+    const char* name;
+    std::string bytes;  // written under the name, when not empty
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.png", "", "missing.png: cannot be read: No such file or directory"},
+      {"missing.pbm", "", "missing.pbm: cannot be read: No such file or directory"},
+      {"file.png/inner.png", "", "file.png/inner.png: cannot be read: Not a directory"},
+      {"folder.png", "", "folder.png: is a folder"},
+      {"locked.pbm", "", "locked.pbm: cannot be read: Permission denied"},
+      {"wide.png", png_header(32769, 1), "wide.png: image size 32769 x 1" + side_limit},
+      {"high.png", png_header(1, 4000000000u), "high.png: image size 1 x 4000000000" + side_limit},
+      {"wide.pbm", "P4 32769 1\n", "wide.pbm: image size 32769 x 1" + side_limit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / c.name).string();
+    if (!c.bytes.empty()) test_support::write_file(path, c.bytes);
+    if (c.name == std::string("locked.pbm")) {
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd >= 0) {  // the superuser reads it all the same
+        ::close(fd);
+        continue;
+      }
+    }
+    try {
+      read_image(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), (dir / c.message).string());
+    }
+  }
+}
+
+// A picture that cannot be written is put down to the system only when a write failed: a full
+// device gives its reason, libpng's refusal its own, whatever errno held before.
+TEST(PlothostImages, AFailedWriteOfAPictureGivesWhatFailed) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string path;
+    int width;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a full device", "/dev/full", 4, "cannot write /dev/full: No space left on device"},
+      {"no width", (dir / "p.png").string(), 0, (dir / "p.png").string() + ": cannot be written (Invalid IHDR data)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errno = EACCES;  // stale: from some call before
+    try {
+      write_png(c.path, c.width, 2, std::vector<std::uint8_t>(static_cast<std::size_t>(c.width) * 8, 0x80));
+      ADD_FAILURE() << "written";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), ENOSPC);
+      EXPECT_EQ(e.what(), c.message);
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+// A picture is held once by the file it is, whichever name reaches it; another file with the same
+// bytes is another picture.
+TEST(PlothostImages, APictureNamedSeveralWaysIsHeldOnce) {
+  TempDir dir;
+  write_png((dir / "x.png").string(), 2, 2, std::vector<std::uint8_t>(16, 0x7F));
+  test_support::fs::copy_file(dir / "x.png", dir / "copy.png");
+  test_support::fs::create_directory(dir / "sub");
+  test_support::fs::create_symlink("x.png", dir / "link.png");
+  test_support::write_file(dir / "p.pages", "page\n  image 0 10 x.png\n  image 0 10 ./x.png\n  shared 0 10 link.png\n"
+                                            "  image 0 10 sub/../x.png\n  image 0 10 " + (dir / "x.png").string() +
+                                            "\n  image 0 10 copy.png\n");
+  const std::vector<Page> pages = read_pages((dir / "p.pages").string());
+  const std::vector<Primitive>& images = pages.at(0).primitives;
+  ASSERT_EQ(images.size(), 6u);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(images[i].image, images[0].image) << "image " << i;
+  EXPECT_NE(images[5].image, images[0].image);
 }
 
 TEST(PlothostImages, WrittenPngReadsBack) {

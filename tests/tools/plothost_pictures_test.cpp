@@ -5,9 +5,15 @@
 #include <array>
 #include <functional>
 
+#include "config_file.h"
 #include "image_file.h"
 #include "kplx/decode.h"
 #include "kplx/stream.h"
+#include "page_file.h"
+#include "palette_colours.h"
+#include "plot_run.h"
+#include "plotcfg/smart_pointer.h"
+#include "run_folder.h"
 #include "run_process.h"
 #include "test_support/sanitizer.h"
 
@@ -142,32 +148,32 @@ std::vector<kplx::decode::Page> plot_pages(const TempDir& dir, const std::string
 // A picture of 20 x 20 whose left half is red and whose right half is transparent, over a black
 // square of 60 x 60. As a shared image its transparent half shows the square beneath, on every
 // colour system; as an image it is white (paper), as the image actions write every pixel. A
-// palette picture's transparent index shows the square as well.
+// palette picture of the same halves prints its red as the RGB picture does, and its transparent
+// entry shows the square as well.
 TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
   TempDir dir;
   std::string rgba;
   for (int k = 0; k < 20; ++k)
     for (int c = 0; c < 20; ++c) rgba += c < 10 ? bytes_of({200, 30, 30, 255}) : bytes_of({0, 0, 0, 0});
   plothost::write_png((dir / "half.png").string(), 20, 20, std::vector<std::uint8_t>(rgba.begin(), rgba.end()));
-  // The same halves of a palette picture: index 250 on the left, 1 on the right, which the
-  // palette's transparency makes transparent.
-  const std::string palette_row = std::string(10, '\xFA') + std::string(10, '\x01');
+  // The same halves of a palette picture: entry 0, the red, on the left; entry 1, which the
+  // palette's transparency makes transparent, on the right.
+  const std::string palette_row = std::string(10, '\x00') + std::string(10, '\x01');
   test_support::write_file(dir / "half-palette.png",
                            png_of(20, 20, 8, 3, std::vector<std::string>(20, palette_row),
-                                  {{"PLTE", std::string(30, '\x7F')}, {"tRNS", bytes_of({255, 0})}}));
+                                  {{"PLTE", bytes_of({200, 30, 30, 0x7F, 0x7F, 0x7F})}, {"tRNS", bytes_of({255, 0})}}));
   // The square from (80, 40) to (140, 100); the picture's top-left at (100, 80) for either road.
   const std::string square = "  color 0xFF000000\n  index 1\n  polygon 80 40  140 40  140 100  80 100\n";
   const std::string pages = "page\n" + square + "  shared 100 80 half.png\npage\n" + square + "  image 100 80 half.png\n" +
                             "page\n" + square + "  shared 100 80 half-palette.png\n";
   struct Case {
     const char* colour;
-    Colour red;        // as the device prints the picture's red
-    Colour index_250;  // as it prints the palette picture's index 250
+    Colour red;  // as the device prints the picture's red
   };
   const Case cases[] = {
-      {"\"True Color\"", {200, 30, 30, 255}, black},  // its palette is the host's: every entry black
-      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {204, 51, 51, 255}, {231, 231, 231, 255}},
-      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {}, white},  // the two roads differ on colours
+      {"\"True Color\"", {200, 30, 30, 255}},
+      {"\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {204, 51, 51, 255}},
+      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF", {}},  // the two roads differ on colours
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
@@ -183,8 +189,8 @@ TEST(PlothostPictures, ASharedPictureShowsThePageThroughItsTransparentPixels) {
       EXPECT_EQ(at(page, 110, 70), page == 0 ? black : white);  // the transparent half
       EXPECT_EQ(at(page, 119, 61), page == 0 ? black : white);
     }
-    EXPECT_EQ(at(2, 105, 70), c.index_250);
-    EXPECT_EQ(at(2, 110, 70), black);  // the square, under the transparent index
+    EXPECT_EQ(at(2, 105, 70), at(0, 105, 70));  // the palette picture's red, as the RGB picture's
+    EXPECT_EQ(at(2, 110, 70), black);           // the square, under the transparent entry
   }
 }
 
@@ -282,9 +288,8 @@ TEST(PlothostPictures, ImageAndSharedDrawThePictureCutToThePage) {
 }
 
 // What `image` and `shared` print of a picture of each kind, pixel by pixel, on each colour system.
-// A palette picture's indices are the device's: by either command an index prints as that entry of
-// the device's palette. The two commands differ only where the black-and-white device's own rules
-// do: its image actions ink the black pixels on a white background and all but the black ones on
+// A palette picture prints its own colours: here greys 10, 100, 200 and 250, as the device prints
+// those greys. The two commands differ only where the black-and-white device's own rules do: its image actions ink the black pixels on a white background and all but the black ones on
 // a black background (the default), while its shared-image renderer takes each pixel's nearest of
 // black and white and inks the black ones on either background.
 TEST(PlothostPictures, ImageAndSharedPrintEachKindOfPictureAlike) {
@@ -301,29 +306,28 @@ TEST(PlothostPictures, ImageAndSharedPrintEachKindOfPictureAlike) {
   };
   const Setting settings[] = {
       {"\"256 Colors\"",
-       {{"palette.png", {{0, 51, 153, 255}, {102, 204, 153, 255}, {255, 153, 51, 255}, {231, 231, 231, 255}}, {}},
+       {{"palette.png", {{7, 7, 7, 255}, {102, 102, 102, 255}, {203, 203, 203, 255}, {252, 252, 252, 255}}, {}},
         {"colours.png", {red, yellow, white, black}, {}},
         {"picture.pbm", {black, white}, {}},
         {"one-bit.png", {black, white}, {}}}},
-      {"\"True Color\"",  // the device has no palette of its own: the host's, every entry black
-       {{"palette.png", {black, black, black, black}, {}},
+      {"\"True Color\"",
+       {{"palette.png", {{10, 10, 10, 255}, {100, 100, 100, 255}, {200, 200, 200, 255}, {250, 250, 250, 255}}, {}},
         {"colours.png", {red, yellow, white, black}, {}},
         {"picture.pbm", {black, white}, {}},
         {"one-bit.png", {black, white}, {}}}},
-      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF",  // its palette: the background, the grey ramp, else black
-       {{"palette.png", {black, black, black, white}, {}},
+      {"Monochrome\ncustom RASTER_RGB_Back_Color = 0xFFFFFF",
+       {{"palette.png", {white, white, white, white}, {black, black, white, white}},
         {"colours.png", {white, white, white, black}, {black, white, white, black}},
         {"picture.pbm", {black, white}, {}},
         {"one-bit.png", {black, white}, {}}}},
       {"Monochrome",
-       {{"palette.png", {white, white, white, black}, {black, black, black, white}},
+       {{"palette.png", {black, black, black, black}, {black, black, white, white}},
         {"colours.png", {black, black, black, white}, {black, white, white, black}},
         {"picture.pbm", {white, black}, {black, white}},
         {"one-bit.png", {white, black}, {black, white}}}},
   };
   TempDir dir;
-  // Indices 10, 100 and 200 of the colour cube and 250 of the grey ramp; the file's own palette,
-  // all grey, is not used.
+  // Indices 10, 100, 200 and 250 of a palette of greys, entry i grey i.
   std::string grey_palette;
   for (int i = 0; i < 256; ++i) grey_palette += std::string(3, static_cast<char>(i));
   test_support::write_file(dir / "palette.png", png_of(4, 2, 8, 3, {bytes_of({10, 100, 200, 250}), bytes_of({10, 100, 200, 250})},
@@ -355,6 +359,167 @@ TEST(PlothostPictures, ImageAndSharedPrintEachKindOfPictureAlike) {
       EXPECT_EQ(row_at(x, 40, picture.image.size()), picture.shared.empty() ? picture.image : picture.shared) << "shared";
     }
   }
+}
+
+// A palette picture prints its own colours, as the same picture saved in RGB does, by `image` and by
+// `shared`, on each colour system of the examples (and True Color Grays): pixel by pixel, over a
+// black square that a transparent entry shows by `shared` (and prints as paper by `image`).
+TEST(PlothostPictures, APalettePicturePrintsAsTheSamePictureInRgb) {
+  struct Picture {
+    const char* name;
+    std::vector<Colour> entries;  // red, green, blue, alpha; alpha 0 is a transparent entry
+    std::vector<std::string> rows;  // of indices, 8 a row
+  };
+  const std::string bands = bytes_of({0, 0, 1, 1, 2, 2, 3, 3});
+  const std::vector<Colour> device_entries = {{0, 0, 51, 255}, {102, 204, 153, 255}, {255, 153, 51, 255}, {231, 231, 231, 255}};
+  const Picture pictures[] = {
+      {"bands", {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}}, std::vector<std::string>(8, bands)},
+      {"transparent", {{10, 200, 10, 0}, {255, 128, 0, 255}, {20, 20, 120, 128}},
+       std::vector<std::string>(8, bytes_of({0, 1, 2, 0, 1, 2, 0, 0}))},
+      {"greys", {{0, 0, 0, 255}, {64, 64, 64, 255}, {128, 128, 128, 255}, {240, 240, 240, 255}},
+       std::vector<std::string>(8, bytes_of({3, 2, 1, 0, 0, 1, 2, 3}))},
+  };
+  TempDir dir;
+  std::string pages = "page\n  color 0xFF000000\n  index 1\n  polygon 10 20  200 20  200 135  10 135\n";
+  for (std::size_t i = 0; i < std::size(pictures); ++i) {
+    const Picture& picture = pictures[i];
+    std::string plte, trns;
+    std::vector<std::uint8_t> rgba;
+    for (const Colour& e : picture.entries) {
+      plte += bytes_of({e[0], e[1], e[2]});
+      trns += static_cast<char>(e[3]);
+    }
+    for (const std::string& row : picture.rows)
+      for (char index : row) {
+        const Colour& e = picture.entries[static_cast<std::uint8_t>(index)];
+        rgba.insert(rgba.end(), {e[0], e[1], e[2], static_cast<std::uint8_t>(e[3] == 0 ? 0 : 255)});
+      }
+    const std::string name = picture.name;
+    test_support::write_file(dir / (name + "-palette.png"), png_of(8, 8, 8, 3, picture.rows, {{"PLTE", plte}, {"tRNS", trns}}));
+    plothost::write_png((dir / (name + "-rgb.png")).string(), 8, 8, rgba);
+    // Column 20 + 40 i: by image the palette picture at y 130, the RGB one at y 110; by shared at 80
+    // and 60.
+    const std::string x = " " + std::to_string(20 + 40 * i) + " ";
+    pages += "  image" + x + "130 " + name + "-palette.png\n  image" + x + "110 " + name + "-rgb.png\n" + "  shared" + x +
+             "80 " + name + "-palette.png\n  shared" + x + "60 " + name + "-rgb.png\n";
+  }
+  const char* settings[] = {
+      "\"True Color\"",                                               // rgb-roll, borderless-roll, userdefined-roll
+      "\"256 Colors\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF",      // palette-save-roll
+      "\"256 Shades of Gray\"\ncustom RASTER_RGB_Back_Color = 0xFFFFFF",  // gray-paper-tray
+      "Monochrome",                                                   // bitonal-manual-feed
+      "\"True Color Grays\"",
+  };
+  for (const char* setting : settings) {
+    SCOPED_TRACE(setting);
+    const std::vector<kplx::decode::Page> printed = plot_pages(dir, setting, pages);
+    ASSERT_EQ(printed.size(), 1u);
+    const auto block = [&](int x, int y) {
+      std::vector<Colour> pixels;
+      for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < 8; ++c) pixels.push_back(printed[0].picture.at(x + c, page_height - (y - k)));
+      return pixels;
+    };
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+      SCOPED_TRACE(pictures[i].name);
+      const int x = 20 + 40 * static_cast<int>(i);
+      EXPECT_EQ(block(x, 130), block(x, 110)) << "image";
+      EXPECT_EQ(block(x, 80), block(x, 60)) << "shared";
+    }
+  }
+}
+
+// Where the device draws palette indices, each entry of a palette picture goes to the device's
+// index of its colour: its own index where the device's entry there has that colour, else the
+// nearest entry (ties to the lower index); a transparent entry to the entry nearest white. Where
+// the device draws colours, each entry is its colour, alpha 0 when transparent.
+TEST(PlothostPictures, APalettePicturesEntriesGoToTheDevicesIndexOfTheirColour) {
+  TV_Palette device_palette;  // every entry black but these
+  device_palette.set_entry(0, 255, 255, 255);
+  device_palette.set_entry(1, 255, 0, 0);
+  device_palette.set_entry(2, 255, 0, 0);
+  device_palette.set_entry(3, 0, 255, 0);
+  struct Entry {
+    std::uint32_t colour;  // 0xRRGGBB
+    bool transparent;
+    int device_index;
+  };
+  const Entry entries[] = {
+      {0xFAFAFA, false, 0},  // nearest: white
+      {0xFF0000, false, 1},  // the device's own entry
+      {0xFF0000, false, 2},  // the device's own entry, though entry 1 has the colour too
+      {0xFF0000, false, 1},  // entry 3 is green: the nearest, the lower of two
+      {0x00FF00, true, 0},   // transparent: the paper's white
+      {0x10F010, false, 3},  // entry 5 is black: the nearest
+  };
+  plothost::RasterImage image;
+  image.kind = plothost::RasterImage::Kind::index;
+  for (std::size_t i = 0; i < std::size(entries); ++i) {
+    image.palette[i] = entries[i].colour;
+    image.transparent_indices[i] = entries[i].transparent;
+  }
+  TV_Smart_Pointer<TV_Renderer_Data> device = new TV_Renderer_Data;
+  device->device_options().set_palette(device_palette);
+  for (TV_Color_System system : {TV_Color_System_Palette, TV_Color_System_RGB, TV_Color_System_Bitonal}) {
+    SCOPED_TRACE(system);
+    device->current_options().set_color_system(system);
+    const plothost::EntryColours colours = plothost::entry_colours(image, *device);
+    EXPECT_EQ(colours.device_indices, system == TV_Color_System_Palette);
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(colours.colour[i], (entries[i].transparent ? 0u : 0xFF000000u) | entries[i].colour);
+      if (colours.device_indices) {
+        EXPECT_EQ(colours.index[i], entries[i].device_index);
+      }
+    }
+  }
+}
+
+// A page's PNG pictures are read again while the page is drawn. One that is no longer the file that
+// was read (cut short, another file put in its place, removed) fails the plot once the page is
+// done, each named with the reason, and the plot goes no further; a picture that stayed is not
+// named. The files change between reading the page file and plotting, as a user could change them.
+TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
+  TempDir dir;
+  const auto write_picture = [&](const std::string& name, int width, std::uint8_t level) {
+    plothost::write_png((dir / name).string(), width, 40, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 160, level));
+  };
+  for (const char* name : {"kept.png", "cut.png", "swapped.png", "resized.png", "gone.png"}) write_picture(name, 30, 0x40);
+  test_support::write_file(dir / "c.conf", std::string(small_page) + "color = \"True Color\"\n");
+  test_support::write_file(dir / "p.pages", "page\n  image 10 100 kept.png\n  image 50 100 cut.png\n  shared 90 100 swapped.png\n"
+                                            "  image 130 100 resized.png\n  shared 170 100 gone.png\n  image 210 100 kept.png\n"
+                                            "page\n  image 10 100 kept.png\n");
+  plothost::PlotInputs inputs;
+  inputs.config = plothost::read_config((dir / "c.conf").string());
+  inputs.pages = plothost::read_pages((dir / "p.pages").string());
+
+  const std::string cut = test_support::read_file(dir / "cut.png");
+  test_support::write_file(dir / "cut.png", cut.substr(0, cut.size() / 2));
+  write_picture("swapped.new", 30, 0x40);  // the same picture, another file
+  test_support::fs::rename(dir / "swapped.new", dir / "swapped.png");
+  write_picture("resized.png", 31, 0x40);
+  test_support::fs::remove(dir / "gone.png");
+
+  testing::internal::CaptureStderr();
+  plothost::Outcome outcome;
+  std::size_t pages_plotted = 0;
+  {
+    plothost::RunFolder folder(test_support::build_path("drv").string());
+    plothost::PlotRun run(inputs, (dir / "out.prn").string(), false);
+    outcome = run.run(test_support::driver_plugin("zarvo_qa100_en11_32_10").string());
+    pages_plotted = run.timings().size();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome, plothost::Outcome::failed);
+  EXPECT_EQ(pages_plotted, 1u);
+  const auto named = [&](const std::string& name, const std::string& reason) {
+    return "plothost: " + (dir / name).string() + ": " + reason + "\n";
+  };
+  EXPECT_EQ(err, named("cut.png", "its IDAT chunk at byte 33 declares " + std::to_string(cut.size() - 57) +
+                                      " bytes, more than the " + std::to_string(cut.size() / 2 - 45) + " left in the file") +
+                     named("swapped.png", "the file changed after it was read") +
+                     named("resized.png", "the file changed after it was read") +
+                     named("gone.png", "cannot be read: No such file or directory"));
 }
 
 // A picture's size is checked from its header against the budget before any of it is kept, and a

@@ -1,6 +1,7 @@
 #include "image_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,10 +23,25 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+[[noreturn]] void unreadable(const std::string& path, int error) {
+  throw std::runtime_error(path + ": cannot be read: " + std::strerror(error));
+}
+
+// Opens a picture file for reading, as text files are: one that cannot be opened is refused with the
+// system's reason, and a folder as such.
+File open_picture(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) unreadable(path, errno);
+  struct stat info {};
+  if (::fstat(::fileno(file.get()), &info) != 0) unreadable(path, errno);
+  if (S_ISDIR(info.st_mode)) throw std::runtime_error(path + ": is a folder");
+  return file;
+}
+
 void check_size(const std::string& path, long width, long height) {
   if (width < 1 || height < 1 || width > image_side_limit || height > image_side_limit)
     throw std::runtime_error(path + ": image size " + std::to_string(width) + " x " + std::to_string(height) +
-                             " is not supported");
+                             " is not supported; a side is 1 to " + std::to_string(image_side_limit));
 }
 
 // Checked from the header, before any pixel is kept.
@@ -65,7 +79,7 @@ std::string chunk_name(const unsigned char* type) {
 // declares more bytes than the file holds is refused before anything is read or allocated for it.
 void check_chunks(std::FILE* file, const std::string& path) {
   const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (size < 0) throw std::runtime_error(path + ": cannot be read");
+  if (size < 0) unreadable(path, errno);
   long at = 8;
   unsigned char header[8];
   while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
@@ -81,8 +95,24 @@ void check_chunks(std::FILE* file, const std::string& path) {
   std::rewind(file);
 }
 
-// The indices of a palette PNG whose entry the file's transparency makes alpha 0.
-void note_transparent_indices(png_structp png, png_infop info, RasterImage& image) {
+// The picture's size, from the header chunk that follows the signature, is checked before libpng
+// reads it (which would refuse a side beyond the limit only as "invalid" data).
+void check_png_size(std::FILE* file, const std::string& path) {
+  unsigned char header[16];
+  if (std::fseek(file, 8, SEEK_SET) != 0 || std::fread(header, 1, 16, file) != 16) return;  // libpng says what is missing
+  if (std::memcmp(header + 4, "IHDR", 4) == 0 && big_endian(header) >= 8)
+    check_size(path, big_endian(header + 8), big_endian(header + 12));
+}
+
+// A palette PNG's palette, and the indices whose entry the file's transparency makes alpha 0.
+void note_palette(png_structp png, png_infop info, RasterImage& image) {
+  png_colorp entries = nullptr;
+  int entry_count = 0;
+  if (png_get_PLTE(png, info, &entries, &entry_count) && entries) {
+    for (int i = 0; i < std::min(entry_count, 256); ++i)
+      image.palette[static_cast<std::size_t>(i)] =
+          std::uint32_t{entries[i].red} << 16 | std::uint32_t{entries[i].green} << 8 | entries[i].blue;
+  }
   png_bytep alpha = nullptr;
   int count = 0;
   if (!png_get_tRNS(png, info, &alpha, &count, nullptr) || !alpha) return;
@@ -134,7 +164,7 @@ bool png_start(PngPass& pass, RasterImage& image) {
   if (color_type == PNG_COLOR_TYPE_PALETTE) {
     image.kind = RasterImage::Kind::index;
     png_set_packing(png);
-    note_transparent_indices(png, info, image);
+    note_palette(png, info, image);
   } else if (color_type == PNG_COLOR_TYPE_GRAY && depth == 1 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     image.kind = RasterImage::Kind::bitonal;
     png_set_invert_mono(png);  // PNG: 0 is black; here a set bit is black
@@ -183,11 +213,14 @@ bool png_end(PngPass& pass) {
 // Opens the file and reads its header; the budget is checked before anything else is read.
 std::unique_ptr<PngPass> open_png(const std::string& path, RasterImage& image) {
   auto pass = std::make_unique<PngPass>();
-  pass->file.reset(std::fopen(path.c_str(), "rb"));
-  if (!pass->file) throw std::runtime_error(path + ": cannot be read");
+  pass->file = open_picture(path);
   unsigned char signature[8] = {};
-  if (std::fread(signature, 1, 8, pass->file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+  if (std::fread(signature, 1, 8, pass->file.get()) != 8) {
+    if (std::ferror(pass->file.get())) unreadable(path, errno);
     throw std::runtime_error(path + ": not a PNG file");
+  }
+  if (png_sig_cmp(signature, 0, 8) != 0) throw std::runtime_error(path + ": not a PNG file");
+  check_png_size(pass->file.get(), path);
   check_chunks(pass->file.get(), path);
   if (!png_start(*pass, image)) throw std::runtime_error(path + ": " + pass->reason);
   check_size(path, image.width, image.height);
@@ -209,28 +242,48 @@ void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
   for (int y = 0; y < image.height && !image.has_transparent; ++y) note_transparency(image, rows[y]);
 }
 
+// The file and its size in bytes, as the descriptor has them.
+struct FileState {
+  FileIdentity identity;
+  std::int64_t size = -1;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState state_of(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) return {};
+  return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+          static_cast<std::int64_t>(info.st_size)};
+}
+
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
 // starts the file over for a row above it. Only libpng's state and one row are held. A file that
-// no longer reads as it did when it was checked leaves the rest of its rows blank, said once.
+// is no longer the one checked (another file by that name, or another size), or no longer reads,
+// leaves its rows blank from there on, and the fault is kept for the plot.
 class PngRowReader {
  public:
-  PngRowReader(std::string path, const RasterImage& image)
-      : path_(std::move(path)), image_(image), scratch_(static_cast<std::size_t>(image.row_bytes)) {}
+  PngRowReader(std::string name, std::string path, const RasterImage& image, FileState checked)
+      : name_(std::move(name)),
+        path_(std::move(path)),
+        image_(image),
+        checked_(checked),
+        scratch_(static_cast<std::size_t>(image.row_bytes)),
+        fault_(image.row_fault) {}
 
   void read(int first, int count, std::uint8_t* out) {
     const std::size_t row_bytes = static_cast<std::size_t>(image_.row_bytes);
     std::memset(out, 0, row_bytes * static_cast<std::size_t>(count));
-    if (failed_) return;
+    if (!fault_->empty()) return;
     try {
       if (!pass_ || pass_->next_row > first) restart();
       if (!png_rows(*pass_, first - pass_->next_row, nullptr, row_bytes, scratch_.data()) ||
           !png_rows(*pass_, count, out, row_bytes, scratch_.data()))
-        throw std::runtime_error(path_ + ": " + pass_->reason);
+        throw std::runtime_error(name_ + ": " + pass_->reason);
       if (pass_->next_row == image_.height) pass_.reset();  // no file held open once read through
     } catch (const std::runtime_error& e) {
-      failed_ = true;
       pass_.reset();
-      std::fprintf(stderr, "plothost: %s; its rows from %d on are left blank\n", e.what(), first);
+      std::memset(out, 0, row_bytes * static_cast<std::size_t>(count));
+      *fault_ = e.what();
     }
   }
 
@@ -238,31 +291,59 @@ class PngRowReader {
   void restart() {
     RasterImage again;
     pass_ = open_png(path_, again);
-    if (again.kind != image_.kind || again.width != image_.width || again.height != image_.height ||
-        again.row_bytes != image_.row_bytes)
-      throw std::runtime_error(path_ + ": the file changed after it was read");
+    if (state_of(pass_->file.get()) != checked_ || again.kind != image_.kind || again.width != image_.width ||
+        again.height != image_.height || again.row_bytes != image_.row_bytes)
+      throw std::runtime_error(name_ + ": the file changed after it was read");
   }
 
-  std::string path_;
+  std::string name_;  // as the page file's reader named it, for messages
+  std::string path_;  // absolute: the plot runs in a folder of its own
   RasterImage image_;  // the kind and size it was checked with
+  FileState checked_;
   std::unique_ptr<PngPass> pass_;
   std::vector<std::uint8_t> scratch_;
-  bool failed_ = false;
+  std::shared_ptr<std::string> fault_;
 };
 
+// The file a PNG is written to, with the system's reason for the first write or flush that failed
+// (0 while none did), so that a failure is put down to the system only when a write failed.
+struct PngOutput {
+  std::FILE* file = nullptr;
+  int write_error = 0;
+};
+
+// Keeps the reason of a failed write or flush; a failure that sets no errno counts as an I/O error.
+bool note_write(PngOutput& output, bool done) {
+  if (!done && output.write_error == 0) output.write_error = errno != 0 ? errno : EIO;
+  return done;
+}
+
+void png_write_bytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+  errno = 0;
+  if (!note_write(*output, std::fwrite(data, 1, size, output->file) == size)) png_error(png, "write error");
+}
+
+bool flush_output(PngOutput& output) {
+  errno = 0;
+  return note_write(output, std::fflush(output.file) == 0);
+}
+
+void png_flush_bytes(png_structp png) {
+  if (!flush_output(*static_cast<PngOutput*>(png_get_io_ptr(png)))) png_error(png, "write error");
+}
+
 // Writes an 8-bit RGBA PNG a row at a time, with an optional comment.
-bool png_write_rows(std::FILE* file, int width, int height, const PngRowMaker& make_row, const char* comment,
+bool png_write_rows(PngOutput& output, int width, int height, const PngRowMaker& make_row, const char* comment,
                     std::uint8_t* row, std::string& reason) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
-    const int error = errno;  // a failed write's reason
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    errno = error;
     if (reason.empty()) reason = "out of memory";
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &output, png_write_bytes, png_flush_bytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_text text{};
@@ -290,11 +371,11 @@ std::string lower_extension(const std::string& path) {
 }
 
 // Skips blanks and comments of a PBM file; the next character, or EOF.
-int pbm_next(std::istream& in) {
+int pbm_next(std::FILE* in) {
   int c;
-  while ((c = in.get()) != EOF) {
+  while ((c = std::getc(in)) != EOF) {
     if (c == '#') {
-      while ((c = in.get()) != EOF && c != '\n') {}
+      while ((c = std::getc(in)) != EOF && c != '\n') {}
     } else if (!std::isspace(c)) {
       break;
     }
@@ -303,7 +384,7 @@ int pbm_next(std::istream& in) {
 }
 
 // A pixel of a P1 body: a single digit 0 or 1.
-bool pbm_bit(std::istream& in, const std::string& path) {
+bool pbm_bit(std::FILE* in, const std::string& path) {
   const int c = pbm_next(in);
   if (c == EOF || !std::isdigit(c)) throw std::runtime_error(path + ": PBM data cut short or not a number");
   if (c > '1') throw std::runtime_error(path + ": PBM pixel other than 0 or 1");
@@ -312,11 +393,12 @@ bool pbm_bit(std::istream& in, const std::string& path) {
 
 // A side of a PBM header, 1 to image_side_limit. Its digits are all read, so a number too long for
 // any side is refused as it is written, not read as a part of it.
-long pbm_side(std::istream& in, const std::string& path, const char* what) {
+long pbm_side(std::FILE* in, const std::string& path, const char* what) {
   int c = pbm_next(in);
   if (c == EOF || !std::isdigit(c)) throw std::runtime_error(path + ": PBM " + what + " cut short or not a number");
   std::string digits(1, static_cast<char>(c));
-  while (std::isdigit(in.peek())) digits += static_cast<char>(in.get());
+  while (std::isdigit(c = std::getc(in))) digits += static_cast<char>(c);
+  std::ungetc(c, in);
   const std::string number = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
   if (number.size() > 9) {
     constexpr std::size_t shown = 24;
@@ -329,6 +411,12 @@ long pbm_side(std::istream& in, const std::string& path, const char* what) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
 
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column) {
   switch (image.kind) {
@@ -389,18 +477,21 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
     note_transparency(image, row.data());
   }
   if (!png_end(*pass)) throw std::runtime_error(path + ": " + pass->reason);
-  // The plot runs in a folder of its own: the file is found again by its absolute path.
-  auto reader = std::make_shared<PngRowReader>(std::filesystem::absolute(path).string(), image);
+  image.row_fault = std::make_shared<std::string>();
+  auto reader =
+      std::make_shared<PngRowReader>(path, std::filesystem::absolute(path).string(), image, state_of(pass->file.get()));
   image.make_rows = [reader](int first, int count, std::uint8_t* out) { reader->read(first, count, out); };
   return image;
 }
 
 RasterImage read_pbm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
+  const File file = open_picture(path);
+  std::FILE* in = file.get();
   char magic[2] = {};
-  in.read(magic, 2);
-  if (!in || magic[0] != 'P' || (magic[1] != '1' && magic[1] != '4')) throw std::runtime_error(path + ": not a PBM file");
+  if (std::fread(magic, 1, 2, in) != 2 || magic[0] != 'P' || (magic[1] != '1' && magic[1] != '4')) {
+    if (std::ferror(in)) unreadable(path, errno);
+    throw std::runtime_error(path + ": not a PBM file");
+  }
   long width = pbm_side(in, path, "width");
   long height = pbm_side(in, path, "height");
   check_size(path, width, height);
@@ -412,9 +503,11 @@ RasterImage read_pbm(const std::string& path) {
   check_budget(path, image);
   image.pixels.assign(static_cast<std::size_t>(image.row_bytes) * height, 0);
   if (magic[1] == '4') {
-    in.get();  // the single blank after the header
-    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-    if (in.gcount() != static_cast<std::streamsize>(image.pixels.size())) throw std::runtime_error(path + ": PBM data cut short");
+    std::getc(in);  // the single blank after the header
+    if (std::fread(image.pixels.data(), 1, image.pixels.size(), in) != image.pixels.size()) {
+      if (std::ferror(in)) unreadable(path, errno);
+      throw std::runtime_error(path + ": PBM data cut short");
+    }
     return image;
   }
   for (long y = 0; y < height; ++y) {
@@ -444,13 +537,13 @@ void write_png_rows(const std::string& path, int width, int height, const PngRow
   if (!file) throw std::system_error(errno, std::generic_category(), "cannot write " + path);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
   std::string reason;
-  errno = 0;
-  if (!png_write_rows(file.get(), width, height, make_row, comment.empty() ? nullptr : comment.c_str(), row.data(), reason) ||
-      std::fflush(file.get()) != 0) {
-    // A write the system refused (a full disk, a file-size limit) is said with the system's reason.
-    if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + path);
-    throw std::runtime_error(path + ": cannot be written (" + (reason.empty() ? "write error" : reason) + ")");
-  }
+  PngOutput output{file.get()};
+  const bool written =
+      png_write_rows(output, width, height, make_row, comment.empty() ? nullptr : comment.c_str(), row.data(), reason) &&
+      flush_output(output);
+  // A write the system refused (a full disk, a file-size limit) is said with the system's reason.
+  if (output.write_error != 0) throw std::system_error(output.write_error, std::generic_category(), "cannot write " + path);
+  if (!written) throw std::runtime_error(path + ": cannot be written (" + reason + ")");
 }
 
 }  // namespace plothost

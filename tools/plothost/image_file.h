@@ -1,9 +1,12 @@
 // Pictures the host program reads (PNG and PBM) for the images of a page, and writes (PNG) for
 // the pages it decodes. libpng is used here only, never by the driver.
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,7 @@ namespace plothost {
 struct RasterImage {
   enum class Kind {
     rgba,     // four bytes a pixel: red, green, blue, alpha
-    index,    // one byte a pixel: a palette index, used as it stands
+    index,    // one byte a pixel: an entry of the picture's palette
     bitonal,  // one bit a pixel, most significant bit first, a set bit is a black pixel
   };
   Kind kind = Kind::rgba;
@@ -27,9 +30,16 @@ struct RasterImage {
   bool has_transparent = false;
   // The indices whose palette entry is transparent (alpha 0 in the file's palette transparency).
   std::bitset<256> transparent_indices;
+  // An index picture's palette: the colour of each entry as 0xRRGGBB; black for an entry the file
+  // does not give.
+  std::array<std::uint32_t, 256> palette{};
   std::vector<std::uint8_t> pixels;  // every row; empty when the rows are made on demand
   // Writes count rows from first_row on, row_bytes apart, to out (used when pixels is empty).
   std::function<void(int first_row, int count, std::uint8_t* out)> make_rows;
+  // Set by make_rows when rows could not be made after all (the picture's file cut short, replaced
+  // or gone while the plot runs): the picture's name and the reason. Those rows and the ones after
+  // them are blank; a plot that drew the picture has failed. Null or empty while all were made.
+  std::shared_ptr<std::string> row_fault;
 
   // Copies count rows from first_row on to out, row_bytes apart, whichever way they are kept.
   void copy_rows(int first_row, int count, std::uint8_t* out) const;
@@ -52,13 +62,15 @@ class RowStrip {
 // Rows in a strip of about 256 KiB (at least one).
 int strip_rows(const RasterImage& image);
 
-// Reads a PNG file whole: a palette PNG gives an index image (its palette is not used: the indices
-// go to the device's palette; only its transparency is kept), a one-bit grey PNG a bitonal image,
+// Reads a PNG file whole: a palette PNG gives an index image with its palette and the palette's
+// transparency, a one-bit grey PNG a bitonal image,
 // any other PNG an RGBA image (16-bit samples cut to their high byte, a single transparent colour
 // made alpha 0). Throws std::runtime_error with the reason.
 RasterImage read_png(const std::string& path);
 // The same picture, checked through once, whose rows are read from the file again as they are
-// asked for (an interlaced PNG, whose rows come in passes, is held whole).
+// asked for (an interlaced PNG, whose rows come in passes, is held whole). Rows that can no longer
+// be read so (the file is no longer the one that was checked, or no longer reads) are blank, and
+// the picture's row_fault says why.
 RasterImage read_png_rows_on_demand(const std::string& path);
 // Reads a PBM file (P1 text or P4 binary) as a bitonal image.
 RasterImage read_pbm(const std::string& path);
@@ -78,9 +90,18 @@ void write_png_rows(const std::string& path, int width, int height, const PngRow
 // Whether the pixel (column) of a row is transparent.
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column);
 
+// A file itself, by whatever name it is reached: its device and inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// The file the path leads to now; none when it cannot be looked up (reading it then says why).
+std::optional<FileIdentity> file_identity(const std::string& path);
+
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;
-// The most bytes a picture from a file may have as the device gets it (row bytes x height; 4 bytes
+// The most bytes a picture from a file may have as it is read (row bytes x height; 4 bytes
 // a pixel for an RGB picture): 2 GiB, room for a photograph of a large-format page at 720 dpi.
 // Checked from the file's header before any pixel is read.
 inline constexpr std::int64_t image_byte_budget = std::int64_t{1} << 31;

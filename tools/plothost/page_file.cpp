@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace plothost {
@@ -159,12 +160,30 @@ std::vector<Page> parse_pages(const std::string& file, const std::string& text, 
 
 std::vector<Page> read_pages(const std::string& file) {
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  ImageLoader from_files = [folder](const std::string& name) {
+  // A picture is held once, by whichever names reach its file (`x.png`, `./x.png`, a link).
+  std::map<FileIdentity, std::shared_ptr<const RasterImage>> by_file;
+  ImageLoader from_files = [&folder, &by_file](const std::string& name) {
     std::filesystem::path path(name);
     if (path.is_relative()) path = folder / path;
-    return std::make_shared<const RasterImage>(read_image(path.string()));
+    const std::optional<FileIdentity> identity = file_identity(path.string());
+    if (identity) {
+      if (auto held = by_file.find(*identity); held != by_file.end()) return held->second;
+    }
+    auto image = std::make_shared<const RasterImage>(read_image(path.string()));
+    if (identity) by_file.emplace(*identity, image);
+    return image;
   };
   return parse_pages(file, read_text(file), from_files);
+}
+
+std::vector<std::string> picture_faults(const Page& page) {
+  std::vector<std::string> faults;
+  std::set<const RasterImage*> seen;
+  for (const Primitive& p : page.primitives) {
+    if (p.image && p.image->row_fault && !p.image->row_fault->empty() && seen.insert(p.image.get()).second)
+      faults.push_back(*p.image->row_fault);
+  }
+  return faults;
 }
 
 }  // namespace plothost

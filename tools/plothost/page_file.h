@@ -75,9 +75,14 @@ struct Page {
 using ImageLoader = std::function<std::shared_ptr<const RasterImage>(const std::string& name)>;
 
 // Reads a page file; image names are files relative to the page file's folder, read at once (so a
-// missing image is reported at its place). Throws InputError at the first fault.
+// missing image is reported at its place), each file once however it is named. Throws InputError
+// at the first fault.
 std::vector<Page> read_pages(const std::string& file);
 std::vector<Page> parse_pages(const std::string& file, const std::string& text, const ImageLoader& images);
+
+// Why pictures of the page could not be read while it was drawn (RasterImage::row_fault), each
+// picture once; empty when every picture read as it did when the page file was read.
+std::vector<std::string> picture_faults(const Page& page);
 
 // Largest coordinate magnitude accepted, in dots.
 inline constexpr std::int32_t coordinate_limit = 1 << 24;

@@ -100,6 +100,7 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   device->init_plotter_io(handler);
   device->set_error_handler(definition.get());
   device->establish_configuration();
+  bool failed = false;
   for (const Page& page : inputs_.pages) {
     TV_Document_Info info;
     info.page_number = static_cast<std::int32_t>(timings_.size() + 1);
@@ -114,10 +115,16 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
     device->end_picture();
     timing.end_picture_seconds = seconds_since(start);
     timings_.push_back(timing);
-    if (status->cancel_answered()) break;
+    // A picture that could no longer be read while the page was drawn left rows blank: the plot
+    // has failed, said once the driver has done with the page.
+    const std::vector<std::string> faults = picture_faults(page);
+    for (const std::string& fault : faults) std::fprintf(stderr, "plothost: %s\n", fault.c_str());
+    if (!faults.empty()) failed = true;
+    if (failed || status->cancel_answered()) break;
   }
   device = nullptr;
   progress.finish();
+  if (failed) return Outcome::failed;
   return status->cancel_answered() ? Outcome::cancelled : Outcome::plotted;
 }
 

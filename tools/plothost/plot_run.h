@@ -26,7 +26,8 @@ struct PageTiming {
   long long drawing_asks = 0;      // cancel questions the drawing asked: one a draw action
 };
 
-// failed: the driver threw a host exception, which was printed while its module was loaded.
+// failed: the driver threw a host exception, which was printed while its module was loaded, or a
+// picture could no longer be read while a page was drawn, which was printed too.
 enum class Outcome { plotted, cancelled, failed };
 
 class PlotRun {
@@ -37,7 +38,7 @@ class PlotRun {
 
   // Runs the road in the current folder. A host exception of the driver is printed on stderr
   // (with its message from the driver's companion library, which is still loaded then) and gives
-  // failed. Throws InputError for a name the driver does not offer and std::runtime_error for a
+  // failed; so does a picture that could no longer be read, once its page is done. Throws InputError for a name the driver does not offer and std::runtime_error for a
   // plug-in that does not fit.
   Outcome run(const std::string& plugin_path);
 

@@ -54,6 +54,9 @@ class TV_Palette : public TV_Object {
   bool set_entry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255);
   // Black for an index outside 0..255.
   TV_Palette_Entry entry(int index) const;
+  // The entry nearest the colour (0xRRGGBB, higher bytes ignored) in squared distance, ties to the
+  // lower index: how the host picks a palette entry for a colour.
+  int nearest(std::uint32_t colour) const;
   std::uint8_t red(int index) const { return entry(index).red; }
   std::uint8_t green(int index) const { return entry(index).green; }
   std::uint8_t blue(int index) const { return entry(index).blue; }

@@ -1,0 +1,24 @@
+#include "host_clip.h"
+
+namespace plothost {
+
+TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& region) {
+  if (!region) return nullptr;
+  if (region == region_) return set_.get();
+  if (set_ && region_ && region->before() == region_.get() && SPMP()->reference_count(set_.get()) == 1) {
+    add(region->added());
+  } else {
+    set_ = new TV_Contour_Set_Data;
+    for (const Contour* contour : region->contours()) add(*contour);
+  }
+  region_ = region;
+  return set_.get();
+}
+
+void HostClip::add(const Contour& contour) {
+  points_.clear();
+  for (DevicePoint p : contour) points_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
+  set_->add_contour(points_);
+}
+
+}  // namespace plothost
