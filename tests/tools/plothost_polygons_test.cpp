@@ -57,19 +57,22 @@ void expect_triangles_draw_the_polygon(const Shape& polygon, const TV_Drawing_Wi
   const std::vector<Triangle> triangles = triangulate(polygon, window);
   const std::int64_t width = std::int64_t{box->right} - box->left + 1;
   std::vector<int> times(static_cast<std::size_t>(width * (std::int64_t{box->top} - box->bottom + 1)), 0);
+  const auto times_at = [&](std::int32_t x, std::int32_t y) -> int& {
+    return times[static_cast<std::size_t>((y - box->bottom) * width + (x - box->left))];
+  };
   for (const Triangle& t : triangles) {
     const Box near = box_around({t[0], t[1], t[2]});
     for (std::int32_t y = std::max(near.bottom, box->bottom); y <= std::min(near.top, box->top); ++y)
       for (std::int32_t x = std::max(near.left, box->left); x <= std::min(near.right, box->right); ++x)
-        times[static_cast<std::size_t>((y - box->bottom) * width + (x - box->left))] += fills({t[0], t[1], t[2]}, {x, y});
+        times_at(x, y) += fills({t[0], t[1], t[2]}, {x, y});
   }
   int wrong = 0, drawn = 0;
   for (std::int32_t y = box->bottom; y <= box->top; ++y) {
     for (std::int32_t x = box->left; x <= box->right; ++x) {
       const int wanted = window.contains(x, y) && fills(polygon, {x, y}) ? 1 : 0;
-      const int got = times[static_cast<std::size_t>((y - box->bottom) * width + (x - box->left))];
       drawn += wanted;
-      if (got != wanted && ++wrong <= 3) ADD_FAILURE() << "dot " << x << "," << y << " drawn " << got << " times, wanted " << wanted;
+      if (times_at(x, y) != wanted && ++wrong <= 3)
+        ADD_FAILURE() << "dot " << x << "," << y << " drawn " << times_at(x, y) << " times, wanted " << wanted;
     }
   }
   EXPECT_EQ(wrong, 0) << drawn << " dots in the polygon, " << triangles.size() << " triangles";
@@ -190,7 +193,8 @@ Shape random_corners(int count, std::int32_t size) {
 // the middle of its left side; the hole runs round the other way.
 Shape bridged_square(std::int32_t size) {
   const std::int32_t mid = size / 2, in = size / 4, out = size - size / 4;
-  return {{0, 0}, {size, 0}, {size, size}, {0, size}, {0, mid}, {in, mid}, {in, out}, {out, out}, {out, in}, {in, in}, {in, mid}, {0, mid}};
+  return {{0, 0},   {size, 0},  {size, size}, {0, size}, {0, mid},  {in, mid},
+          {in, out}, {out, out}, {out, in},    {in, in},  {in, mid}, {0, mid}};
 }
 
 // Sides that meet only where they touch: every dot inside by the even-odd rule is drawn once, and
@@ -228,7 +232,8 @@ TEST(PlothostPolygons, PolygonsWhoseSidesCrossDrawTheirEvenOddDotsOnce) {
        {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}}},
       {"hole reached by a bridge, running round the same way as the outside",
        {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}},
-      {"a pentagon gone round twice", {{0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}, {0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}}},
+      {"a pentagon gone round twice",
+       {{0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}, {0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}}},
       {"400 corners at random", random_corners(400, 120)},
   };
   expect_each_drawn_exactly_either_way_round(cases);

@@ -19,9 +19,9 @@ namespace {
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Where the host's fill puts a side on a row: the dots right of or on its crossing lie beyond it
-// (a dot exactly on a side belongs to the shape on its right), so the side counts by the first of
-// them, x = the crossing rounded up. The crossing is kept exactly as x - rest / rise
+// Where a side parts a row for the host's fill: a dot counts the side when the side crosses its row
+// right of it, a dot on the side being taken as nudged to the right, so the dots from x = the
+// crossing rounded up on lie right of the side. The crossing is kept exactly as x - rest / rise
 // (0 <= rest < rise) and stepped from row to row without division. The coordinates lie within
 // ±2^24, so each number fits 32 bits (kept small, as the sides move whenever two pass each other)
 // and each product 64 bits.
@@ -55,7 +55,6 @@ bool left_of(const RowSide& a, const RowSide& b) { return a.x < b.x; }
 // Dots from x `from` up to, not including, `to`.
 struct Run {
   std::int64_t from, to;
-  bool operator==(const Run&) const = default;
   bool operator<(const Run& other) const { return from != other.from ? from < other.from : to < other.to; }
 };
 
