@@ -136,10 +136,11 @@ void keep_in_order(std::vector<RowSide>& sides) {
 // The sides moved on to row y: those that end below it leave, the others step up to it.
 void move_to_row(std::vector<RowSide>& sides, std::int64_t y) {
   std::size_t kept = 0;
-  for (RowSide& side : sides) {
-    if (side.end_row <= y) continue;
-    side.step();
-    sides[kept++] = side;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (sides[i].end_row <= y) continue;
+    sides[i].step();
+    if (kept != i) sides[kept] = sides[i];
+    ++kept;
   }
   sides.erase(sides.begin() + static_cast<std::ptrdiff_t>(kept), sides.end());
   keep_in_order(sides);
@@ -166,8 +167,8 @@ std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window
   std::vector<RowSide> crossing;
   std::vector<Run> runs;
   std::size_t next = 0;
-  const auto first_row_of_next = [&] { return next < rising.size() ? std::int64_t{rising[next].first.y} : end_row; };
-  for (std::int64_t y = std::max(window.y_low, first_row_of_next()); y < end_row;) {
+  const std::int64_t first_row = rising.empty() ? end_row : std::max<std::int64_t>(window.y_low, rising[0].first.y);
+  for (std::int64_t y = first_row; y < end_row; ++y) {
     const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
     for (; next < rising.size() && rising[next].first.y <= y; ++next) {
       if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
@@ -176,8 +177,7 @@ std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window
     std::inplace_merge(crossing.begin(), crossing.begin() + staying, crossing.end(), left_of);
     runs_of_row(crossing, window.x_low, window.x_high + 1, runs);
     rectangles.add_row(y, runs);
-    move_to_row(crossing, ++y);
-    if (crossing.empty()) y = std::max(y, first_row_of_next());  // nothing to draw up to the next side
+    move_to_row(crossing, y + 1);
   }
   rectangles.close_all(end_row);
   return triangles;
