@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,30 +35,46 @@ bool fills(const Shape& shape, DevicePoint p) {
   return inside;
 }
 
-// Calls `dot` for every dot of the shape's box and one dot round it.
-template <typename Dot>
-void for_each_dot_around(const Shape& shape, Dot dot) {
+// Dots from (left, bottom) to (right, top), both included.
+struct Box {
+  std::int32_t left, bottom, right, top;
+};
+
+// The shape's box and one dot round it.
+Box box_around(const Shape& shape) {
   const auto [left, right] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
   const auto [low, high] = std::minmax_element(shape.begin(), shape.end(), [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
-  for (std::int32_t y = low->y - 1; y <= high->y + 1; ++y)
-    for (std::int32_t x = left->x - 1; x <= right->x + 1; ++x) dot(DevicePoint{x, y});
+  return {left->x - 1, low->y - 1, right->x + 1, high->y + 1};
 }
 
-// How many of the triangles draw the dot.
-int times_drawn(const std::vector<Triangle>& triangles, DevicePoint dot) {
-  return static_cast<int>(std::count_if(triangles.begin(), triangles.end(), [&](const Triangle& t) { return fills({t[0], t[1], t[2]}, dot); }));
-}
+const TV_Drawing_Window everywhere{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
 
-// Every dot around the polygon is drawn by as many triangles as the polygon draws it: once inside,
-// never outside.
-void expect_triangles_draw_the_polygon(const Shape& polygon) {
-  const std::vector<Triangle> triangles = triangulate(polygon);
+// Every dot of the box is drawn by as many triangles as the polygon draws it: once inside, never
+// outside (and never outside the window).
+void expect_triangles_draw_the_polygon(const Shape& polygon, const TV_Drawing_Window& window = everywhere,
+                                       std::optional<Box> box = std::nullopt) {
+  if (!box) box = box_around(polygon);
+  const std::vector<Triangle> triangles = triangulate(polygon, window);
+  const std::int64_t width = std::int64_t{box->right} - box->left + 1;
+  std::vector<int> times(static_cast<std::size_t>(width * (std::int64_t{box->top} - box->bottom + 1)), 0);
+  const auto times_at = [&](std::int32_t x, std::int32_t y) -> int& {
+    return times[static_cast<std::size_t>((y - box->bottom) * width + (x - box->left))];
+  };
+  for (const Triangle& t : triangles) {
+    const Box near = box_around({t[0], t[1], t[2]});
+    for (std::int32_t y = std::max(near.bottom, box->bottom); y <= std::min(near.top, box->top); ++y)
+      for (std::int32_t x = std::max(near.left, box->left); x <= std::min(near.right, box->right); ++x)
+        times_at(x, y) += fills({t[0], t[1], t[2]}, {x, y});
+  }
   int wrong = 0, drawn = 0;
-  for_each_dot_around(polygon, [&](DevicePoint dot) {
-    const int times = times_drawn(triangles, dot), wanted = fills(polygon, dot) ? 1 : 0;
-    drawn += wanted;
-    if (times != wanted && ++wrong <= 3) ADD_FAILURE() << "dot " << dot.x << "," << dot.y << " drawn " << times << " times, wanted " << wanted;
-  });
+  for (std::int32_t y = box->bottom; y <= box->top; ++y) {
+    for (std::int32_t x = box->left; x <= box->right; ++x) {
+      const int wanted = window.contains(x, y) && fills(polygon, {x, y}) ? 1 : 0;
+      drawn += wanted;
+      if (times_at(x, y) != wanted && ++wrong <= 3)
+        ADD_FAILURE() << "dot " << x << "," << y << " drawn " << times_at(x, y) << " times, wanted " << wanted;
+    }
+  }
   EXPECT_EQ(wrong, 0) << drawn << " dots in the polygon, " << triangles.size() << " triangles";
 }
 
@@ -120,6 +138,19 @@ struct Polygon_Case {
   Shape points;
 };
 
+// Each polygon as given and the other way round.
+template <std::size_t N>
+void expect_each_drawn_exactly_either_way_round(const Polygon_Case (&cases)[N]) {
+  for (const Polygon_Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(c.name + (reversed ? ", the other way round" : ", as given"));
+      Shape shape = c.points;
+      if (reversed) std::reverse(shape.begin(), shape.end());
+      expect_triangles_draw_the_polygon(shape);
+    }
+  }
+}
+
 TEST(PlothostPolygons, TrianglesDrawExactlyThePolygonsDotsInEitherOrientation) {
   const Polygon_Case cases[] = {
       {"triangle", {{0, 0}, {17, 5}, {6, 13}}},
@@ -146,36 +177,80 @@ TEST(PlothostPolygons, TrianglesDrawExactlyThePolygonsDotsInEitherOrientation) {
       {"all on one line", {{0, 0}, {10, 5}, {20, 10}, {4, 2}}},
       {"two points", {{3, 3}, {9, 1}, {3, 3}}},
   };
-  for (const Polygon_Case& c : cases) {
-    for (bool reversed : {false, true}) {
-      SCOPED_TRACE(c.name + (reversed ? ", clockwise" : ", as given"));
-      Shape shape = c.points;
-      if (reversed) std::reverse(shape.begin(), shape.end());
-      expect_triangles_draw_the_polygon(shape);
-    }
-  }
+  expect_each_drawn_exactly_either_way_round(cases);
 }
 
-// A polygon whose sides cross or touch cannot be tiled by triangles between its corners; it still
-// gets triangles (cut into ears while there are any, the rest a fan), and they draw at least its
-// dots: the sides of the triangles cancel in pairs but for the polygon's own, so each dot the
-// polygon draws lies in an odd number of them.
-TEST(PlothostPolygons, PolygonsWhoseSidesMeetStillGetTrianglesOverTheirDots) {
+// Corners at random in a box of the given size, the same every run.
+Shape random_corners(int count, std::int32_t size) {
+  std::mt19937 random(26);
+  std::uniform_int_distribution<std::int32_t> coordinate(0, size);
+  Shape shape;
+  for (int i = 0; i < count; ++i) shape.push_back({coordinate(random), coordinate(random)});
+  return shape;
+}
+
+// A square of the given corners with a square hole halfway in, reached by a bridge along a row from
+// the middle of its left side; the hole runs round the other way.
+Shape bridged_square(std::int32_t size) {
+  const std::int32_t mid = size / 2, in = size / 4, out = size - size / 4;
+  return {{0, 0},   {size, 0},  {size, size}, {0, size}, {0, mid},  {in, mid},
+          {in, out}, {out, out}, {out, in},    {in, in},  {in, mid}, {0, mid}};
+}
+
+// Sides that meet only where they touch: every dot inside by the even-odd rule is drawn once, and
+// a hole stays empty.
+TEST(PlothostPolygons, PolygonsWhoseSidesTouchDrawTheirDotsOnce) {
   const Polygon_Case cases[] = {
-      {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
-      {"five-pointed star drawn in one line", {{0, -20}, {12, 16}, {-19, -6}, {19, -6}, {-12, 16}}},
-      {"square with a hole reached by a bridge",
+      {"square with a hole reached by a bridge along a row", bridged_square(40)},
+      {"square with a hole reached by a slanted bridge",
        {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}},
+      {"round hole reached by a bridge in a ring of rounded corners", [] {
+         Shape ring = rounded_circle(300, 30.4), hole = rounded_circle(40, 12.6);
+         ring.push_back(ring.front());
+         ring.insert(ring.end(), hole.rbegin(), hole.rend());
+         ring.push_back(hole.back());
+         return ring;
+       }()},
       {"two squares touching at a corner", {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}},
       {"a corner passed twice, with points in line",
        {{10, 0}, {10, -10}, {10, -20}, {-10, -20}, {-10, -10}, {-30, -10}, {-10, 0}, {-30, 0}, {0, 20}, {0, 10}, {20, 20}, {10, 0}, {20, 10}, {20, 0}}},
+      {"a side that runs back over part of another", {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 0}}},
+      {"a corner that touches the middle of a side", {{0, 0}, {20, 0}, {10, 10}, {20, 20}, {0, 20}, {10, 0}}},
   };
-  for (const Polygon_Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<Triangle> triangles = triangulate(c.points);
-    int missing = 0;
-    for_each_dot_around(c.points, [&](DevicePoint dot) { missing += fills(c.points, dot) && times_drawn(triangles, dot) == 0; });
-    EXPECT_EQ(missing, 0);
+  expect_each_drawn_exactly_either_way_round(cases);
+}
+
+// Sides that cross: a dot is inside when a ray from it crosses the sides an odd number of times, so
+// parts that the outline covers twice are left out.
+TEST(PlothostPolygons, PolygonsWhoseSidesCrossDrawTheirEvenOddDotsOnce) {
+  const Polygon_Case cases[] = {
+      {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
+      {"hourglass with sides along rows", {{0, 0}, {20, 0}, {0, 20}, {20, 20}}},
+      {"five-pointed star drawn in one line", {{0, -20}, {12, 16}, {-19, -6}, {19, -6}, {-12, 16}}},
+      {"the star of a page, made smaller", {{140, 300}, {199, 119}, {45, 231}, {235, 231}, {81, 119}}},
+      {"two squares in one line, overlapping",
+       {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}}},
+      {"hole reached by a bridge, running round the same way as the outside",
+       {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}},
+      {"a pentagon gone round twice",
+       {{0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}, {0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}}},
+      {"400 corners at random", random_corners(400, 120)},
+  };
+  expect_each_drawn_exactly_either_way_round(cases);
+}
+
+// The rows and columns of the window are all that is swept: a polygon whose sides cross at the
+// middle of a window far inside it draws the window's dots and nothing beyond.
+TEST(PlothostPolygons, PolygonsWhoseSidesCrossAreCutToTheWindow) {
+  constexpr std::int32_t far = 1 << 24;
+  const Shape bow_tie = {{-far, -far}, {far, far}, {far, -far + 7}, {-far, far}};
+  for (const TV_Drawing_Window& window :
+       {TV_Drawing_Window{-20, 20, -15, 15}, TV_Drawing_Window{0, 0, 0, 0}, TV_Drawing_Window{-3, 9, 5, 30}}) {
+    SCOPED_TRACE(std::to_string(window.x_low) + ".." + std::to_string(window.x_high) + " by " +
+                 std::to_string(window.y_low) + ".." + std::to_string(window.y_high));
+    const Box around{static_cast<std::int32_t>(window.x_low - 2), static_cast<std::int32_t>(window.y_low - 2),
+                     static_cast<std::int32_t>(window.x_high + 2), static_cast<std::int32_t>(window.y_high + 2)};
+    expect_triangles_draw_the_polygon(bow_tie, window, around);
   }
 }
 
@@ -212,7 +287,7 @@ Shape convex_polygon_of(std::size_t corners) {
 TEST(PlothostPolygons, ALargeConvexPolygonIsCutIntoTwoTrianglesFewerThanItsCorners) {
   const Shape polygon = convex_polygon_of(100000);
   ASSERT_EQ(polygon.size(), 100000u);
-  const std::vector<Triangle> triangles = triangulate(polygon);
+  const std::vector<Triangle> triangles = triangulate(polygon, everywhere);
   EXPECT_EQ(triangles.size(), polygon.size() - 2);
   std::int64_t covered = 0;
   for (const Triangle& t : triangles) covered += std::abs(twice_area({t[0], t[1], t[2]}));

@@ -40,7 +40,8 @@ class PageDrawer {
         draw_dot(r, p);
         break;
       case Primitive::Kind::polygon:
-        for (const Triangle& t : triangulate(p.points)) polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
+        for (const Triangle& t : triangulate(p.points, device_.current_options().drawing_window()))
+          polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
         break;
       case Primitive::Kind::line:
         for (const std::vector<DevicePoint>& strip : line_strips(p.points, p.line_width)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "page_file.h"
+#include "tovik/tv_renderer_options.h"
 
 namespace plothost {
 
@@ -15,11 +16,17 @@ using Triangle = std::array<DevicePoint, 3>;
 // ±2^24).
 std::int64_t cross(DevicePoint o, DevicePoint a, DevicePoint b);
 
-// Splits a polygon (either orientation) into triangles whose dots under the host's fill rule are
-// exactly the polygon's (triangulate.cpp). A polygon whose sides cross or touch each other cannot
-// be cut that way; it is cut into ears as far as possible and the rest into a fan from one corner,
-// triangles that draw all its dots and perhaps more.
-std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon);
+// Splits a polygon (either orientation) into triangles for the host's polytriangle action. Every
+// polygon is filled by the even-odd rule, as the host's own polygon fill and its clip contours
+// are: a dot is inside when a ray from it crosses the polygon's sides an odd number of times, so a
+// hole reached by a bridge stays empty, and where the outline crosses itself the parts it goes
+// round an even number of times are left out. Within the window the triangles draw exactly those
+// dots under the host's fill rule, each once (beyond it the renderer draws nothing). A simple
+// polygon is cut into triangles between its own corners, in time n log n for n corners. One whose
+// sides touch or cross is swept up the rows of the window into rectangles of whole dots, which stay
+// within the window, in time n log n plus the sides that cross each row plus their crossings; a
+// rectangle holds a run of dots that stays the same over consecutive rows (triangulate.cpp).
+std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon, const TV_Drawing_Window& window);
 
 // The polytriangle strips that draw a line of the given width through the points
 // (docs/plothost.md): a parallelogram of four points a segment, whose ends are cut along the axis

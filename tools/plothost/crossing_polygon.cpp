@@ -1,0 +1,186 @@
+// Filling a polygon whose sides touch or cross. Pieces cut at the points where sides cross would
+// need corners between whole dots, which the device's points cannot hold, so the polygon is swept
+// up the rows instead: its sides, sorted once by their lower ends, join the sweep at their first
+// row and leave it after their last, and those that cross the current row are kept in order along
+// it, each one's crossing stepped from row to row exactly. A row's crossings pair up into the runs
+// of dots the even-odd rule takes; a run that stays the same over consecutive rows becomes one
+// rectangle of whole dots. The rectangles do not overlap, so each dot is drawn once. Only the rows
+// and columns of the window are swept: the renderer draws nothing beyond it.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "polygon_ring.h"
+
+namespace plothost {
+
+namespace {
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Where a side parts a row for the host's fill: a dot counts the side when the side crosses its row
+// right of it, a dot on the side being taken as nudged to the right, so the dots from x = the
+// crossing rounded up on lie right of the side. The crossing is kept exactly as x - rest / rise
+// (0 <= rest < rise) and stepped from row to row without division. The coordinates lie within
+// ±2^24, so each number fits 32 bits (kept small, as the sides move whenever two pass each other)
+// and each product 64 bits.
+struct RowSide {
+  std::int32_t x = 0, rest = 0;
+  std::int32_t step_x = 0, step_rest = 0, rise = 0;
+  std::int32_t end_row = 0;  // the first row it no longer crosses
+
+  // The side from `lower` up to `upper` (lower.y < upper.y), on row y, lower.y <= y < upper.y.
+  RowSide(DevicePoint lower, DevicePoint upper, std::int64_t y)
+      : rise(upper.y - lower.y), end_row(upper.y) {
+    const std::int64_t run = std::int64_t{upper.x} - lower.x, along = (y - lower.y) * run;
+    const std::int64_t ahead = -floor_div(-along, rise);
+    x = static_cast<std::int32_t>(lower.x + ahead);
+    rest = static_cast<std::int32_t>(ahead * rise - along);
+    step_x = static_cast<std::int32_t>(floor_div(run, rise));
+    step_rest = static_cast<std::int32_t>(run - std::int64_t{step_x} * rise);
+  }
+  void step() {
+    x += step_x;
+    rest -= step_rest;
+    if (rest < 0) {
+      rest += rise;
+      ++x;
+    }
+  }
+};
+
+bool left_of(const RowSide& a, const RowSide& b) { return a.x < b.x; }
+
+// Dots from x `from` up to, not including, `to`.
+struct Run {
+  std::int64_t from, to;
+  bool operator<(const Run& other) const { return from != other.from ? from < other.from : to < other.to; }
+};
+
+// Runs of dots gathered over consecutive rows into rectangles, each handed out as two triangles
+// as soon as the row above no longer holds its run.
+class Rectangles {
+ public:
+  explicit Rectangles(std::vector<Triangle>& triangles) : triangles_(triangles) {}
+
+  // The runs of row y, from left to right; a run the same as one of the row below goes on.
+  void add_row(std::int64_t y, const std::vector<Run>& runs) {
+    going_on_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < open_.size() || j < runs.size()) {
+      if (j == runs.size() || (i < open_.size() && open_[i].run < runs[j])) {
+        close(open_[i++], y);
+      } else if (i == open_.size() || runs[j] < open_[i].run) {
+        going_on_.push_back({runs[j++], y});
+      } else {
+        going_on_.push_back(open_[i++]);
+        ++j;
+      }
+    }
+    std::swap(open_, going_on_);
+  }
+  // Ends every rectangle below row y.
+  void close_all(std::int64_t y) { add_row(y, {}); }
+
+ private:
+  struct Open {
+    Run run;
+    std::int64_t first_row;
+  };
+  // The rectangle from (from, first row) to (to, y): under the host's fill it draws the dots from
+  // `from` to `to` - 1 on the rows from the first to y - 1.
+  void close(const Open& open, std::int64_t y) {
+    const auto at = [](std::int64_t x, std::int64_t row) {
+      return DevicePoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(row)};
+    };
+    const DevicePoint a = at(open.run.from, open.first_row), b = at(open.run.to, open.first_row);
+    const DevicePoint c = at(open.run.from, y), d = at(open.run.to, y);
+    triangles_.push_back({a, b, c});
+    triangles_.push_back({b, c, d});
+  }
+
+  std::vector<Triangle>& triangles_;
+  std::vector<Open> open_, going_on_;
+};
+
+// The runs of a row whose sides are in order: a dot lies inside when an odd number of sides
+// cross the row at or left of it, that is between the first and second side of a pair. Runs that
+// meet are one, and each is cut to the columns from `left` up to, not including, `right`.
+void runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs) {
+  runs.clear();
+  for (std::size_t i = 0; i + 1 < sides.size(); i += 2) {
+    const std::int64_t from = std::max<std::int64_t>(sides[i].x, left);
+    const std::int64_t to = std::min<std::int64_t>(sides[i + 1].x, right);
+    if (from >= to) continue;
+    if (!runs.empty() && runs.back().to == from) {
+      runs.back().to = to;
+    } else {
+      runs.push_back({from, to});
+    }
+  }
+}
+
+// Sides already in order but for the few that passed each other since the last row: an insertion
+// sort costs the sides plus the crossings.
+void keep_in_order(std::vector<RowSide>& sides) {
+  for (std::size_t i = 1; i < sides.size(); ++i) {
+    if (!left_of(sides[i], sides[i - 1])) continue;
+    const RowSide moving = sides[i];
+    std::size_t j = i;
+    for (; j > 0 && left_of(moving, sides[j - 1]); --j) sides[j] = sides[j - 1];
+    sides[j] = moving;
+  }
+}
+
+// The sides moved on to row y: those that end below it leave, the others step up to it.
+void move_to_row(std::vector<RowSide>& sides, std::int64_t y) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (sides[i].end_row <= y) continue;
+    sides[i].step();
+    if (kept != i) sides[kept] = sides[i];
+    ++kept;
+  }
+  sides.erase(sides.begin() + static_cast<std::ptrdiff_t>(kept), sides.end());
+  keep_in_order(sides);
+}
+
+using Rising = std::pair<DevicePoint, DevicePoint>;  // a side that is not along a row: lower end, upper end
+
+}  // namespace
+
+std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window) {
+  std::vector<Rising> rising;
+  std::int64_t end_row = window.y_low;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const DevicePoint a = ring[i], b = ring[(i + 1) % ring.size()];
+    if (a.y == b.y) continue;
+    rising.push_back(a.y < b.y ? Rising{a, b} : Rising{b, a});
+    end_row = std::max<std::int64_t>(end_row, rising.back().second.y);
+  }
+  std::sort(rising.begin(), rising.end(), [](const Rising& a, const Rising& b) { return a.first.y < b.first.y; });
+  end_row = std::min(end_row, window.y_high + 1);
+
+  std::vector<Triangle> triangles;
+  Rectangles rectangles(triangles);
+  std::vector<RowSide> crossing;
+  std::vector<Run> runs;
+  std::size_t next = 0;
+  const std::int64_t first_row = rising.empty() ? end_row : std::max<std::int64_t>(window.y_low, rising[0].first.y);
+  for (std::int64_t y = first_row; y < end_row; ++y) {
+    const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
+    for (; next < rising.size() && rising[next].first.y <= y; ++next) {
+      if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
+    }
+    std::sort(crossing.begin() + staying, crossing.end(), left_of);
+    std::inplace_merge(crossing.begin(), crossing.begin() + staying, crossing.end(), left_of);
+    runs_of_row(crossing, window.x_low, window.x_high + 1, runs);
+    rectangles.add_row(y, runs);
+    move_to_row(crossing, y + 1);
+  }
+  rectangles.close_all(end_row);
+  return triangles;
+}
+
+}  // namespace plothost
