@@ -10,8 +10,10 @@
 namespace {
 
 std::vector<TV_Standard_Draw_Call> recorded_calls;
+bool recording = false;
 
 void record(TV_Standard_Draw_Call::Routine routine, const TV_DCI_Point* points, int count, TV_Standard_Draw_Call extra = {}) {
+  if (!recording) return;
   extra.routine = routine;
   if (points && count > 0) extra.points.assign(points, points + count);
   recorded_calls.push_back(std::move(extra));
@@ -332,4 +334,5 @@ void TD_Standard_Draw_DCI_Bitonal_Image(TV_Renderer_Data* device, const TV_Rendi
 namespace TV_Standard_Draw_Control {
 const std::vector<TV_Standard_Draw_Call>& calls() { return recorded_calls; }
 void reset() { recorded_calls.clear(); }
+void record_calls(bool on) { recording = on; }
 }  // namespace TV_Standard_Draw_Control

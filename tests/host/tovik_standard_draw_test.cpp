@@ -313,6 +313,19 @@ TEST(TovikStandardDraw, PolytriangleFillsEachTriangleOfTheStrip) {
   }
 }
 
+// A host plotting keeps no record of the calls: a polygon can make millions of them.
+TEST(TovikStandardDraw, CallsAreKeptOnlyWhileRecordingIsOn) {
+  Recording_Device device;
+  const TV_DCI_Point triangle[] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+  TV_Standard_Draw_Control::record_calls(false);
+  TD_Standard_Draw_DCI_Polytriangle(&device, TV_Rendition{}, 3, triangle);
+  EXPECT_FALSE(device.dots.empty());
+  EXPECT_TRUE(TV_Standard_Draw_Control::calls().empty());
+  TV_Standard_Draw_Control::record_calls(true);
+  TD_Standard_Draw_DCI_Polytriangle(&device, TV_Rendition{}, 3, triangle);
+  EXPECT_EQ(TV_Standard_Draw_Control::calls().size(), 2u);  // the strip and its triangle's fill
+}
+
 TEST(TovikStandardDraw, ImagesGoToTheImageActionOfTheirFormatOrDotByDot) {
   const std::uint8_t rgba[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,   // top row
                                0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};  // bottom row

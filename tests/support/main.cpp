@@ -20,6 +20,7 @@ class ResetStandIns : public testing::EmptyTestEventListener {
     tvreg::control::reset();
     TV_Allocation_Control::reset();
     TV_Standard_Draw_Control::reset();
+    TV_Standard_Draw_Control::record_calls(true);
     plotcfg::control::reset();
     pm::control::reset();
     Vexo::control::reset();

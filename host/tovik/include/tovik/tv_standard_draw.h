@@ -44,8 +44,11 @@ struct TV_Standard_Draw_Call {
   int format = 0;      // the image's format; the bitonal image's row bytes
 };
 
-// Test and host control: the calls of the standard routines since the last reset, in order.
+// Test and host control: the calls of the standard routines since the last reset, in order. They
+// are kept only while recording is on (the tests switch it on): a host that plots keeps none, as
+// a plot can make millions of calls.
 namespace TV_Standard_Draw_Control {
 const std::vector<TV_Standard_Draw_Call>& calls();
 void reset();
+void record_calls(bool on);
 }  // namespace TV_Standard_Draw_Control
