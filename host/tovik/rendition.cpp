@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 #include "tovik/tv_renderer_options.h"
@@ -13,12 +15,87 @@ void TV_Contour_Set_Data::add_contour(const std::vector<TV_Point>& points) {
     const double dy = static_cast<double>(b.y) - a.y;
     const double length = std::max<double>(std::abs(b.x - a.x), std::abs(dy));
     const double slope_reach = dy != 0 ? 2e-6 * std::max(1.0, length) / std::abs(dy) : 0.0;
-    edges_.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y), dy, slope_reach});
+    const float low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+    edges_.push_back({a, b, std::isnan(low) ? -INFINITY : low, std::isnan(high) ? INFINITY : high, dy, slope_reach});
   }
   points_.insert(points_.end(), points.begin(), points.end());
   counts_.push_back(static_cast<std::int32_t>(count));
   for (Row& row : rows_) row.known = false;
   same_.fill(Same{});
+  sweep_.forget();
+}
+
+namespace {
+bool reaches(const TV_Contour_Set_Data::Contour_Edge& edge, float y) { return y >= edge.low_y && y <= edge.high_y; }
+}  // namespace
+
+void TV_Contour_Set_Data::Edge_Sweep::sort(const std::vector<Contour_Edge>& edges) {
+  const std::size_t count = edges.size();
+  const auto sorted_by = [&](float Contour_Edge::*row, std::vector<std::uint32_t>& order, std::vector<float>& rows) {
+    order.resize(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return edges[i].*row < edges[j].*row; });
+    rows.resize(count);
+    for (std::size_t k = 0; k < count; ++k) rows[k] = edges[order[k]].*row;
+  };
+  sorted_by(&Contour_Edge::low_y, by_low_, lows_);
+  sorted_by(&Contour_Edge::high_y, by_high_, highs_);
+  leaves_ = std::bit_ceil(std::max<std::size_t>(count, 1));
+  highest_.assign(2 * leaves_, -INFINITY);
+  for (std::size_t k = 0; k < count; ++k) highest_[leaves_ + k] = edges[by_low_[k]].high_y;
+  for (std::size_t node = leaves_ - 1; node > 0; --node) highest_[node] = std::max(highest_[2 * node], highest_[2 * node + 1]);
+  sorted_ = true;
+  y_ = NAN;
+  kept_.clear();
+}
+
+void TV_Contour_Set_Data::Edge_Sweep::enter(const std::vector<Contour_Edge>& edges, const std::vector<std::uint32_t>& by,
+                                            std::size_t from, std::size_t to, float y) {
+  for (std::size_t k = from; k < to; ++k)
+    if (reaches(edges[by[k]], y)) kept_.push_back(by[k]);
+}
+
+void TV_Contour_Set_Data::Edge_Sweep::search(std::size_t node, std::size_t first, std::size_t size, std::size_t count,
+                                             float y) {
+  // Only the first count edges by low_y begin at or below y; of those, a range none of which
+  // reaches up to y is passed over whole.
+  if (first >= count || highest_[node] < y) return;
+  if (size == 1) {
+    kept_.push_back(by_low_[first]);
+    return;
+  }
+  search(2 * node, first, size / 2, count, y);
+  search(2 * node + 1, first + size / 2, size / 2, count, y);
+}
+
+const std::vector<std::uint32_t>& TV_Contour_Set_Data::Edge_Sweep::reaching(const std::vector<Contour_Edge>& edges, float y) {
+  if (!sorted_) sort(edges);
+  if (y == y_) return kept_;
+  // How many edges begin at or below a row, and how many end below it.
+  const auto begun = [&](float row) { return std::size_t(std::upper_bound(lows_.begin(), lows_.end(), row) - lows_.begin()); };
+  const auto ended = [&](float row) { return std::size_t(std::lower_bound(highs_.begin(), highs_.end(), row) - highs_.begin()); };
+  if (std::isnan(y)) {  // no edge reaches it
+    kept_.clear();
+    y_ = NAN;
+    return kept_;
+  }
+  if (!std::isnan(y_)) {
+    // Up from the kept row, the edges that begin between the two rows may reach y; down from it,
+    // those that end between them. A row so far away that they outnumber what the search costs
+    // for as many edges as are kept is searched for instead.
+    const bool up = y > y_;
+    const std::size_t from = up ? begun(y_) : ended(y), to = up ? begun(y) : ended(y_);
+    if (to - from <= (kept_.size() + 1) * static_cast<std::size_t>(std::bit_width(leaves_))) {
+      std::erase_if(kept_, [&](std::uint32_t i) { return !reaches(edges[i], y); });
+      enter(edges, up ? by_low_ : by_high_, from, to, y);
+      y_ = y;
+      return kept_;
+    }
+  }
+  kept_.clear();
+  search(1, 0, leaves_, begun(y), y);
+  y_ = y;
+  return kept_;
 }
 
 namespace {
@@ -52,9 +129,9 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;
   row.y = y;
   row.edges.clear();
-  for (const Contour_Edge& edge : edges_) {
-    // Only an edge whose rows reach y can hold the point or cross its row.
-    if (y < edge.low_y || y > edge.high_y) continue;
+  // Only an edge whose rows reach y can hold the point or cross its row.
+  for (std::uint32_t i : sweep_.reaching(edges_, y)) {
+    const Contour_Edge& edge = edges_[i];
     const TV_Point& a = edge.a;
     const TV_Point& b = edge.b;
     // Each edge counts for the rows from its lower end up to, not including, its upper end.

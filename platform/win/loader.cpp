@@ -1,10 +1,15 @@
 #include "win/loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,6 +27,8 @@ struct Module {
   std::u16string path;
   int references = 0;
   bool executable = false;
+  dev_t device = 0;  // the file it was mapped from
+  ino_t inode = 0;
 };
 
 std::vector<std::unique_ptr<Module>>& modules() {
@@ -87,6 +94,101 @@ void remove_module(Module* m) {
   }
 }
 
+// A library is mapped through the descriptor it was checked by, by the descriptor's name
+// "/proc/self/fd/N". The system keeps that name among the library's names while it stays mapped,
+// and would take a library opened later under the same number for it. So the descriptor stays open
+// while its file is mapped, and a later load of the same file is mapped through it again.
+struct Mapped_File {
+  dev_t device;
+  ino_t inode;
+  int descriptor;
+};
+
+std::vector<Mapped_File>& mapped_files() {
+  static std::vector<Mapped_File> list;
+  return list;
+}
+
+std::string descriptor_name(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// The system names a library mapped through a descriptor after the descriptor. Its own name, which
+// dladdr gives (a module looks for its folder by it) and debuggers show, goes back to its path.
+void name_after_path(void* dl, const std::string& native) {
+  link_map* map = nullptr;
+  if (::dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || std::strncmp(map->l_name, "/proc/self/fd/", 14) != 0) return;
+  if (char* name = ::strdup(native.c_str())) {
+    std::free(map->l_name);  // the system's own copy, freed by it when the library is unmapped
+    map->l_name = name;
+  }
+}
+
+// Loads the libraries that the file needs from beside it and that are not loaded yet; the caller
+// unloads them once the file is mapped and holds them itself.
+std::vector<void*> load_needed_beside(const zwin::detail::LibraryFile& file, const std::string& native) {
+  std::vector<void*> loaded;
+  for (const std::string& needed : zwin::detail::needed_beside(file, native.substr(0, native.rfind('/')))) {
+    if (void* known = ::dlopen(needed.substr(needed.rfind('/') + 1).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+      ::dlclose(known);
+      continue;
+    }
+    if (void* dl = ::dlopen(needed.c_str(), RTLD_NOW | RTLD_LOCAL)) loaded.push_back(dl);
+  }
+  return loaded;
+}
+
+void* map_checked(zwin::detail::LibraryFile& file, const std::string& native) {
+  auto& mapped = mapped_files();
+  auto same = std::find_if(mapped.begin(), mapped.end(),
+                           [&](const Mapped_File& m) { return m.device == file.device() && m.inode == file.inode(); });
+  const std::vector<void*> needed = load_needed_beside(file, native);
+  void* dl = ::dlopen(descriptor_name(same != mapped.end() ? same->descriptor : file.descriptor()).c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (void* library : needed) ::dlclose(library);
+  if (!dl) return nullptr;
+  if (same == mapped.end()) mapped.push_back({file.device(), file.inode(), file.release()});
+  name_after_path(dl, native);
+  return dl;
+}
+
+// After an unload: the file's descriptor is closed when the system has unmapped it (a library the
+// system keeps keeps its descriptor).
+void close_if_unmapped(dev_t device, ino_t inode) {
+  auto& mapped = mapped_files();
+  auto same = std::find_if(mapped.begin(), mapped.end(), [&](const Mapped_File& m) { return m.device == device && m.inode == inode; });
+  if (same == mapped.end()) return;
+  if (void* still = ::dlopen(descriptor_name(same->descriptor).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    ::dlclose(still);
+    return;
+  }
+  ::close(same->descriptor);
+  mapped.erase(same);
+}
+
+// Why a library file could not be opened.
+DWORD open_failure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return ERROR_MOD_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    default:  // also 0: not a regular file
+      return ERROR_BAD_EXE_FORMAT;
+  }
+}
+
+// Unloads a library whose last reference is gone.
+void unload(Module* m) {
+  void* dl = m->dl;
+  const dev_t device = m->device;
+  const ino_t inode = m->inode;
+  remove_module(m);
+  ::dlclose(dl);
+  close_if_unmapped(device, inode);
+}
+
 }  // namespace
 
 HMODULE LoadLibraryW(LPCWSTR file_name) {
@@ -94,16 +196,15 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  std::string native = zwin::native_path(file_name);
-  if (::access(native.c_str(), F_OK) != 0) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+  const std::string native = zwin::native_path(file_name);
+  zwin::detail::LibraryFile file(native);
+  if (!file.is_open()) {
+    SetLastError(open_failure(file.open_error()));
     return nullptr;
   }
   // The system maps what the file's headers say without looking whether the file holds it: a
   // damaged file is turned away before it is mapped.
-  void* dl = zwin::detail::is_mappable_library(zwin::detail::LibraryFile(native))
-                 ? ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL)
-                 : nullptr;
+  void* dl = zwin::detail::is_mappable_library(file) ? map_checked(file, native) : nullptr;
   if (!dl) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
@@ -119,13 +220,14 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
   record->dl = dl;
   record->path = file_name;
   record->references = 1;
+  record->device = file.device();
+  record->inode = file.inode();
   Module* m = record.get();
   modules().push_back(std::move(record));
   if (DllMainEntry entry = start_up_entry(dl)) {
     if (!entry(handle_of(m), DLL_PROCESS_ATTACH, nullptr)) {
       entry(handle_of(m), DLL_PROCESS_DETACH, nullptr);
-      remove_module(m);
-      ::dlclose(dl);
+      unload(m);
       SetLastError(ERROR_DLL_INIT_FAILED);
       return nullptr;
     }
@@ -140,10 +242,8 @@ BOOL FreeLibrary(HMODULE module) {
     return FALSE;
   }
   if (--m->references > 0) return TRUE;
-  void* dl = m->dl;
-  if (DllMainEntry entry = start_up_entry(dl)) entry(module, DLL_PROCESS_DETACH, nullptr);
-  remove_module(m);
-  ::dlclose(dl);
+  if (DllMainEntry entry = start_up_entry(m->dl)) entry(module, DLL_PROCESS_DETACH, nullptr);
+  unload(m);
   return TRUE;
 }
 
@@ -256,37 +356,30 @@ std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id) 
 
 namespace {
 
-template <typename T>
-T field(const std::string& bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, bytes.data() + offset, sizeof(T));
-  return value;
-}
-
-// Finds a section of a 64-bit little-endian ELF file by its name. Only the header, the section
-// table, the section names and the wanted section are read: a plug-in built with debugging
+// Finds a section of a library file of this process's own kind by its name. Only the header, the
+// section table, the section names and the wanted section are read: a plug-in built with debugging
 // information is many times larger than its resources.
 bool elf_section(const detail::LibraryFile& file, const char* wanted, std::string& out) {
-  std::string header;
-  if (!file.read(0, 64, header) || std::memcmp(header.data(), "\x7f" "ELF", 4) != 0 || header[4] != 2 || header[5] != 1)
-    return false;
-  const auto shoff = field<std::uint64_t>(header, 0x28);
-  const auto shentsize = field<std::uint16_t>(header, 0x3A);
-  const auto shnum = field<std::uint16_t>(header, 0x3C);
-  const auto shstrndx = field<std::uint16_t>(header, 0x3E);
+  ElfW(Ehdr) header;
   std::string table;
-  if (shentsize < 64 || shstrndx >= shnum || !file.read(shoff, std::uint64_t{shnum} * shentsize, table)) return false;
-  auto at = [&](std::uint16_t index) { return static_cast<std::size_t>(index) * shentsize; };
-  std::string names;
-  if (!file.read(field<std::uint64_t>(table, at(shstrndx) + 0x18), field<std::uint64_t>(table, at(shstrndx) + 0x20), names))
+  if (!file.read_own_kind_header(header) || header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shstrndx >= header.e_shnum ||
+      !file.read(header.e_shoff, std::uint64_t{header.e_shnum} * sizeof(ElfW(Shdr)), table))
     return false;
-  for (std::uint16_t i = 0; i < shnum; ++i) {
-    const auto name = field<std::uint32_t>(table, at(i));
-    if (name >= names.size()) continue;
-    const char* section_name = names.data() + name;
-    std::size_t room = names.size() - name;
+  const auto section = [&](std::size_t index) {
+    ElfW(Shdr) entry;
+    std::memcpy(&entry, table.data() + index * sizeof entry, sizeof entry);
+    return entry;
+  };
+  const ElfW(Shdr) names_section = section(header.e_shstrndx);
+  std::string names;
+  if (!file.read(names_section.sh_offset, names_section.sh_size, names)) return false;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const ElfW(Shdr) entry = section(i);
+    if (entry.sh_name >= names.size()) continue;
+    const char* section_name = names.data() + entry.sh_name;
+    const std::size_t room = names.size() - entry.sh_name;
     if (::strnlen(section_name, room) == room || std::strcmp(section_name, wanted) != 0) continue;
-    return file.read(field<std::uint64_t>(table, at(i) + 0x18), field<std::uint64_t>(table, at(i) + 0x20), out);
+    return file.read(entry.sh_offset, entry.sh_size, out);
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
@@ -131,6 +132,102 @@ TEST(TovikContour, RememberedStretchesGiveTheAnswersOfAFreshContour) {
     TV_Contour_Set_Data contours;
     for (const auto& contour : shape) contours.add_contour(contour);
     for (const auto& [x, y] : *order) ASSERT_EQ(contours.point_inside(x, y, 0), fresh_answer(x, y)) << x << "," << y;
+  }
+}
+
+using Contours = std::vector<std::vector<TV_Point>>;
+
+// Even-odd by every edge of every contour, a point on an edge inside: exact for the whole-numbered
+// contours and the quarter-numbered points below, which lie on an edge or clearly off it.
+bool inside_by_every_edge(const Contours& contours, double x, double y) {
+  bool inside = false;
+  for (const auto& contour : contours) {
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+      const TV_Point& a = contour[i];
+      const TV_Point& b = contour[(i + 1) % contour.size()];
+      const bool within = x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
+      if (within && (b.x - a.x) * (y - a.y) == (b.y - a.y) * (x - a.x)) return true;
+      if ((a.y <= y) != (b.y <= y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// A ring of teeth round (cx, cy): points alternately at the two radii, rounded to whole dots.
+std::vector<TV_Point> toothed_ring(int points, float cx, float cy, float outer, float inner) {
+  std::vector<TV_Point> ring;
+  for (int i = 0; i < points; ++i) {
+    const double angle = 2 * 3.14159265358979 * i / points;
+    const double r = i % 2 ? inner : outer;
+    ring.push_back({std::round(static_cast<float>(cx + r * std::cos(angle))), std::round(static_cast<float>(cy + r * std::sin(angle))), 0});
+  }
+  return ring;
+}
+
+// The edges that reach a row are found by a sweep that goes up or down from the row asked before,
+// or by a search when the row lies far from it. Whichever way a row is found, and in whatever order
+// the rows are asked, every point gets the answer of the plain test against every edge.
+TEST(TovikContour, AnswersInAnyOrderOfRowsAreThoseOfEveryEdge) {
+  const struct {
+    const char* name;
+    Contours contours;
+  } shapes[] = {
+      {"steps: horizontal edges on whole rows", {{{0, 0, 0}, {12, 0, 0}, {12, 3, 0}, {8, 3, 0}, {8, 6, 0}, {4, 6, 0}, {4, 9, 0}, {0, 9, 0}}}},
+      {"peaks and valleys with corners on rows",
+       {{{0, 0, 0}, {3, 6, 0}, {5, 2, 0}, {7, 8, 0}, {9, 2, 0}, {11, 6, 0}, {14, 0, 0}, {7, 4, 0}}}},
+      {"repeated and in-line points, a contour of two",
+       {{{0, 0, 0}, {0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}, {10, 10, 0}, {0, 10, 0}}, {{2, 2, 0}, {8, 8, 0}}}},
+      {"nested and overlapping contours",
+       {{{0, 0, 0}, {16, 0, 0}, {16, 16, 0}, {0, 16, 0}},
+        {{3, 3, 0}, {13, 3, 0}, {13, 13, 0}, {3, 13, 0}},
+        {{6, 6, 0}, {10, 6, 0}, {8, 10, 0}},
+        {{12, -2, 0}, {20, 4, 0}, {14, 9, 0}}}},
+      {"a long edge among many short ones", {{{0, 0, 0}, {3, 40, 0}, {2, 40, 0}, {1, 39, 0}, {2, 38, 0}, {1, 37, 0}, {2, 36, 0}, {1, 1, 0}}}},
+      {"a toothed ring", {toothed_ring(400, 30, 30, 28, 25), toothed_ring(60, 30, 30, 12, 9)}},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    float low_x = INFINITY, high_x = -INFINITY, low_y = INFINITY, high_y = -INFINITY;
+    for (const auto& contour : shape.contours) {
+      for (const TV_Point& p : contour) {
+        low_x = std::min(low_x, p.x), high_x = std::max(high_x, p.x);
+        low_y = std::min(low_y, p.y), high_y = std::max(high_y, p.y);
+      }
+    }
+    std::vector<float> up;
+    for (float y = low_y - 1; y <= high_y + 1; y += 0.5f) up.push_back(y);
+    const std::vector<float> down(up.rbegin(), up.rend());
+    std::vector<float> jumping = up;
+    std::shuffle(jumping.begin(), jumping.end(), std::mt19937(11));
+    // As a block of dots asks: four rows in turn, column by column, the blocks far apart.
+    std::vector<std::pair<float, float>> blocks;
+    for (std::size_t first = 0; first < jumping.size(); ++first) {
+      const float left = low_x - 1 + std::fmod(jumping[first] * 7, high_x - low_x);
+      for (float x = left; x < left + 4; ++x)
+        for (float y = jumping[first]; y < jumping[first] + 4; ++y) blocks.emplace_back(x, y);
+    }
+    std::vector<std::pair<float, float>> by_rows[3];
+    for (int order = 0; order < 3; ++order)
+      for (float y : order == 0 ? up : order == 1 ? down : jumping)
+        for (float x = low_x - 1; x <= high_x + 1; x += 0.25f) by_rows[order].emplace_back(x, y);
+    auto everywhere = by_rows[0];
+    std::shuffle(everywhere.begin(), everywhere.end(), std::mt19937(5));
+    for (const auto* points : {&by_rows[0], &by_rows[1], &by_rows[2], &blocks, &everywhere}) {
+      TV_Contour_Set_Data set;
+      for (const auto& contour : shape.contours) set.add_contour(contour);
+      for (const auto& [x, y] : *points)
+        ASSERT_EQ(set.point_inside(x, y, 0), inside_by_every_edge(shape.contours, x, y)) << x << "," << y;
+    }
+  }
+}
+
+// A row that is not a number, or beyond every contour, holds no edge and no point inside.
+TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
+  TV_Contour_Set_Data set;
+  set.add_contour({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  for (float y : {5.0f, NAN, 5.0f, INFINITY, -INFINITY, 5.0f}) {
+    EXPECT_EQ(set.point_inside(5, y, 0), y == 5.0f) << y;
+    EXPECT_FALSE(set.point_inside(NAN, y, 0)) << y;
   }
 }
 

@@ -1,7 +1,12 @@
+#include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -89,6 +94,77 @@ TEST_F(Loader, AFileThatIsNoLibraryFailsCleanly) {
   EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
   EXPECT_EQ(LoadLibraryW(wide(dir / "missing.dll").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+namespace {
+
+// The name the system gives for the library that holds an address (the one dladdr reports).
+std::string system_name_of(void* address) {
+  Dl_info info{};
+  return ::dladdr(address, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+// As root a file's mode does not keep the file from being read: while this lives, this thread
+// gives up its power over file modes, and takes it back afterwards.
+class WithoutPowerOverFileModes {
+ public:
+  WithoutPowerOverFileModes() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutPowerOverFileModes() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool changed_ = false;
+};
+
+}  // namespace
+
+TEST_F(Loader, AFileThatMayNotBeReadIsDeniedNotTakenForDamage) {
+  ASSERT_EQ(::chmod((dir / "test_library.dll").c_str(), 0), 0);
+  WithoutPowerOverFileModes ordinary_user;
+  if (const int readable = ::open((dir / "test_library.dll").c_str(), O_RDONLY); readable >= 0) {
+    ::close(readable);
+    GTEST_SKIP() << "this process reads files whatever their mode";
+  }
+  EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(library_events.empty());
+}
+
+// A library is mapped through the descriptor it was checked by, yet known everywhere by its path:
+// to the system (dladdr, by which a module finds its folder) as well as to GetModuleFileNameW. The
+// same file by another path is the same library; a file at another path is always its own, also
+// when an earlier library stays mapped after its unload.
+TEST_F(Loader, ALibraryIsItsOwnFileKnownByItsPath) {
+  const auto answer_of = [](HMODULE m) { return reinterpret_cast<void*>(GetProcAddress(m, "test_library_answer")); };
+  HMODULE a = LoadLibraryW(path.c_str());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(system_name_of(answer_of(a)), (dir / "test_library.dll").string());
+  fs::create_symlink(dir / "test_library.dll", dir / "link.dll");
+  EXPECT_EQ(LoadLibraryW(wide(dir / "link.dll").c_str()), a);
+  EXPECT_EQ(zwin::control::module_references(a), 2);
+  FreeLibrary(a);
+
+  // Someone else keeps the library mapped past its last unload here.
+  void* kept = ::dlopen((dir / "test_library.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(FreeLibrary(a));
+  copy_into(build_path("testlibs/test_library.dll"), dir / "other.dll");
+  for (int round = 0; round < 3; ++round) {
+    HMODULE other = LoadLibraryW(wide(dir / "other.dll").c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(system_name_of(answer_of(other)), (dir / "other.dll").string());
+    EXPECT_NE(answer_of(other), ::dlsym(kept, "test_library_answer"));
+    EXPECT_TRUE(FreeLibrary(other));
+  }
+  ::dlclose(kept);
 }
 
 namespace {

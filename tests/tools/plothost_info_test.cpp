@@ -1,8 +1,12 @@
 // plothost run on plug-ins and modules that do not load: it says why in words, exits with 1 and
 // leaves nothing behind, also for a cut-short library that the system would map and die on.
 #include <gtest/gtest.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "run_process.h"
@@ -15,6 +19,26 @@ using tools_test::ProcessResult;
 
 const std::string gen10 = "zarvo_qa100_en11_32_10";
 const std::string tc11 = "zarvo_qa200_tc14_32_11";
+
+// As root a file's mode does not keep the file from being read. While this lives, programs this
+// thread starts run without root's powers (the system grants none at their start), so a file's
+// mode counts for them as for any user. as_a_user() says whether it does.
+class ChildrenAsAUser {
+ public:
+  ChildrenAsAUser() {
+    if (::geteuid() != 0) return;
+    saved_ = ::prctl(PR_GET_SECUREBITS);
+    changed_ = saved_ >= 0 && ::prctl(PR_SET_SECUREBITS, saved_ | SECBIT_NOROOT) == 0;
+  }
+  ~ChildrenAsAUser() {
+    if (changed_) ::prctl(PR_SET_SECUREBITS, saved_);
+  }
+  bool as_a_user() const { return ::geteuid() != 0 || changed_; }
+
+ private:
+  int saved_ = -1;
+  bool changed_ = false;
+};
 
 class PlothostLoadFailure : public ::testing::Test {
  protected:
@@ -58,6 +82,15 @@ TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
       {"a text file", [](const fs::path& d) { test_support::write_file(d / "junk.tvk", "not a library"); }, "junk.tvk",
        "plothost: junk.tvk: not a plug-in (damaged or not a library)\n"},
       {"a folder", [](const fs::path& d) { fs::create_directory(d / "folder.tvk"); }, "folder.tvk", "plothost: folder.tvk: is a folder\n"},
+      {"a library that is not a plug-in",
+       [](const fs::path& d) { test_support::copy_into(test_support::build_path("drv/Z_KPLX01.DLL"), d / "module.tvk"); },
+       "module.tvk", "plothost: module.tvk: not a plug-in (a library without the driver's class factory)\n"},
+      {"a plug-in that may not be read",
+       [](const fs::path& d) {
+         test_support::copy_into(test_support::driver_plugin(gen10), d / "locked.tvk");
+         fs::permissions(d / "locked.tvk", fs::perms::none);
+       },
+       "locked.tvk", "plothost: locked.tvk: Permission denied\n"},
       {"no companion library anywhere",
        [](const fs::path& d) { test_support::copy_into(test_support::driver_plugin(gen10), d / "alone" / (gen10 + ".tvk")); },
        "alone/" + gen10 + ".tvk",
@@ -65,9 +98,14 @@ TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
        "plothost: alone/" + gen10 + ".tvk: its companion library " + gen10 +
            "Res.dll did not load from beside it or from its language folder en\n"},
   };
+  const ChildrenAsAUser children;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.make(dir_.path());
+    if (!children.as_a_user() && c.plugin == "locked.tvk") {
+      std::fprintf(stderr, "skipped: plothost cannot be run here without root's power to read any file\n");
+      continue;
+    }
     ProcessResult result = run({"info", c.plugin});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -93,6 +131,23 @@ TEST_F(PlothostLoadFailure, InfoNamesTheLanguageFolderThatHoldsTheCompanion) {
   EXPECT_NE(hinted.out.find("caps loader: ok"), std::string::npos) << hinted.out;
 }
 
+// check and plot name the library they were given, and why it is no plug-in.
+TEST_F(PlothostLoadFailure, ALibraryThatIsNotAPluginIsNamedByCheckAndPlot) {
+  test_support::copy_into(test_support::build_path("drv/Z_KPLX01.DLL"), dir_ / "module.tvk");
+  test_support::write_file(dir_ / "a.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  test_support::write_file(dir_ / "a.pages", "page\n");
+  const std::string message = "plothost: cannot load the plug-in " + (fs::canonical(dir_.path()) / "module.tvk").string() +
+                              ": not a plug-in (a library without the driver's class factory)\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "a.conf", "a.pages", "--plugin", "module.tvk"},
+                                               std::vector<std::string>{"plot", "a.conf", "a.pages", "-o", "out.prn", "--plugin", "module.tvk"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, message);
+    EXPECT_FALSE(fs::exists(dir_ / "out.prn"));
+  }
+}
+
 TEST_F(PlothostLoadFailure, ACutShortLibraryFailsCleanlyAndLeavesNothingBehind) {
   cut_copy(test_support::driver_plugin(gen10), "cut.tvk", 5000);
   for (const auto& module : fs::directory_iterator(test_support::build_path("drv")))
@@ -104,7 +159,10 @@ TEST_F(PlothostLoadFailure, ACutShortLibraryFailsCleanlyAndLeavesNothingBehind) 
     std::string message;
   } cases[] = {
       {"info", {"info", "cut.tvk"}, "plothost: cut.tvk: not a plug-in (damaged or not a library)\n"},
-      {"plot --plugin", {"plot", "-o", "out.prn", "--plugin", "cut.tvk"}, "cut.tvk"},
+      {"plot --plugin",
+       {"plot", "-o", "out.prn", "--plugin", "cut.tvk"},
+       "plothost: cannot load the plug-in " + (fs::canonical(dir_.path()) / "cut.tvk").string() +
+           ": not a plug-in (damaged or not a library)\n"},
       {"plot --modules", {"plot", "-o", "out.prn", "--modules", "modules"}, "\"Z_KPLX01.DLL has not been installed.\""},
   };
   for (const auto& c : cases) {

@@ -55,7 +55,7 @@ void print_res_color_mem(std::FILE* out, const TV_ResColorMem_Capabilities& rcm)
 
 TV_Plotter_Class_Factory* construct_driver_factory(const Plugin& plugin) {
   using Constructor = void (*)(void*);
-  auto construct = plugin.entry<Constructor>("_ZN31TV_RASTER_Plotter_Class_FactoryC1Ev");
+  auto construct = plugin.entry<Constructor>(class_factory_constructor);
   if (!construct) return nullptr;
   void* memory = TV_Object::operator new(sizeof(TV_Std_Plotter_Class_Factory));
   if (!memory) return nullptr;

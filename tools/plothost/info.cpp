@@ -12,19 +12,19 @@ namespace plothost {
 namespace {
 
 // Asks the driver's factory for a definition and runs its caps loader, as the host does when the
-// user picks the driver. Returns false when a step failed (and says why).
-bool show_definition(const Plugin& plugin) {
+// user picks the driver. Returns why a step failed, or nothing when none did.
+std::string show_definition(const Plugin& plugin) {
   std::unique_ptr<TV_Plotter_Class_Factory> factory(construct_driver_factory(plugin));
   if (!factory) {
-    std::printf("class factory: (not exported)\n");
-    return false;
+    std::printf("class factory: (out of memory)\n");
+    return "out of memory";
   }
   TV_Smart_Pointer<TV_Error_Handler> handler = new TV_Error_Handler;
   try {
     TV_Smart_Pointer<TV_Plotter_Definition> definition = factory->TD_Create_Plotter_Definition(handler);
     if (!definition) {
       std::printf("definition: (out of memory)\n");
-      return false;
+      return "out of memory";
     }
     print_definition(stdout, *definition);
     std::unique_ptr<TV_Caps_Loader> loader(factory->TD_Create_Caps_Loader(handler));
@@ -32,10 +32,10 @@ bool show_definition(const Plugin& plugin) {
     std::printf("caps loader: %s\n", loaded ? "ok" : "failed");
     if (TV_Smart_Pointer<TV_Plotter_Capabilities> caps = definition->get_plotter_capabilities())
       print_capabilities(stdout, *caps);
-    return loaded;
+    return loaded ? "" : "the driver's caps loader did not read its DRC file";
   } catch (const TV_Exception& e) {
     print_exception(stdout, e);
-    return false;
+    return "the driver reported error " + std::to_string(e.get_message_id());
   }
 }
 
@@ -64,7 +64,10 @@ int run_info(const char* path) {
   std::printf("driver path: %s\n", zwin::to_utf8(module_path(plugin.module())).c_str());
   HMODULE companion = plugin.resource_module();
   std::printf("companion library: %s\n", companion ? zwin::to_utf8(module_path(companion)).c_str() : "(none)");
-  return show_definition(plugin) ? 0 : 1;
+  const std::string failure = show_definition(plugin);
+  if (failure.empty()) return 0;
+  std::fprintf(stderr, "plothost: %s: %s\n", path, failure.c_str());
+  return 1;
 }
 
 }  // namespace plothost

@@ -34,7 +34,13 @@ void print_message_boxes() { zwin::control::set_message_box_observer(&show); }
 
 Plugin::Plugin(const std::u16string& path) {
   module_ = LoadLibraryW(path.c_str());
-  if (!module_) error_ = GetLastError();
+  if (!module_) {
+    error_ = GetLastError();
+  } else if (!GetProcAddress(module_, class_factory_constructor)) {
+    FreeLibrary(module_);
+    module_ = nullptr;
+    error_ = ERROR_PROC_NOT_FOUND;
+  }
 }
 
 Plugin::~Plugin() {
@@ -77,6 +83,10 @@ std::string load_failure(const std::string& path, DWORD error) {
   switch (error) {
     case ERROR_MOD_NOT_FOUND:
       return missing_file(path);
+    case ERROR_ACCESS_DENIED:
+      return std::strerror(EACCES);
+    case ERROR_PROC_NOT_FOUND:
+      return "not a plug-in (a library without the driver's class factory)";
     case ERROR_BAD_EXE_FORMAT: {
       std::error_code ignored;
       return fs::is_directory(path, ignored) ? "is a folder" : "not a plug-in (damaged or not a library)";

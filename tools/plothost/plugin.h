@@ -12,8 +12,13 @@ std::u16string absolute_path(const char* path);
 // Prints every message box the driver shows to stderr as it appears.
 void print_message_boxes();
 
+// The entry by which a driver plug-in is known: the constructor of its class factory.
+inline constexpr char class_factory_constructor[] = "_ZN31TV_RASTER_Plotter_Class_FactoryC1Ev";
+
 class Plugin {
  public:
+  // Loads the library at path; a library that does not export the class factory is not a plug-in:
+  // it is unloaded again, and load_error() is ERROR_PROC_NOT_FOUND.
   explicit Plugin(const std::u16string& path);
   ~Plugin();
   Plugin(const Plugin&) = delete;

@@ -31,9 +31,11 @@ class TV_Contour_Set_Data final : public TV_Counted {
   // it reaches needs of it worked out once.
   struct Contour_Edge {
     TV_Point a, b;
-    float low_y, high_y;  // the rows it reaches
-    double dy;            // b.y - a.y
-    double slope_reach;   // the part of its near band's half width that depends on its slope alone
+    // The rows it reaches, from low_y to high_y; an end that is not a number bounds nothing, so it
+    // is taken as minus or plus infinity.
+    float low_y, high_y;
+    double dy;           // b.y - a.y
+    double slope_reach;  // the part of its near band's half width that depends on its slope alone
   };
 
   int point_count() const { return static_cast<int>(points_.size()); }
@@ -72,6 +74,40 @@ class TV_Contour_Set_Data final : public TV_Counted {
   static std::size_t row_slot(float y) {
     return std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0;
   }
+  // The edges of every contour that reach a row, found by a sweep over the edges sorted by the rows
+  // they reach. The edges of the last row found are kept: the next row, asked up or down from it,
+  // costs the kept edges and those that begin or end between the two rows. A row far from it is
+  // found instead by a search through the edges by their lowest rows, in a tree that keeps the
+  // highest row each range of them reaches, which costs about the tree's depth for each edge found.
+  // So rows asked in turn cost the edges that reach them, and a row asked out of turn no more than
+  // its own edges times the depth.
+  class Edge_Sweep {
+   public:
+    // Drops what was sorted, for edges added since.
+    void forget() {
+      sorted_ = false;
+      kept_.clear();
+    }
+    // The indices in edges of the edges that reach row y (none for a y that is not a number).
+    const std::vector<std::uint32_t>& reaching(const std::vector<Contour_Edge>& edges, float y);
+
+   private:
+    void sort(const std::vector<Contour_Edge>& edges);
+    // Keeps, of the edges at by[from, to), those that reach y.
+    void enter(const std::vector<Contour_Edge>& edges, const std::vector<std::uint32_t>& by, std::size_t from,
+               std::size_t to, float y);
+    // Finds the edges that reach y in the tree, from its node covering by_low_[first, first + size).
+    void search(std::size_t node, std::size_t first, std::size_t size, std::size_t count, float y);
+
+    bool sorted_ = false;
+    std::vector<std::uint32_t> by_low_, by_high_;  // edge indices, by low_y and by high_y
+    std::vector<float> lows_, highs_;               // those rows, in the same orders
+    std::vector<float> highest_;                    // the tree over by_low_: the highest high_y of each node's range
+    std::size_t leaves_ = 0;                        // the tree's leaves: a power of two, one for each edge and more
+    float y_ = NAN;                                 // the row the kept edges reach
+    std::vector<std::uint32_t> kept_;
+  };
+
   void find_edges(Row& row, float y) const;
   // The point against the edges of its row (found when the slot holds another row); notes the
   // stretch of the row that shares its answer.
@@ -89,6 +125,7 @@ class TV_Contour_Set_Data final : public TV_Counted {
   // pointers that hold a contour count without a lock as well.
   mutable std::array<Row, 8> rows_;
   mutable std::array<Same, 8> same_;
+  mutable Edge_Sweep sweep_;
 };
 
 // The drawing attributes of one primitive. The clip contour is not owned: the host holds it by a

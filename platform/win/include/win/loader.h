@@ -11,12 +11,18 @@ constexpr DWORD DLL_PROCESS_ATTACH = 1;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // Loads a library by absolute path (a bare or relative name is refused and never searched for).
-// A missing file fails with ERROR_MOD_NOT_FOUND. The file is checked before it is mapped: anything
-// but a regular file holding a shared library of this process's kind whose segments all lie inside
-// the file (a damaged or cut-short one) fails with ERROR_BAD_EXE_FORMAT.
+// The path is opened once; what is checked and then mapped is that open file, so a file put in the
+// path's place meanwhile is never mapped. A path that leads to no file fails with
+// ERROR_MOD_NOT_FOUND, a file that may not be read with ERROR_ACCESS_DENIED. Before the file is
+// mapped it must be a regular file that starts with an ELF header of this process's class, byte
+// order and machine, of a shared object, with the ELF header and program header sizes of that
+// class, whose program header table lies inside the file and has at least one loaded segment, and
+// whose segments' bytes all lie inside the file; anything else (a folder, a FIFO, a damaged or
+// cut-short library), and a library the system then refuses to map, fails with
+// ERROR_BAD_EXE_FORMAT. The library keeps its path as its name, here and in the system.
 // After loading it runs the library's exported start-up entry DllMain(ATTACH); when that reports
 // failure it runs DllMain(DETACH), unloads the library and the load fails. Loading a library that
-// is already loaded only counts one more reference.
+// is already loaded (the same file, by any path) only counts one more reference.
 HMODULE LoadLibraryW(LPCWSTR file_name);
 // Drops a reference; the last one runs DllMain(DETACH) and unloads the library.
 BOOL FreeLibrary(HMODULE module);
