@@ -141,6 +141,18 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
     const auto [near_low, near_high] = near_columns(meets, edge);
     row.edges.push_back({a, b, crosses, crosses ? meets : 0.0, near_low, near_high});
   }
+  std::sort(row.edges.begin(), row.edges.end(),
+            [](const Row_Edge& p, const Row_Edge& q) { return p.near_low < q.near_low; });
+  row.reach.clear();
+  row.crossings.clear();
+  row.searchable = true;
+  for (const Row_Edge& edge : row.edges) {
+    row.reach.push_back(row.reach.empty() ? edge.near_high : std::max(row.reach.back(), edge.near_high));
+    if (!edge.crosses) continue;
+    row.searchable = row.searchable && !std::isnan(edge.cross_x);
+    row.crossings.push_back(edge.cross_x);
+  }
+  if (row.searchable) std::sort(row.crossings.begin(), row.crossings.end());
 }
 
 bool TV_Contour_Set_Data::on_edge(float x, float y, const Row_Edge& edge) { return on_segment(x, y, edge.a, edge.b); }
@@ -158,6 +170,34 @@ float float_at_or_below(double bound) {
 }
 }  // namespace
 
+// The same answer as the walk over every edge in inside_row, by searches in the row's orders: the
+// edges whose near band holds x all start at or left of x and reach it, so they lie among the
+// first ones by left end, just before those whose reach falls short of x.
+bool TV_Contour_Set_Data::inside_by_search(const Row& row, float x, float y, Same& same) {
+  const double at = x;
+  const auto first_right = std::upper_bound(row.edges.begin(), row.edges.end(), at,
+                                            [](double v, const Row_Edge& edge) { return v < edge.near_low; });
+  const std::size_t right = static_cast<std::size_t>(first_right - row.edges.begin());
+  bool near = false;
+  double low = -INFINITY, high = right < row.edges.size() ? row.edges[right].near_low : INFINITY;
+  if (right > 0 && row.reach[right - 1] >= at) {
+    for (std::size_t i = right; i > 0 && row.reach[i - 1] >= at; --i) {
+      const Row_Edge& edge = row.edges[i - 1];
+      if (edge.near_high < at) continue;
+      if (on_edge(x, y, edge)) return true;
+      near = true;
+    }
+  } else if (right > 0) {
+    low = row.reach[right - 1];
+  }
+  const auto crossed = std::upper_bound(row.crossings.begin(), row.crossings.end(), at);
+  const bool inside = (row.crossings.end() - crossed) % 2 != 0;
+  if (crossed != row.crossings.end()) high = std::min(high, *crossed);
+  if (crossed != row.crossings.begin()) low = std::max(low, *(crossed - 1));
+  if (!near) same = {y, float_at_or_above(low), float_at_or_below(high), inside};
+  return inside;
+}
+
 bool TV_Contour_Set_Data::inside_row(std::size_t slot, float x, float y) const {
   Row& row = rows_[slot];
   Same& same = same_[slot];
@@ -165,6 +205,7 @@ bool TV_Contour_Set_Data::inside_row(std::size_t slot, float x, float y) const {
     find_edges(row, y);
     same = Same{};
   }
+  if (row.searchable && !std::isnan(x)) return inside_by_search(row, x, y, same);
   // Even-odd: the edges that cross the row right of the point; a point on an edge is inside.
   const double at = x;
   bool inside = false;

@@ -254,7 +254,9 @@ void TD_Standard_Draw_DCI_Polytriangle(TV_Renderer_Data* device, const TV_Rendit
     const TV_DCI_Point* t = points + i;
     const int width = std::max({t[0].x, t[1].x, t[2].x}) - std::min({t[0].x, t[1].x, t[2].x});
     const int height = std::max({t[0].y, t[1].y, t[2].y}) - std::min({t[0].y, t[1].y, t[2].y});
-    TD_Fill_2DI_Polygon(device, rendition, 3, t, 1, 64, width > height, false);
+    // The same dots either way; a clipped triangle is scanned by rows, as the clip contour answers
+    // a row's points at once and a column asks a new row at every dot.
+    TD_Fill_2DI_Polygon(device, rendition, 3, t, 1, 64, width > height || rendition.clip_contour, false);
   }
 }
 

@@ -56,10 +56,16 @@ class TV_Contour_Set_Data final : public TV_Counted {
   };
   // The edges that reach the rows asked for last, a few rows kept at once: a fill asks row by row,
   // a block of dots a few rows in turn.
+  // Its edges are kept in the order of their near bands' left ends, with the rightmost right end
+  // of the bands so far beside each, and its crossings in order: a point of a row with many edges
+  // (a clip of many points) is answered by two searches, not by a walk over every edge.
   struct Row {
     bool known = false;
     float y = 0.0f;
     std::vector<Row_Edge> edges;
+    std::vector<double> reach;      // reach[i]: the largest near_high of edges 0 to i
+    std::vector<double> crossings;  // cross_x of the edges that cross the row, in order
+    bool searchable = false;        // false when a crossing is not a number: then every edge is walked
   };
   // For a kept row: between low and high (both left out) no point of row y lies near an edge or
   // has an edge crossing between it and the last point tested against the edges, so every point
@@ -109,6 +115,7 @@ class TV_Contour_Set_Data final : public TV_Counted {
   };
 
   void find_edges(Row& row, float y) const;
+  static bool inside_by_search(const Row& row, float x, float y, Same& same);
   // The point against the edges of its row (found when the slot holds another row); notes the
   // stretch of the row that shares its answer.
   bool inside_row(std::size_t slot, float x, float y) const;
