@@ -40,6 +40,9 @@ struct RasterImage {
   // or gone while the plot runs): the picture's name and the reason. Those rows and the ones after
   // them are blank; a plot that drew the picture has failed. Null or empty while all were made.
   std::shared_ptr<std::string> row_fault;
+  // The file the picture was read from, as the page file's folder and its name make it; empty for a
+  // picture made by the program.
+  std::string file;
 
   // Copies count rows from first_row on to out, row_bytes apart, whichever way they are kept.
   void copy_rows(int first_row, int count, std::uint8_t* out) const;

@@ -169,7 +169,9 @@ std::vector<Page> read_pages(const std::string& file) {
     if (identity) {
       if (auto held = by_file.find(*identity); held != by_file.end()) return held->second;
     }
-    auto image = std::make_shared<const RasterImage>(read_image(path.string()));
+    RasterImage picture = read_image(path.string());
+    picture.file = path.string();
+    auto image = std::make_shared<const RasterImage>(std::move(picture));
     if (identity) by_file.emplace(*identity, image);
     return image;
   };

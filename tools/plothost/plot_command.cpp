@@ -50,30 +50,18 @@ std::string default_plugin() {
 // The sample's picture: its one page beside its output, with the extension .png.
 std::string sample_picture(const std::string& output) { return fs::path(output).replace_extension(".png").string(); }
 
-// The pictures a page file names, as read_pages finds them: relative to the page file's folder. The
-// pages read for the plot keep no file names, so the page file is gone through once more for them,
-// its pictures not read.
-std::vector<std::string> picture_files(const std::string& pages) {
-  std::vector<std::string> files;
-  const fs::path folder = fs::path(pages).parent_path();
-  const auto unread = std::make_shared<const RasterImage>();
-  parse_pages(pages, read_text(pages), [&](const std::string& name) {
-    const fs::path path(name);
-    files.push_back((path.is_relative() ? folder / path : path).string());
-    return unread;
-  });
-  return files;
-}
-
 // What a plot reads: its two files and their pictures, the plug-in with the companion library and
 // the DRC file it may load (beside it, or in the host's language folder beside it) and the module
 // set.
-InputFiles plot_inputs(const PlotOptions& options, const std::string& plugin, const std::string& modules) {
+InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& pages, const std::string& plugin,
+                       const std::string& modules) {
   InputFiles inputs;
   if (!options.config.empty()) {
     inputs.add("the configuration", options.config);
     inputs.add("the page file", options.pages);
-    for (const std::string& picture : picture_files(options.pages)) inputs.add("the picture", picture);
+    for (const Page& page : pages)
+      for (const Primitive& primitive : page.primitives)
+        if (primitive.image && !primitive.image->file.empty()) inputs.add("the picture", primitive.image->file);
   }
   inputs.add("the plug-in", plugin);
   const fs::path folder = fs::path(plugin).parent_path();
@@ -199,7 +187,7 @@ int run_plot(const PlotOptions& options) {
   output = absolute(output);
   std::string plugin = plugin_path(options, inputs.config);
   std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
-  const InputFiles read = plot_inputs(options, plugin, modules);
+  const InputFiles read = plot_inputs(options, inputs.pages, plugin, modules);
   read.refuse("", output);
   refuse_non_file(output);
   if (options.pictures || sample) refuse_picture_names(output, sample, read);
