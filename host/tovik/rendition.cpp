@@ -145,14 +145,12 @@ void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
             [](const Row_Edge& p, const Row_Edge& q) { return p.near_low < q.near_low; });
   row.reach.clear();
   row.crossings.clear();
-  row.searchable = true;
   for (const Row_Edge& edge : row.edges) {
     row.reach.push_back(row.reach.empty() ? edge.near_high : std::max(row.reach.back(), edge.near_high));
-    if (!edge.crosses) continue;
-    row.searchable = row.searchable && !std::isnan(edge.cross_x);
-    row.crossings.push_back(edge.cross_x);
+    // A crossing that is not a number has no point left of it: it never counts, nor bounds a stretch.
+    if (edge.crosses && !std::isnan(edge.cross_x)) row.crossings.push_back(edge.cross_x);
   }
-  if (row.searchable) std::sort(row.crossings.begin(), row.crossings.end());
+  std::sort(row.crossings.begin(), row.crossings.end());
 }
 
 bool TV_Contour_Set_Data::on_edge(float x, float y, const Row_Edge& edge) { return on_segment(x, y, edge.a, edge.b); }
@@ -170,9 +168,10 @@ float float_at_or_below(double bound) {
 }
 }  // namespace
 
-// The same answer as the walk over every edge in inside_row, by searches in the row's orders: the
-// edges whose near band holds x all start at or left of x and reach it, so they lie among the
-// first ones by left end, just before those whose reach falls short of x.
+// Even-odd: the crossings right of the point; a point on an edge is inside. Found by searches in
+// the row's orders: the edges whose near band holds x all start at or left of x and reach it, so
+// they lie among the first ones by left end, just before those whose reach falls short of x. A
+// point that is not a number is inside nothing.
 bool TV_Contour_Set_Data::inside_by_search(const Row& row, float x, float y, Same& same) {
   const double at = x;
   const auto first_right = std::upper_bound(row.edges.begin(), row.edges.end(), at,
@@ -194,7 +193,7 @@ bool TV_Contour_Set_Data::inside_by_search(const Row& row, float x, float y, Sam
   const bool inside = (row.crossings.end() - crossed) % 2 != 0;
   if (crossed != row.crossings.end()) high = std::min(high, *crossed);
   if (crossed != row.crossings.begin()) low = std::max(low, *(crossed - 1));
-  if (!near) same = {y, float_at_or_above(low), float_at_or_below(high), inside};
+  if (!near && !std::isnan(at)) same = {y, float_at_or_above(low), float_at_or_below(high), inside};
   return inside;
 }
 
@@ -205,31 +204,7 @@ bool TV_Contour_Set_Data::inside_row(std::size_t slot, float x, float y) const {
     find_edges(row, y);
     same = Same{};
   }
-  if (row.searchable && !std::isnan(x)) return inside_by_search(row, x, y, same);
-  // Even-odd: the edges that cross the row right of the point; a point on an edge is inside.
-  const double at = x;
-  bool inside = false;
-  double low = -INFINITY, high = INFINITY;  // the stretch around the point with the same answer
-  bool near = false;
-  for (const Row_Edge& edge : row.edges) {
-    if (x >= edge.near_low && x <= edge.near_high) {
-      if (on_edge(x, y, edge)) return true;
-      near = true;
-    } else if (edge.near_high < at) {
-      low = std::max(low, edge.near_high);
-    } else {
-      high = std::min(high, edge.near_low);
-    }
-    if (!edge.crosses) continue;
-    if (x < edge.cross_x) {
-      inside = !inside;
-      high = std::min(high, edge.cross_x);
-    } else {
-      low = std::max(low, edge.cross_x);
-    }
-  }
-  if (!near && !std::isnan(at)) same = {y, float_at_or_above(low), float_at_or_below(high), inside};
-  return inside;
+  return inside_by_search(row, x, y, same);
 }
 
 TV_Drawing_Window TV_Renderer_Options::drawing_window() const {

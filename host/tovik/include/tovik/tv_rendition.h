@@ -65,7 +65,6 @@ class TV_Contour_Set_Data final : public TV_Counted {
     std::vector<Row_Edge> edges;
     std::vector<double> reach;      // reach[i]: the largest near_high of edges 0 to i
     std::vector<double> crossings;  // cross_x of the edges that cross the row, in order
-    bool searchable = false;        // false when a crossing is not a number: then every edge is walked
   };
   // For a kept row: between low and high (both left out) no point of row y lies near an edge or
   // has an edge crossing between it and the last point tested against the edges, so every point
