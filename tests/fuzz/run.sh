@@ -3,7 +3,8 @@
 # build folder of its own, then runs each for a bounded time over its seed corpus: the advanced
 # definitions document over tests/fuzz/corpus, the printer-data decoder over
 # tests/fuzz/decode-corpus. New inputs go to the build folder, never into the tree.
-#   tests/fuzz/run.sh [seconds]        (each target; default 60; build folder: $ZARVO_FUZZ_BUILD or build-fuzz)
+#   tests/fuzz/run.sh [seconds]        (each target; default 60; build folder: $ZARVO_FUZZ_BUILD or build-fuzz;
+#                                       build jobs: $ZARVO_JOBS or the number of processors)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZARVO_FUZZ_BUILD:-$root/build-fuzz}
@@ -11,7 +12,7 @@ seconds=${1:-60}
 
 # The configuration is the "fuzz" preset's; only the build folder may differ.
 (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
-cmake --build "$build" -j8 --target definitions_fuzzer decode_fuzzer
+cmake --build "$build" -j"${ZARVO_JOBS:-$(nproc)}" --target definitions_fuzzer decode_fuzzer
 
 # fuzz TARGET SEED_CORPUS MAX_LEN
 fuzz() {
