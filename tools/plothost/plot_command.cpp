@@ -16,6 +16,7 @@
 #include "plugin.h"
 #include "run_folder.h"
 #include "sample.h"
+#include "test_options.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "output_file.h"
 #include "win/control.h"
 #include "win/win32.h"
 
