@@ -132,6 +132,55 @@ TEST_F(PlothostOutput, EveryPageAndEveryCopyReachesTheOutput) {
   }
 }
 
+// Every path given means what the system meant by it when it was given, though the plot runs in a
+// folder of its own that becomes the current one: a path through /proc/self/cwd names the user's
+// folder, and "link/.." the folder above the link's target, not the folder that holds the link.
+// The first page's picture is read again while the plot runs.
+TEST_F(PlothostOutput, APathMeansWhatTheSystemMeantWhenItWasGiven) {
+  const std::string variant = "zarvo_qa100_en11_32_10";
+  const std::string plugin = variant + "/" + variant + ".tvk";
+  fs::create_directories(dir_ / "real" / "inner");
+  fs::create_directory_symlink("real/inner", dir_ / "link");
+  fs::create_directory_symlink(test_support::driver_folder(variant), dir_ / "driver");
+  fs::create_directory_symlink(test_support::build_path("drv"), dir_ / "modules");
+  plothost::write_png((dir_ / "dot.png").string(), 1, 1, {0, 0, 0, 255});
+  test_support::write_file(dir_ / "p.pages", "page\n  image 20 60 dot.png\npage\n  dot 120 50 0xFFFF0000\n");
+  const std::vector<std::string> plot = {"plot", "c.conf", "p.pages"};
+  const std::string here = "/proc/self/cwd/";
+  struct Case {
+    const char* name;
+    std::string config;  // besides the page
+    std::vector<std::string> args;
+    std::string temporary_folder;  // TMPDIR; empty: tmp
+    const char* written;
+  };
+  const Case cases[] = {
+      {"-o", "", {"plot", "c.conf", "p.pages", "-o", here + "good.prn"}, "", "good.prn"},
+      {"plot_file_name", "plot_file_name = " + here + "named.prn\n", plot, "", "named.prn"},
+      {"page file", "", {"plot", "c.conf", here + "p.pages", "-o", "out.prn"}, "", "out.prn"},
+      {"TMPDIR", "", {"plot", "c.conf", "p.pages", "-o", "out.prn"}, here + "tmp", "out.prn"},
+      {"--plugin", "", {"plot", "c.conf", "p.pages", "-o", "out.prn", "--plugin", here + "driver/" + variant + ".tvk"}, "",
+       "out.prn"},
+      {"--modules", "", {"plot", "c.conf", "p.pages", "-o", "out.prn", "--modules", here + "modules"}, "", "out.prn"},
+      {"-o through a link", "", {"plot", "c.conf", "p.pages", "-o", "link/../result.prn"}, "", "real/result.prn"},
+      {"plugin through a link", "plugin = driver/../" + plugin + "\n", {"plot", "c.conf", "p.pages", "-o", "out.prn"}, "",
+       "out.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir_ / c.written, "an older plot");
+    test_support::write_file(dir_ / "c.conf", small_page + c.config);
+    ChildSetup child = setup();
+    if (!c.temporary_folder.empty()) child.temp_folder = c.temporary_folder;
+    ProcessResult result = run_plothost(c.args, dir_.path(), child);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(decoded(c.written).jobs.size(), 2u);
+    fs::remove(dir_ / c.written);
+    expect_nothing_left_but({"dot.png", "driver", "link", "modules", "real"});
+    EXPECT_EQ(names_in(dir_ / "real"), std::vector<std::string>{"inner"});
+  }
+}
+
 // A page with an image of noise, which the printer data cannot make smaller, of at least the given
 // number of bytes.
 std::string noise_page(const fs::path& folder, std::uintmax_t bytes) {
@@ -468,7 +517,7 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
        "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
       {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
-       "cannot write the picture " + (dir_ / "chart-12-1.png").string() + ": it is the page file p.pages, an input"},
+       "cannot write the picture " + (dir_ / "sub/../chart-12-1.png").string() + ": it is the page file p.pages, an input"},
   };
   fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-12-1.png");
   for (const auto& c : cases) {
@@ -481,14 +530,14 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
   }
 }
 
-// A name that ends in a slash names a folder: refused at once, with no folder made.
+// A name that ends in "/", "/." or "/.." names a folder: refused at once, with no folder made.
 TEST_F(PlothostOutput, AnOutputNameEndingInASlashIsRefusedAtOnce) {
-  for (const char* output : {"newdir/", "new/deeper/", "newdir/."}) {
+  for (const char* output : {"newdir/", "new/deeper/", "newdir/.", "new/deeper/.."}) {
     SCOPED_TRACE(output);
     ProcessResult result = plot(small_page, three_pages, {"-o", output});
     EXPECT_EQ(result.status, 1) << result;
-    const std::string named = fs::absolute(dir_ / output).lexically_normal().string();
-    EXPECT_EQ(result.err, "plothost: cannot write " + named + ": a name that ends in / names a folder\n");
+    const std::string named = (dir_ / output).string();
+    EXPECT_EQ(result.err, "plothost: cannot write " + named + ": a name that ends in /, /. or /.. names a folder\n");
     expect_nothing_left_but({});
   }
 }

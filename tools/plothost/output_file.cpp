@@ -49,8 +49,9 @@ void refuse_non_file(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) throw std::runtime_error(failure("cannot write", path));
-    if (!path.empty() && path.back() == '/')
-      throw std::runtime_error("cannot write " + path + ": a name that ends in / names a folder");
+    const std::filesystem::path last = std::filesystem::path(path).filename();
+    if (last.empty() || last == "." || last == "..")
+      throw std::runtime_error("cannot write " + path + ": a name that ends in /, /. or /.. names a folder");
     return;
   }
   if (!S_ISREG(info.st_mode))

@@ -50,8 +50,8 @@ bool write_all(int fd, const char* bytes, std::size_t size, WriteCall write = ::
 
 // Throws std::runtime_error, naming the path and what it is, unless path is free or a regular
 // file: a folder, a device, a FIFO or a socket is never replaced, and neither is a symbolic link
-// (its target is not written either). A path that ends in a slash names a folder, also when there
-// is none yet.
+// (its target is not written either). A path that ends in "/", "/." or "/.." names a folder, also
+// when there is none yet.
 void refuse_non_file(const std::string& path);
 
 // The files a command reads, each known by the file itself (device and inode, links followed), so

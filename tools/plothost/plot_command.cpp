@@ -14,6 +14,7 @@
 #include "plot_status.h"
 #include "plotcfg/control.h"
 #include "plugin.h"
+#include "resolved_path.h"
 #include "run_folder.h"
 #include "sample.h"
 #include "test_options.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr const char* default_variant = "zarvo_qa100_en11_32_10";
 
-std::string absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).lexically_normal().string(); }
-
 PlotInputs read_inputs(const PlotOptions& options) {
   PlotInputs inputs;
   if (options.config.empty()) {
@@ -43,9 +42,7 @@ PlotInputs read_inputs(const PlotOptions& options) {
 }
 
 std::string default_plugin() {
-  return (fs::path(executable_folder()) / ".." / "drivers" / default_variant / (std::string(default_variant) + ".tvk"))
-      .lexically_normal()
-      .string();
+  return (fs::path(executable_folder()) / ".." / "drivers" / default_variant / (std::string(default_variant) + ".tvk")).string();
 }
 
 // The sample's picture: its one page beside its output, with the extension .png.
@@ -100,7 +97,7 @@ void refuse_picture_names(const std::string& output, bool sample, const InputFil
   }
 }
 
-std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").lexically_normal().string(); }
+std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").string(); }
 
 // The pictures of the pages: the sample's, or every page's as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
@@ -167,7 +164,7 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
 }
 
 std::string plugin_path(const PlotOptions& options, const PlotConfig& config) {
-  return absolute(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
+  return resolved_path(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
 }
 
 int run_plot(const PlotOptions& options) {
@@ -185,17 +182,19 @@ int run_plot(const PlotOptions& options) {
     std::fprintf(stderr, "plothost: no output file: give -o FILE or plot_file_name in the configuration\n");
     return 1;
   }
-  output = absolute(output);
+  // Every path is taken as the system means it now: the plot runs in a folder of its own.
+  output = resolved_path(output);
   std::string plugin = plugin_path(options, inputs.config);
-  std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
+  std::string modules = resolved_path(options.modules.empty() ? default_modules() : options.modules);
   const InputFiles read = plot_inputs(options, inputs.pages, plugin, modules);
   read.refuse("", output);
   refuse_non_file(output);
-  if (options.pictures || sample) refuse_picture_names(output, sample, read);
   print_message_boxes();
   install_interrupt_handler();
   signal_at_queries(options.query_signals);
   ParentFolders folders(output);
+  // Looked at in the output's folder once it exists: "new/../out.prn" lies beside new only then.
+  if (options.pictures || sample) refuse_picture_names(output, sample, read);
   PendingFile file(output);
   Outcome outcome;
   {
