@@ -181,6 +181,23 @@ TEST_F(PlothostOutput, APathMeansWhatTheSystemMeantWhenItWasGiven) {
   }
 }
 
+// The driver reads "\" in the name it is handed as a folder separator: with folders "a\b" and
+// "a/b" both there, its printer data for "a\b/out.prn" go to a file in a/b. Such a plot is no
+// success, and the older output stays as it was.
+TEST_F(PlothostOutput, APlotWhoseDriverWroteAnotherFileFails) {
+  fs::create_directories(dir_ / "a" / "b");
+  fs::create_directory(dir_ / "a\\b");
+  test_support::write_file(dir_ / "a\\b" / "out.prn", "an older plot");
+  ProcessResult result = plot(small_page, three_pages, {"-o", "a\\b/out.prn"});
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("plothost: cannot write " + (dir_ / "a\\b/out.prn").string() +
+                            ": the driver wrote its "),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(test_support::read_file(dir_ / "a\\b" / "out.prn"), "an older plot");
+}
+
 // A page with an image of noise, which the printer data cannot make smaller, of at least the given
 // number of bytes.
 std::string noise_page(const fs::path& folder, std::uintmax_t bytes) {

@@ -111,6 +111,14 @@ void write_pictures(const std::string& output, bool sample) {
   if (decoded.written.empty()) throw std::runtime_error(output + ": the printer data hold no page");
 }
 
+// The bytes of printer data the driver handed the host's output stream.
+long long bytes_to_the_stream() {
+  long long bytes = 0;
+  for (const plotcfg::control::IoCall& call : plotcfg::control::io_calls())
+    if (call.call == u"write" && call.value > 0) bytes += call.value * call.count;
+  return bytes;
+}
+
 }  // namespace
 
 bool parse_options(const std::string& command, const std::vector<std::string>& args, PlotOptions& options,
@@ -212,6 +220,15 @@ int run_plot(const PlotOptions& options) {
   if (outcome == Outcome::cancelled) {
     std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
     return 130;
+  }
+  // The driver opens the file by the name it is handed, read its own way ("\" is a folder
+  // separator to it): printer data that are not in the file went to another one. An empty file is
+  // a success only when the driver printed nothing.
+  const long long handed = bytes_to_the_stream();
+  if (fs::file_size(file.temporary()) != static_cast<std::uintmax_t>(handed)) {
+    std::fprintf(stderr, "plothost: cannot write %s: the driver wrote its %lld bytes of printer data to another file\n",
+                 output.c_str(), handed);
+    return 1;
   }
   file.commit();
   folders.keep();
