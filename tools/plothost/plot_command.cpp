@@ -141,6 +141,9 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
       return fault = "unknown option " + a + " for check", false;
     } else if (a == "-o") {
       if (!value(options.output)) return false;
+      // Printer data are no text for a terminal or a pipe: "-" is not taken for standard output,
+      // nor written as a file of that name.
+      if (options.output == "-") return fault = "-o -: printer data go to a named file, not to standard output", false;
     } else if (a == "--modules") {
       if (!value(options.modules)) return false;
     } else if (a == "--png") {
