@@ -20,6 +20,7 @@
 #include "output_file.h"
 #include "kplx/decode.h"
 #include "run_process.h"
+#include "test_support/held_pipe.h"
 #include "test_support/sanitizer.h"
 
 namespace {
@@ -534,17 +535,43 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
        "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
       {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
-       "cannot write the picture " + (dir_ / "sub/../chart-12-1.png").string() + ": it is the page file p.pages, an input"},
+       "cannot write the picture " + (dir_ / "sub/../chart-1-1.png").string() + ": it is the page file p.pages, an input"},
   };
-  fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-12-1.png");
+  fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-1-1.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     ProcessResult result = run_plothost(c.args, dir_.path(), setup());
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
     EXPECT_EQ(test_support::read_file(dir_ / "out-1-1.png"), picture);
-    expect_nothing_left_but({"out-1-1.png", "chart-12-1.png"});
+    expect_nothing_left_but({"out-1-1.png", "chart-1-1.png"});
   }
+}
+
+// A picture whose name cannot be made is found before the plot, not once the output is written:
+// a folder or a FIFO of a picture's name (of any page), or an output's name so long that a
+// picture's name is too long. The plot is refused with the reason, and nothing is written.
+TEST_F(PlothostOutput, APictureWhoseNameCannotBeMadeIsRefusedBeforeThePlot) {
+  fs::create_directory(dir_ / "folder-1-1.png");
+  test_support::HeldPipe pipe(dir_ / "fifo-3-1.png");
+  const std::string long_stem(240, 'o');  // its output's temporary name fits, a picture's does not
+  const struct {
+    std::string output;
+    std::string message;
+  } cases[] = {
+      {"folder.prn", (dir_ / "folder-1-1.png").string() + ": it is a folder, not a regular file"},
+      {"fifo.prn", (dir_ / "fifo-3-1.png").string() + ": it is a FIFO, not a regular file"},
+      {long_stem + ".prn", (dir_ / (long_stem + "-3-1.png")).string() + ": " + std::strerror(ENAMETOOLONG)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ProcessResult result = plot(small_page, three_pages, {"-o", c.output, "--png"});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: cannot write the picture " + c.message + "\n");
+    EXPECT_EQ(result.out, "");
+    expect_nothing_left_but({"fifo-3-1.png", "folder-1-1.png"});
+  }
+  EXPECT_TRUE(pipe.still_there());
 }
 
 // A name that ends in "/", "/." or "/.." names a folder: refused at once, with no folder made.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,15 @@ mode_t file_mode = 0644;
 
 std::string failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
+}
+
+// ".<name>.XXXXXX" beside path, for mkstemp.
+std::string temporary_pattern(const std::string& path) {
+  std::filesystem::path p(path);
+  std::string name = ".";  // appended, not "." + name: GCC 12 warns wrongly of an overlapping copy there
+  name += p.filename().string();
+  name += ".XXXXXX";
+  return (p.parent_path() / name).string();
 }
 
 const char* kind_of_non_file(mode_t mode) {
@@ -45,17 +55,28 @@ void set_up_process() {
 
 mode_t finished_file_mode() { return file_mode; }
 
-void refuse_non_file(const std::string& path) {
+void refuse_non_file(const std::string& path, const std::string& description) {
+  const std::string named = "cannot write " + description + path;
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) throw std::runtime_error(failure("cannot write", path));
+    if (errno != ENOENT) throw std::runtime_error(named + ": " + std::strerror(errno));
     const std::filesystem::path last = std::filesystem::path(path).filename();
     if (last.empty() || last == "." || last == "..")
-      throw std::runtime_error("cannot write " + path + ": a name that ends in /, /. or /.. names a folder");
+      throw std::runtime_error(named + ": a name that ends in /, /. or /.. names a folder");
     return;
   }
   if (!S_ISREG(info.st_mode))
-    throw std::runtime_error("cannot write " + path + ": it is " + kind_of_non_file(info.st_mode) + ", not a regular file");
+    throw std::runtime_error(named + ": it is " + kind_of_non_file(info.st_mode) + ", not a regular file");
+}
+
+void refuse_unmakeable(const std::string& description, const std::string& path) {
+  refuse_non_file(path, description);
+  const std::filesystem::path temporary = temporary_pattern(path);
+  const std::filesystem::path folder = temporary.parent_path().empty() ? "." : temporary.parent_path();
+  const long longest_name = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (temporary.native().size() >= PATH_MAX ||
+      temporary.filename().native().size() > static_cast<std::size_t>(longest_name > 0 ? longest_name : NAME_MAX))
+    throw std::runtime_error("cannot write " + description + path + ": " + std::strerror(ENAMETOOLONG));
 }
 
 void InputFiles::add(const std::string& what, const std::string& path) {
@@ -113,19 +134,6 @@ void ParentFolders::keep() {
   pending_.clear();
   made_.clear();
 }
-
-namespace {
-
-// ".<name>.XXXXXX" beside path, for mkstemp.
-std::string temporary_pattern(const std::string& path) {
-  std::filesystem::path p(path);
-  std::string name = ".";  // appended, not "." + name: GCC 12 warns wrongly of an overlapping copy there
-  name += p.filename().string();
-  name += ".XXXXXX";
-  return (p.parent_path() / name).string();
-}
-
-}  // namespace
 
 PendingFile::PendingFile(const std::string& path)
     : path_(path), temporary_(temporary_pattern(path)), pending_(Pending::file, temporary_) {

@@ -52,7 +52,13 @@ bool write_all(int fd, const char* bytes, std::size_t size, WriteCall write = ::
 // file: a folder, a device, a FIFO or a socket is never replaced, and neither is a symbolic link
 // (its target is not written either). A path that ends in "/", "/." or "/.." names a folder, also
 // when there is none yet.
-void refuse_non_file(const std::string& path);
+// description goes before the path in the message ("the picture ").
+void refuse_non_file(const std::string& path, const std::string& description = "");
+
+// Throws std::runtime_error as refuse_non_file does, and when a PendingFile of path could not be
+// made for its name: its temporary file's name or path is longer than the system takes
+// (ENAMETOOLONG). For a file to be written later, so that it is refused before anything else is.
+void refuse_unmakeable(const std::string& description, const std::string& path);
 
 // The files a command reads, each known by the file itself (device and inode, links followed), so
 // that another spelling of its name or a link to it is the same input.

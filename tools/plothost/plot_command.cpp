@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,17 +75,23 @@ InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& page
   return inputs;
 }
 
-// A picture never takes the output's name or an input's: such a plot is refused before anything is
-// written. The pictures of --png may be any "<stem>-<job>-<page>.png" beside the output; those that
-// exist are looked at.
-void refuse_picture_names(const std::string& output, bool sample, const InputFiles& inputs) {
+// A picture never takes the output's name or an input's, and its name must be one that can be
+// made: else the plot is refused before it runs, not after the output was written. The sample has
+// one picture. The pictures of --png are "<stem>-<job>-1.png" beside the output, a job for each
+// printed page and copy, so at most jobs of them: those that exist are looked at, and the name of
+// the last, the longest.
+void refuse_picture_names(const std::string& output, bool sample, long long jobs, const InputFiles& inputs) {
+  const auto refuse = [&inputs](const std::string& picture) {
+    inputs.refuse("the picture ", picture);
+    refuse_unmakeable("the picture ", picture);
+  };
   if (sample) {
     const std::string picture = sample_picture(output);
     if (picture == output)
       throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
-    inputs.refuse("the picture ", picture);
-    return;
+    return refuse(picture);
   }
+  refuse(picture_path(output, static_cast<int>(jobs), 1));
   const fs::path folder = fs::path(output).parent_path();
   const std::string prefix = fs::path(output).stem().string() + "-";
   std::error_code error;
@@ -93,7 +100,7 @@ void refuse_picture_names(const std::string& output, bool sample, const InputFil
     int job = 0, page = 0;
     if (name.rfind(prefix, 0) != 0 || std::sscanf(name.c_str() + prefix.size(), "%9d-%9d", &job, &page) != 2) continue;
     const std::string picture = picture_path(output, job, page);
-    if (job > 0 && page > 0 && picture == entry.path().string()) inputs.refuse("the picture ", picture);
+    if (job > 0 && job <= jobs && page == 1 && picture == entry.path().string()) refuse(picture);
   }
 }
 
@@ -205,7 +212,10 @@ int run_plot(const PlotOptions& options) {
   signal_at_queries(options.query_signals);
   ParentFolders folders(output);
   // Looked at in the output's folder once it exists: "new/../out.prn" lies beside new only then.
-  if (options.pictures || sample) refuse_picture_names(output, sample, read);
+  if (options.pictures || sample) {
+    const long long jobs = static_cast<long long>(inputs.pages.size()) * std::max(inputs.config.copies, 1);
+    refuse_picture_names(output, sample, jobs, read);
+  }
   PendingFile file(output);
   Outcome outcome;
   {
