@@ -438,6 +438,30 @@ TEST_F(PlothostOutput, ASignalIgnoredAtTheStartStaysIgnored) {
   expect_nothing_left_but({"out.prn"});
 }
 
+volatile std::sig_atomic_t ticks = 0;
+extern "C" void count_tick(int) { ticks = ticks + 1; }
+extern "C" void count_tick_with_information(int, siginfo_t*, void*) { ticks = ticks + 1; }
+
+// A stop signal that has a handler when the program starts (a profiler's SIGPROF, set before main;
+// a handler given with SA_SIGINFO) keeps it, and one at its default action stops the program.
+// Tried in a child that sets itself up as main does: a handler set there is one set before main.
+TEST(PlothostStopSignals, AHandlerSetBeforeTheStartStays) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPROF, count_tick);
+        struct sigaction with_information {};
+        with_information.sa_sigaction = count_tick_with_information;
+        with_information.sa_flags = SA_SIGINFO;
+        sigaction(SIGUSR1, &with_information, nullptr);
+        std::signal(SIGTERM, SIG_DFL);
+        plothost::set_up_process();
+        for (int signal : {SIGPROF, SIGPROF, SIGUSR1}) std::raise(signal);
+        if (ticks == 3) std::raise(SIGTERM);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
 // Messages to a pipe that nobody reads any more (plot ... 2>&1 | head -c 1) stop the program as
 // any stop signal does: the first progress line raises SIGPIPE.
 TEST_F(PlothostOutput, AClosedStderrPipeStopsThePlotAndLeavesNothingBehind) {

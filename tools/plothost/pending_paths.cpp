@@ -41,7 +41,8 @@ constexpr NamedSignal named_stop_signals[] = {
     {"PROF", SIGPROF}, {"IO", SIGIO},         {"PWR", SIGPWR},   {"STKFLT", SIGSTKFLT},
 };
 
-sigset_t ignored_when_started;
+// The stop signals whose action was the default when the program started.
+sigset_t ours;
 
 extern "C" void on_stop_signal(int signal) { stop_now(128 + signal); }
 
@@ -169,16 +170,17 @@ int stop_signal_named(const std::string& name) {
   return number > 0 && number < NSIG && sigismember(&set, number) == 1 ? number : 0;
 }
 
-bool ignored_at_start(int signal) { return sigismember(&ignored_when_started, signal) == 1; }
+bool taken_over(int signal) { return sigismember(&ours, signal) == 1; }
 
 void take_over_stop_signals() {
   sigset_t stops;
   stop_signal_set(stops);
-  sigemptyset(&ignored_when_started);
+  sigemptyset(&ours);
   for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction current {};
-    if (sigismember(&stops, signal) == 1 && sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-      sigaddset(&ignored_when_started, signal);
+    // A handler given with SA_SIGINFO is no SIG_DFL either: its pointer shares the field.
+    if (sigismember(&stops, signal) == 1 && sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      sigaddset(&ours, signal);
   }
   install_stop_handlers();
 }
@@ -188,7 +190,7 @@ void install_stop_handlers() {
   action.sa_handler = on_stop_signal;
   stop_signal_set(action.sa_mask);  // one stop at a time
   for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&action.sa_mask, signal) == 1 && !ignored_at_start(signal)) sigaction(signal, &action, nullptr);
+    if (taken_over(signal)) sigaction(signal, &action, nullptr);
 }
 
 StopSignalsHeld::StopSignalsHeld() {

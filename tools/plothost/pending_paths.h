@@ -52,14 +52,14 @@ void stop_signal_set(sigset_t& set);
 // The stop signal of a name without "SIG" ("TERM") or of a number; 0 for any other text.
 int stop_signal_named(const std::string& name);
 
-// Takes over, once at the start while the program runs one thread only, every stop signal that is
-// not ignored: each of them then removes everything pending and ends the program with 128 + the
-// signal.
+// Takes over, once at the start while the program runs one thread only, the stop signals whose
+// action is the default: each of them then removes everything pending and ends the program with
+// 128 + the signal. A stop signal that is ignored (nohup, a background job of a script) or has a
+// handler already (a profiler's SIGPROF, set before main) is left as it is.
 void take_over_stop_signals();
-// Whether the signal was ignored when the program started (nohup, a background job of a script):
-// it is left ignored.
-bool ignored_at_start(int signal);
-// Puts the handler of the stop signals back in place, after a plot had SIGINT for its cancel
+// Whether the program took the signal over at the start.
+bool taken_over(int signal);
+// Puts the handler of the signals taken over back in place, after a plot had SIGINT for its cancel
 // (install_interrupt_handler).
 void install_stop_handlers();
 

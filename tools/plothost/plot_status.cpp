@@ -24,7 +24,7 @@ extern "C" void on_interrupt(int) {
 }  // namespace
 
 void install_interrupt_handler() {
-  if (ignored_at_start(SIGINT)) return;
+  if (!taken_over(SIGINT)) return;
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   // A stop signal does not break into the count; the stop handlers block SIGINT the same way.

@@ -13,7 +13,8 @@ namespace plothost {
 
 // Installs the SIGINT handler: the first Ctrl-C asks for a cancel; a second one removes the
 // pending output files and ends the program at once (status 130), as every other stop signal does
-// at once (set_up_process). A SIGINT ignored when the program started stays ignored.
+// at once (set_up_process). A SIGINT that the program did not take over at the start (ignored, or
+// with a handler of its own) stays as it was.
 void install_interrupt_handler();
 // Ctrl-C presses seen; asked at every dot drawn.
 extern volatile std::sig_atomic_t interrupts_seen;
