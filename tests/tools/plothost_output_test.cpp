@@ -670,6 +670,41 @@ TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
   EXPECT_TRUE(fs::exists(file.temporary()));
 }
 
+// A folder of the output's path that another process made between two of the program's is not
+// the program's: a stop signal, and a failed plot, remove exactly the folders the program made,
+// innermost first, each only when empty. Here the program makes a, c and d, and another process b.
+std::string intruding_folder;
+int make_folder_beside_another_process(const char* path, mode_t mode) {
+  if (path != intruding_folder) return ::mkdir(path, mode);
+  ::mkdir(path, mode);
+  errno = EEXIST;
+  return -1;
+}
+
+TEST(PlothostParentFolders, ThoseMadeByAnotherProcessStay) {
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stop signal" : "failed plot");
+    TempDir dir;
+    intruding_folder = (dir / "a/b").string();
+    const std::string output = (dir / "a/b/c/d/out.prn").string();
+    if (stopped) {
+      EXPECT_EXIT(
+          {
+            std::signal(SIGTERM, SIG_DFL);
+            plothost::set_up_process();
+            plothost::ParentFolders folders(output, make_folder_beside_another_process);
+            std::raise(SIGTERM);
+          },
+          ::testing::ExitedWithCode(128 + SIGTERM), "");
+    } else {
+      plothost::ParentFolders folders(output, make_folder_beside_another_process);
+      EXPECT_TRUE(fs::is_directory(dir / "a/b/c/d"));
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "a/b"));
+    EXPECT_FALSE(fs::exists(dir / "a/b/c"));
+  }
+}
+
 // A write that takes nothing and reports no error fails with a reason of its own, not with
 // whatever errno held before.
 TEST(PlothostWriteAll, AWriteThatTakesNothingFailsWithAnInputOutputError) {

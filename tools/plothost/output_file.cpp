@@ -100,7 +100,7 @@ void InputFiles::refuse(const std::string& description, const std::string& path)
 
 // The chain's longest path is the file's own: a file whose path is too long to keep is refused
 // before a folder is made for it.
-ParentFolders::ParentFolders(const std::string& file) : pending_(Pending::folders, file) {
+ParentFolders::ParentFolders(const std::string& file, MakeFolderCall make_folder) : pending_(Pending::folders, file) {
   std::vector<std::string> missing;  // innermost first
   struct stat info {};
   for (std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -110,14 +110,14 @@ ParentFolders::ParentFolders(const std::string& file) : pending_(Pending::folder
   made_.reserve(missing.size());
   for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
     StopSignalsHeld held;
-    if (::mkdir(folder->c_str(), 0777) != 0) {
-      if (errno == EEXIST) continue;
+    if (make_folder(folder->c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;  // someone else's
       std::string reason = failure("cannot make the folder", *folder);
       remove_made();
       throw std::runtime_error(reason);
     }
     made_.push_back(*folder);
-    pending_.set(*folder, static_cast<int>(made_.size()));
+    pending_.set(made_);
   }
 }
 

@@ -3,6 +3,7 @@
 // and renamed there on success; on failure (or when the program stops before) the temporary file
 // is removed, with the folders made for it.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -86,7 +87,10 @@ class InputFiles {
 // empty, unless kept.
 class ParentFolders {
  public:
-  explicit ParentFolders(const std::string& file);
+  // The call that makes a folder (mkdir), or another for a test: one that makes a folder between
+  // two of the program's, as another process may.
+  using MakeFolderCall = int (*)(const char* path, mode_t mode);
+  explicit ParentFolders(const std::string& file, MakeFolderCall make_folder = ::mkdir);
   ~ParentFolders();
   ParentFolders(const ParentFolders&) = delete;
   ParentFolders& operator=(const ParentFolders&) = delete;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -24,8 +25,10 @@ struct PendingSlot {
   bool taken = false;  // by a PendingEntry; read outside signal handlers only
   volatile std::sig_atomic_t used = 0;
   Pending kind = Pending::file;
-  int levels = 0;
   std::array<char, PATH_MAX> path{};
+  // Of a chain of folders: where the path of each folder the program made ends in the path, which
+  // is the innermost one's.
+  std::bitset<PATH_MAX> folder_ends;
 };
 std::array<PendingSlot, 16> pending{};
 
@@ -81,22 +84,18 @@ bool remove_entries(int folder) noexcept {
   }
 }
 
-// Cuts the last name off a path: "a/b//c" becomes "a/b".
-void cut_last_name(char* path) noexcept {
-  char* slash = std::strrchr(path, '/');
-  if (!slash) return void(*path = '\0');
-  while (slash > path && slash[-1] == '/') --slash;
-  *slash = '\0';
-}
-
 void remove_one(const PendingSlot& slot) noexcept {
   switch (slot.kind) {
     case Pending::file: ::unlink(slot.path.data()); break;
     case Pending::tree: remove_tree(slot.path.data()); break;
-    case Pending::folders: {
+    case Pending::folders: {  // innermost first, each only when empty
       char path[PATH_MAX];
       std::memcpy(path, slot.path.data(), sizeof path);
-      for (int level = 0; level < slot.levels && *path; ++level, cut_last_name(path)) ::rmdir(path);  // only when empty
+      for (std::size_t end = std::strlen(path); end > 0; --end)
+        if (slot.folder_ends[end]) {
+          path[end] = '\0';
+          ::rmdir(path);
+        }
       break;
     }
   }
@@ -127,13 +126,28 @@ PendingEntry::~PendingEntry() {
   pending[slot_].taken = false;
 }
 
-void PendingEntry::set(const std::string& path, int levels) {
+void PendingEntry::set(const std::string& path) { keep(path, {}); }
+
+void PendingEntry::set(const std::vector<std::string>& folders) {
+  if (folders.empty()) return clear();
+  const std::string& innermost = folders.back();
+  if (innermost.size() >= PATH_MAX) throw std::logic_error("a pending path longer than the one it was taken for");
+  std::bitset<PATH_MAX> ends;
+  for (const std::string& folder : folders) {
+    if (innermost.compare(0, folder.size(), folder) != 0 || (folder.size() < innermost.size() && innermost[folder.size()] != '/'))
+      throw std::logic_error("a folder of a chain that does not lead to its innermost folder");
+    ends.set(folder.size());
+  }
+  keep(innermost, ends);
+}
+
+void PendingEntry::keep(const std::string& path, const std::bitset<PATH_MAX>& folder_ends) {
   if (path.size() >= PATH_MAX) throw std::logic_error("a pending path longer than the one it was taken for");
   StopSignalsHeld held;  // a slot being rewritten is not read
   PendingSlot& slot = pending[slot_];
   slot.used = 0;
   std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
-  slot.levels = levels;
+  slot.folder_ends = folder_ends;
   // The path is complete before a signal handler can see the slot in use.
   std::atomic_signal_fence(std::memory_order_release);
   slot.used = 1;

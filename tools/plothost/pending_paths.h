@@ -4,7 +4,10 @@
 #pragma once
 #include <signal.h>
 
+#include <bitset>
+#include <climits>
 #include <string>
+#include <vector>
 
 namespace plothost {
 
@@ -24,11 +27,15 @@ class PendingEntry {
   PendingEntry(const PendingEntry&) = delete;
   PendingEntry& operator=(const PendingEntry&) = delete;
 
-  // folders: path is the innermost of levels new folders, each in the one before.
-  void set(const std::string& path, int levels = 1);
+  // A file or a tree.
+  void set(const std::string& path);
+  // A chain of folders: those the program made, outermost first, each a leading part of the path
+  // of the last. A folder between them that someone else made is not among them, and stays.
+  void set(const std::vector<std::string>& folders);
   void clear() noexcept;
 
  private:
+  void keep(const std::string& path, const std::bitset<PATH_MAX>& folder_ends);
   int slot_;
 };
 
