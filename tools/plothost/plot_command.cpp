@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,7 +81,7 @@ InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& page
 // one picture. The pictures of --png are "<stem>-<job>-1.png" beside the output, a job for each
 // printed page and copy, so at most jobs of them: those that exist are looked at, and the name of
 // the last, the longest.
-void refuse_picture_names(const std::string& output, bool sample, long long jobs, const InputFiles& inputs) {
+void refuse_picture_names(const std::string& output, bool sample, int jobs, const InputFiles& inputs) {
   const auto refuse = [&inputs](const std::string& picture) {
     inputs.refuse("the picture ", picture);
     refuse_unmakeable("the picture ", picture);
@@ -91,7 +92,7 @@ void refuse_picture_names(const std::string& output, bool sample, long long jobs
       throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
     return refuse(picture);
   }
-  refuse(picture_path(output, static_cast<int>(jobs), 1));
+  refuse(picture_path(output, jobs, 1));
   const fs::path folder = fs::path(output).parent_path();
   const std::string prefix = fs::path(output).stem().string() + "-";
   std::error_code error;
@@ -214,7 +215,7 @@ int run_plot(const PlotOptions& options) {
   // Looked at in the output's folder once it exists: "new/../out.prn" lies beside new only then.
   if (options.pictures || sample) {
     const long long jobs = static_cast<long long>(inputs.pages.size()) * std::max(inputs.config.copies, 1);
-    refuse_picture_names(output, sample, jobs, read);
+    refuse_picture_names(output, sample, static_cast<int>(std::min<long long>(jobs, INT_MAX)), read);
   }
   PendingFile file(output);
   Outcome outcome;
