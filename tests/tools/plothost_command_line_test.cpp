@@ -57,6 +57,9 @@ TEST_F(PlothostCommandLine, HelpVersionAndMisfitsGoWhereAUserLooks) {
       {{"plot", "c.conf"}, 2, Stream::err, "plothost: plot takes a configuration file and a page file, or neither\n" + usage},
       {{"check", "c.conf"}, 2, Stream::err, "plothost: check takes a configuration file and a page file\n" + usage},
       {{"check", "c.conf", "p.pages", "-o", "out.prn"}, 2, Stream::err, "plothost: unknown option -o for check\n" + usage},
+      // Neither standard output nor a file named "-".
+      {{"plot", "c.conf", "p.pages", "-o", "-"}, 2, Stream::err,
+       "plothost: -o -: printer data go to a named file, not to standard output\n" + usage},
       {{"info"}, 2, Stream::err, "plothost: info takes PLUGIN [LANGUAGE]\n" + usage},
       // SIGKILL cannot be caught, so it is no stop signal to try; a count starts at 1.
       {{"plot", "--interrupt-at-query", "3:KILL"}, 2, Stream::err,

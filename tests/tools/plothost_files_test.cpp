@@ -49,7 +49,7 @@ TEST(PlothostConfigFile, ReadsEveryKeyAndCustomItem) {
                               "custom RASTER_ChangeColor = true\n"
                               "custom RASTER_RGB_Swap1_IndexColor = 0xFFFFFF\n"
                               "custom FeedOffset_720 = -12\n");
-  EXPECT_EQ(c.plugin, "/drv/p.tvk");
+  EXPECT_EQ(c.plugin, "/x/../drv/p.tvk");  // no /x to resolve "/x/.." through, and no text tidied
   EXPECT_EQ(c.media_source.value, "P2");
   EXPECT_EQ(c.media_size.value, "UserDefined");
   EXPECT_EQ(c.media_size.line, 4);

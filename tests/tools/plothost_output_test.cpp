@@ -20,6 +20,7 @@
 #include "output_file.h"
 #include "kplx/decode.h"
 #include "run_process.h"
+#include "test_support/held_pipe.h"
 #include "test_support/sanitizer.h"
 
 namespace {
@@ -130,6 +131,72 @@ TEST_F(PlothostOutput, EveryPageAndEveryCopyReachesTheOutput) {
     expect_nothing_left_but({c.file});
     fs::remove(dir_ / c.file);
   }
+}
+
+// Every path given means what the system meant by it when it was given, though the plot runs in a
+// folder of its own that becomes the current one: a path through /proc/self/cwd names the user's
+// folder, and "link/.." the folder above the link's target, not the folder that holds the link.
+// The first page's picture is read again while the plot runs.
+TEST_F(PlothostOutput, APathMeansWhatTheSystemMeantWhenItWasGiven) {
+  const std::string variant = "zarvo_qa100_en11_32_10";
+  const std::string plugin = variant + "/" + variant + ".tvk";
+  fs::create_directories(dir_ / "real" / "inner");
+  fs::create_directory_symlink("real/inner", dir_ / "link");
+  fs::create_directory_symlink(test_support::driver_folder(variant), dir_ / "driver");
+  fs::create_directory_symlink(test_support::build_path("drv"), dir_ / "modules");
+  plothost::write_png((dir_ / "dot.png").string(), 1, 1, {0, 0, 0, 255});
+  test_support::write_file(dir_ / "p.pages", "page\n  image 20 60 dot.png\npage\n  dot 120 50 0xFFFF0000\n");
+  const std::vector<std::string> plot = {"plot", "c.conf", "p.pages"};
+  const std::string here = "/proc/self/cwd/";
+  struct Case {
+    const char* name;
+    std::string config;  // besides the page
+    std::vector<std::string> args;
+    std::string temporary_folder;  // TMPDIR; empty: tmp
+    const char* written;
+  };
+  const Case cases[] = {
+      {"-o", "", {"plot", "c.conf", "p.pages", "-o", here + "good.prn"}, "", "good.prn"},
+      {"plot_file_name", "plot_file_name = " + here + "named.prn\n", plot, "", "named.prn"},
+      {"page file", "", {"plot", "c.conf", here + "p.pages", "-o", "out.prn"}, "", "out.prn"},
+      {"TMPDIR", "", {"plot", "c.conf", "p.pages", "-o", "out.prn"}, here + "tmp", "out.prn"},
+      {"--plugin", "", {"plot", "c.conf", "p.pages", "-o", "out.prn", "--plugin", here + "driver/" + variant + ".tvk"}, "",
+       "out.prn"},
+      {"--modules", "", {"plot", "c.conf", "p.pages", "-o", "out.prn", "--modules", here + "modules"}, "", "out.prn"},
+      {"-o through a link", "", {"plot", "c.conf", "p.pages", "-o", "link/../result.prn"}, "", "real/result.prn"},
+      {"plugin through a link", "plugin = driver/../" + plugin + "\n", {"plot", "c.conf", "p.pages", "-o", "out.prn"}, "",
+       "out.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::write_file(dir_ / c.written, "an older plot");
+    test_support::write_file(dir_ / "c.conf", small_page + c.config);
+    ChildSetup child = setup();
+    if (!c.temporary_folder.empty()) child.temp_folder = c.temporary_folder;
+    ProcessResult result = run_plothost(c.args, dir_.path(), child);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(decoded(c.written).jobs.size(), 2u);
+    fs::remove(dir_ / c.written);
+    expect_nothing_left_but({"dot.png", "driver", "link", "modules", "real"});
+    EXPECT_EQ(names_in(dir_ / "real"), std::vector<std::string>{"inner"});
+  }
+}
+
+// The driver reads "\" in the name it is handed as a folder separator: with folders "a\b" and
+// "a/b" both there, its printer data for "a\b/out.prn" go to a file in a/b. Such a plot is no
+// success, and the older output stays as it was.
+TEST_F(PlothostOutput, APlotWhoseDriverWroteAnotherFileFails) {
+  fs::create_directories(dir_ / "a" / "b");
+  fs::create_directory(dir_ / "a\\b");
+  test_support::write_file(dir_ / "a\\b" / "out.prn", "an older plot");
+  ProcessResult result = plot(small_page, three_pages, {"-o", "a\\b/out.prn"});
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("plothost: cannot write " + (dir_ / "a\\b/out.prn").string() +
+                            ": the driver wrote its "),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(test_support::read_file(dir_ / "a\\b" / "out.prn"), "an older plot");
 }
 
 // A page with an image of noise, which the printer data cannot make smaller, of at least the given
@@ -371,6 +438,30 @@ TEST_F(PlothostOutput, ASignalIgnoredAtTheStartStaysIgnored) {
   expect_nothing_left_but({"out.prn"});
 }
 
+volatile std::sig_atomic_t ticks = 0;
+extern "C" void count_tick(int) { ticks = ticks + 1; }
+extern "C" void count_tick_with_information(int, siginfo_t*, void*) { ticks = ticks + 1; }
+
+// A stop signal that has a handler when the program starts (a profiler's SIGPROF, set before main;
+// a handler given with SA_SIGINFO) keeps it, and one at its default action stops the program.
+// Tried in a child that sets itself up as main does: a handler set there is one set before main.
+TEST(PlothostStopSignals, AHandlerSetBeforeTheStartStays) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPROF, count_tick);
+        struct sigaction with_information {};
+        with_information.sa_sigaction = count_tick_with_information;
+        with_information.sa_flags = SA_SIGINFO;
+        sigaction(SIGUSR1, &with_information, nullptr);
+        std::signal(SIGTERM, SIG_DFL);
+        plothost::set_up_process();
+        for (int signal : {SIGPROF, SIGPROF, SIGUSR1}) std::raise(signal);
+        if (ticks == 3) std::raise(SIGTERM);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
 // Messages to a pipe that nobody reads any more (plot ... 2>&1 | head -c 1) stop the program as
 // any stop signal does: the first progress line raises SIGPIPE.
 TEST_F(PlothostOutput, AClosedStderrPipeStopsThePlotAndLeavesNothingBehind) {
@@ -468,27 +559,53 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
        "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
       {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
-       "cannot write the picture " + (dir_ / "chart-12-1.png").string() + ": it is the page file p.pages, an input"},
+       "cannot write the picture " + (dir_ / "sub/../chart-1-1.png").string() + ": it is the page file p.pages, an input"},
   };
-  fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-12-1.png");
+  fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-1-1.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     ProcessResult result = run_plothost(c.args, dir_.path(), setup());
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
     EXPECT_EQ(test_support::read_file(dir_ / "out-1-1.png"), picture);
-    expect_nothing_left_but({"out-1-1.png", "chart-12-1.png"});
+    expect_nothing_left_but({"out-1-1.png", "chart-1-1.png"});
   }
 }
 
-// A name that ends in a slash names a folder: refused at once, with no folder made.
+// A picture whose name cannot be made is found before the plot, not once the output is written:
+// a folder or a FIFO of a picture's name (of any page), or an output's name so long that a
+// picture's name is too long. The plot is refused with the reason, and nothing is written.
+TEST_F(PlothostOutput, APictureWhoseNameCannotBeMadeIsRefusedBeforeThePlot) {
+  fs::create_directory(dir_ / "folder-1-1.png");
+  test_support::HeldPipe pipe(dir_ / "fifo-3-1.png");
+  const std::string long_stem(240, 'o');  // its output's temporary name fits, a picture's does not
+  const struct {
+    std::string output;
+    std::string message;
+  } cases[] = {
+      {"folder.prn", (dir_ / "folder-1-1.png").string() + ": it is a folder, not a regular file"},
+      {"fifo.prn", (dir_ / "fifo-3-1.png").string() + ": it is a FIFO, not a regular file"},
+      {long_stem + ".prn", (dir_ / (long_stem + "-3-1.png")).string() + ": " + std::strerror(ENAMETOOLONG)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ProcessResult result = plot(small_page, three_pages, {"-o", c.output, "--png"});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: cannot write the picture " + c.message + "\n");
+    EXPECT_EQ(result.out, "");
+    expect_nothing_left_but({"fifo-3-1.png", "folder-1-1.png"});
+  }
+  EXPECT_TRUE(pipe.still_there());
+}
+
+// A name that ends in "/", "/." or "/.." names a folder: refused at once, with no folder made.
 TEST_F(PlothostOutput, AnOutputNameEndingInASlashIsRefusedAtOnce) {
-  for (const char* output : {"newdir/", "new/deeper/", "newdir/."}) {
+  for (const char* output : {"newdir/", "new/deeper/", "newdir/.", "new/deeper/.."}) {
     SCOPED_TRACE(output);
     ProcessResult result = plot(small_page, three_pages, {"-o", output});
     EXPECT_EQ(result.status, 1) << result;
-    const std::string named = fs::absolute(dir_ / output).lexically_normal().string();
-    EXPECT_EQ(result.err, "plothost: cannot write " + named + ": a name that ends in / names a folder\n");
+    const std::string named = (dir_ / output).string();
+    EXPECT_EQ(result.err, "plothost: cannot write " + named + ": a name that ends in /, /. or /.. names a folder\n");
     expect_nothing_left_but({});
   }
 }
@@ -551,6 +668,41 @@ TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
   taken.pop_back();
   plothost::PendingFile file((dir / "out.prn").string());
   EXPECT_TRUE(fs::exists(file.temporary()));
+}
+
+// A folder of the output's path that another process made between two of the program's is not
+// the program's: a stop signal, and a failed plot, remove exactly the folders the program made,
+// innermost first, each only when empty. Here the program makes a, c and d, and another process b.
+std::string intruding_folder;
+int make_folder_beside_another_process(const char* path, mode_t mode) {
+  if (path != intruding_folder) return ::mkdir(path, mode);
+  ::mkdir(path, mode);
+  errno = EEXIST;
+  return -1;
+}
+
+TEST(PlothostParentFolders, ThoseMadeByAnotherProcessStay) {
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stop signal" : "failed plot");
+    TempDir dir;
+    intruding_folder = (dir / "a/b").string();
+    const std::string output = (dir / "a/b/c/d/out.prn").string();
+    if (stopped) {
+      EXPECT_EXIT(
+          {
+            std::signal(SIGTERM, SIG_DFL);
+            plothost::set_up_process();
+            plothost::ParentFolders folders(output, make_folder_beside_another_process);
+            std::raise(SIGTERM);
+          },
+          ::testing::ExitedWithCode(128 + SIGTERM), "");
+    } else {
+      plothost::ParentFolders folders(output, make_folder_beside_another_process);
+      EXPECT_TRUE(fs::is_directory(dir / "a/b/c/d"));
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "a/b"));
+    EXPECT_FALSE(fs::exists(dir / "a/b/c"));
+  }
 }
 
 // A write that takes nothing and reports no error fails with a reason of its own, not with

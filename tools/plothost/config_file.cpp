@@ -6,16 +6,17 @@
 #include <map>
 #include <set>
 
+#include "resolved_path.h"
+
 namespace plothost {
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A relative path is taken from the configuration file's folder.
 std::string relative_to(const std::string& file, const std::string& path) {
-  fs::path p(path);
-  if (p.is_relative()) p = fs::absolute(fs::path(file).parent_path() / p);
-  return p.lexically_normal().string();
+  return resolved_path((fs::path(file).parent_path() / path).string());
 }
 
 template <typename T>

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "resolved_path.h"
+
 namespace plothost {
 
 namespace {
@@ -297,7 +299,7 @@ class PngRowReader {
   }
 
   std::string name_;  // as the page file's reader named it, for messages
-  std::string path_;  // absolute: the plot runs in a folder of its own
+  std::string path_;  // as the system meant it when the page file was read: the plot runs in a folder of its own
   RasterImage image_;  // the kind and size it was checked with
   FileState checked_;
   std::unique_ptr<PngPass> pass_;
@@ -479,7 +481,7 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
   if (!png_end(*pass)) throw std::runtime_error(path + ": " + pass->reason);
   image.row_fault = std::make_shared<std::string>();
   auto reader =
-      std::make_shared<PngRowReader>(path, std::filesystem::absolute(path).string(), image, state_of(pass->file.get()));
+      std::make_shared<PngRowReader>(path, resolved_path(path), image, state_of(pass->file.get()));
   image.make_rows = [reader](int first, int count, std::uint8_t* out) { reader->read(first, count, out); };
   return image;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +16,10 @@
 #include "plot_status.h"
 #include "plotcfg/control.h"
 #include "plugin.h"
+#include "resolved_path.h"
 #include "run_folder.h"
 #include "sample.h"
+#include "test_options.h"
 #include "tvreg/tvreg.h"
 #include "win/win32.h"
 
@@ -26,8 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* default_variant = "zarvo_qa100_en11_32_10";
-
-std::string absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).lexically_normal().string(); }
 
 PlotInputs read_inputs(const PlotOptions& options) {
   PlotInputs inputs;
@@ -42,9 +44,7 @@ PlotInputs read_inputs(const PlotOptions& options) {
 }
 
 std::string default_plugin() {
-  return (fs::path(executable_folder()) / ".." / "drivers" / default_variant / (std::string(default_variant) + ".tvk"))
-      .lexically_normal()
-      .string();
+  return (fs::path(executable_folder()) / ".." / "drivers" / default_variant / (std::string(default_variant) + ".tvk")).string();
 }
 
 // The sample's picture: its one page beside its output, with the extension .png.
@@ -76,17 +76,23 @@ InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& page
   return inputs;
 }
 
-// A picture never takes the output's name or an input's: such a plot is refused before anything is
-// written. The pictures of --png may be any "<stem>-<job>-<page>.png" beside the output; those that
-// exist are looked at.
-void refuse_picture_names(const std::string& output, bool sample, const InputFiles& inputs) {
+// A picture never takes the output's name or an input's, and its name must be one that can be
+// made: else the plot is refused before it runs, not after the output was written. The sample has
+// one picture. The pictures of --png are "<stem>-<job>-1.png" beside the output, a job for each
+// printed page and copy, so at most jobs of them: those that exist are looked at, and the name of
+// the last, the longest.
+void refuse_picture_names(const std::string& output, bool sample, int jobs, const InputFiles& inputs) {
+  const auto refuse = [&inputs](const std::string& picture) {
+    inputs.refuse("the picture ", picture);
+    refuse_unmakeable("the picture ", picture);
+  };
   if (sample) {
     const std::string picture = sample_picture(output);
     if (picture == output)
       throw std::runtime_error("cannot write the picture " + picture + ": it is the output's own name");
-    inputs.refuse("the picture ", picture);
-    return;
+    return refuse(picture);
   }
+  refuse(picture_path(output, jobs, 1));
   const fs::path folder = fs::path(output).parent_path();
   const std::string prefix = fs::path(output).stem().string() + "-";
   std::error_code error;
@@ -95,11 +101,11 @@ void refuse_picture_names(const std::string& output, bool sample, const InputFil
     int job = 0, page = 0;
     if (name.rfind(prefix, 0) != 0 || std::sscanf(name.c_str() + prefix.size(), "%9d-%9d", &job, &page) != 2) continue;
     const std::string picture = picture_path(output, job, page);
-    if (job > 0 && page > 0 && picture == entry.path().string()) inputs.refuse("the picture ", picture);
+    if (job > 0 && job <= jobs && page == 1 && picture == entry.path().string()) refuse(picture);
   }
 }
 
-std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").lexically_normal().string(); }
+std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").string(); }
 
 // The pictures of the pages: the sample's, or every page's as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
@@ -111,6 +117,14 @@ void write_pictures(const std::string& output, bool sample) {
   if (!decoded.faults.empty()) throw std::runtime_error(decoded.faults.front());
   for (const std::string& line : decoded.written) std::printf("%s\n", line.c_str());
   if (decoded.written.empty()) throw std::runtime_error(output + ": the printer data hold no page");
+}
+
+// The bytes of printer data the driver handed the host's output stream.
+long long bytes_to_the_stream() {
+  long long bytes = 0;
+  for (const plotcfg::control::IoCall& call : plotcfg::control::io_calls())
+    if (call.call == u"write" && call.value > 0) bytes += call.value * call.count;
+  return bytes;
 }
 
 }  // namespace
@@ -135,6 +149,9 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
       return fault = "unknown option " + a + " for check", false;
     } else if (a == "-o") {
       if (!value(options.output)) return false;
+      // Printer data are no text for a terminal or a pipe: "-" is not taken for standard output,
+      // nor written as a file of that name.
+      if (options.output == "-") return fault = "-o -: printer data go to a named file, not to standard output", false;
     } else if (a == "--modules") {
       if (!value(options.modules)) return false;
     } else if (a == "--png") {
@@ -166,7 +183,7 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
 }
 
 std::string plugin_path(const PlotOptions& options, const PlotConfig& config) {
-  return absolute(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
+  return resolved_path(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
 }
 
 int run_plot(const PlotOptions& options) {
@@ -184,17 +201,22 @@ int run_plot(const PlotOptions& options) {
     std::fprintf(stderr, "plothost: no output file: give -o FILE or plot_file_name in the configuration\n");
     return 1;
   }
-  output = absolute(output);
+  // Every path is taken as the system means it now: the plot runs in a folder of its own.
+  output = resolved_path(output);
   std::string plugin = plugin_path(options, inputs.config);
-  std::string modules = absolute(options.modules.empty() ? default_modules() : options.modules);
+  std::string modules = resolved_path(options.modules.empty() ? default_modules() : options.modules);
   const InputFiles read = plot_inputs(options, inputs.pages, plugin, modules);
   read.refuse("", output);
   refuse_non_file(output);
-  if (options.pictures || sample) refuse_picture_names(output, sample, read);
   print_message_boxes();
   install_interrupt_handler();
   signal_at_queries(options.query_signals);
   ParentFolders folders(output);
+  // Looked at in the output's folder once it exists: "new/../out.prn" lies beside new only then.
+  if (options.pictures || sample) {
+    const long long jobs = static_cast<long long>(inputs.pages.size()) * std::max(inputs.config.copies, 1);
+    refuse_picture_names(output, sample, static_cast<int>(std::min<long long>(jobs, INT_MAX)), read);
+  }
   PendingFile file(output);
   Outcome outcome;
   {
@@ -212,6 +234,15 @@ int run_plot(const PlotOptions& options) {
   if (outcome == Outcome::cancelled) {
     std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
     return 130;
+  }
+  // The driver opens the file by the name it is handed, read its own way ("\" is a folder
+  // separator to it): printer data that are not in the file went to another one. An empty file is
+  // a success only when the driver printed nothing.
+  const long long handed = bytes_to_the_stream();
+  if (fs::file_size(file.temporary()) != static_cast<std::uintmax_t>(handed)) {
+    std::fprintf(stderr, "plothost: cannot write %s: the driver wrote its %lld bytes of printer data to another file\n",
+                 output.c_str(), handed);
+    return 1;
   }
   file.commit();
   folders.keep();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config_file.h"
-#include "plot_status.h"
+#include "test_options.h"
 
 namespace plothost {
 

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "plotcfg/shoebox.h"
 
@@ -14,26 +13,12 @@ namespace plothost {
 
 // Installs the SIGINT handler: the first Ctrl-C asks for a cancel; a second one removes the
 // pending output files and ends the program at once (status 130), as every other stop signal does
-// at once (set_up_process). A SIGINT ignored when the program started stays ignored.
+// at once (set_up_process). A SIGINT that the program did not take over at the start (ignored, or
+// with a handler of its own) stays as it was.
 void install_interrupt_handler();
 // Ctrl-C presses seen; asked at every dot drawn.
 extern volatile std::sig_atomic_t interrupts_seen;
 inline bool cancel_requested() { return interrupts_seen > 0; }
-
-// For tests and scripted runs: a signal the program sends itself when the driver asks for a cancel
-// for the query-th time, or just before the query-th picture of the pages is put in place.
-struct QuerySignal {
-  int query = 0;
-  int signal = 0;
-};
-// Reads "N" (SIGINT at the Nth query, N from 1) or "N:SIGNAL" with SIGNAL a stop signal's name
-// without "SIG" (TERM, HUP, USR1, ...) or number (stop_signal_named); false when the text does
-// not fit.
-bool parse_query_signal(const std::string& text, QuerySignal& out);
-// The signals to send during the plot, in order; two at the same query are sent one after the other.
-void signal_at_queries(std::vector<QuerySignal> signals);
-// The signals to send while the pictures are written, counted by the pictures put in place.
-void signal_at_pictures(std::vector<QuerySignal> signals);
 
 // One line on stderr, rewritten in place: the spool status dialog's bars. Shown only when stderr
 // is a terminal (or when forced for tests).

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "output_file.h"
+#include "resolved_path.h"
 #include "win/control.h"
 #include "win/win32.h"
 
@@ -51,7 +53,7 @@ namespace {
 // The temporary folder, with a word on where it came from for a message.
 std::pair<fs::path, std::string> temporary_folder() {
   const char* set = std::getenv("TMPDIR");
-  if (set && *set) return {fs::absolute(set), " (TMPDIR)"};
+  if (set && *set) return {resolved_path(set), " (TMPDIR)"};
   return {"/tmp", ""};
 }
 

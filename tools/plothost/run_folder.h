@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "output_file.h"
+#include "pending_paths.h"
 
 namespace plothost {
 
