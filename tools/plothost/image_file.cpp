@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "file_identity.h"
+
 namespace plothost {
 
 namespace {
@@ -242,18 +244,11 @@ void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
   for (int y = 0; y < image.height && !image.has_transparent; ++y) note_transparency(image, rows[y]);
 }
 
-// The file and its size in bytes, as the descriptor has them.
-struct FileState {
-  FileIdentity identity;
-  std::int64_t size = -1;
-  bool operator==(const FileState&) const = default;
-};
-
-FileState state_of(std::FILE* file) {
+// The file as the stream's descriptor has it now.
+FileIdentity state_of(std::FILE* file) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0) return {};
-  return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-          static_cast<std::int64_t>(info.st_size)};
+  return file_identity(info);
 }
 
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
@@ -262,7 +257,7 @@ FileState state_of(std::FILE* file) {
 // leaves its rows blank from there on, and the fault is kept for the plot.
 class PngRowReader {
  public:
-  PngRowReader(std::string name, std::string path, const RasterImage& image, FileState checked)
+  PngRowReader(std::string name, std::string path, const RasterImage& image, FileIdentity checked)
       : name_(std::move(name)),
         path_(std::move(path)),
         image_(image),
@@ -299,7 +294,7 @@ class PngRowReader {
   std::string name_;  // as the page file's reader named it, for messages
   std::string path_;  // absolute: the plot runs in a folder of its own
   RasterImage image_;  // the kind and size it was checked with
-  FileState checked_;
+  FileIdentity checked_;
   std::unique_ptr<PngPass> pass_;
   std::vector<std::uint8_t> scratch_;
   std::shared_ptr<std::string> fault_;
@@ -411,12 +406,6 @@ long pbm_side(std::FILE* in, const std::string& path, const char* what) {
 }
 
 }  // namespace
-
-std::optional<FileIdentity> file_identity(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
 
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column) {
   switch (image.kind) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "decode_command.h"
+#include "input_files.h"
 #include "output_file.h"
 #include "plot_run.h"
 #include "plot_status.h"
