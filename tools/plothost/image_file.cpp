@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "file_identity.h"
+#include "text_input.h"
 
 namespace plothost {
 
@@ -25,18 +26,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void unreadable(const std::string& path, int error) {
-  throw std::runtime_error(path + ": cannot be read: " + std::strerror(error));
-}
-
-// Opens a picture file for reading, as text files are: one that cannot be opened is refused with the
-// system's reason, and a folder as such.
-File open_picture(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) unreadable(path, errno);
-  struct stat info {};
-  if (::fstat(::fileno(file.get()), &info) != 0) unreadable(path, errno);
-  if (S_ISDIR(info.st_mode)) throw std::runtime_error(path + ": is a folder");
+// A picture's file, opened as every input is, as a stdio stream.
+File picture_stream(const std::string& path) {
+  InputFile in(path);
+  File file(::fdopen(in.fd(), "rb"));
+  if (!file) throw in.unreadable();
+  in.release();
   return file;
 }
 
@@ -81,7 +76,7 @@ std::string chunk_name(const unsigned char* type) {
 // declares more bytes than the file holds is refused before anything is read or allocated for it.
 void check_chunks(std::FILE* file, const std::string& path) {
   const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (size < 0) unreadable(path, errno);
+  if (size < 0) throw unreadable(path, errno);
   long at = 8;
   unsigned char header[8];
   while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
@@ -215,10 +210,10 @@ bool png_end(PngPass& pass) {
 // Opens the file and reads its header; the budget is checked before anything else is read.
 std::unique_ptr<PngPass> open_png(const std::string& path, RasterImage& image) {
   auto pass = std::make_unique<PngPass>();
-  pass->file = open_picture(path);
+  pass->file = picture_stream(path);
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, 8, pass->file.get()) != 8) {
-    if (std::ferror(pass->file.get())) unreadable(path, errno);
+    if (std::ferror(pass->file.get())) throw unreadable(path, errno);
     throw std::runtime_error(path + ": not a PNG file");
   }
   if (png_sig_cmp(signature, 0, 8) != 0) throw std::runtime_error(path + ": not a PNG file");
@@ -474,11 +469,11 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
 }
 
 RasterImage read_pbm(const std::string& path) {
-  const File file = open_picture(path);
+  const File file = picture_stream(path);
   std::FILE* in = file.get();
   char magic[2] = {};
   if (std::fread(magic, 1, 2, in) != 2 || magic[0] != 'P' || (magic[1] != '1' && magic[1] != '4')) {
-    if (std::ferror(in)) unreadable(path, errno);
+    if (std::ferror(in)) throw unreadable(path, errno);
     throw std::runtime_error(path + ": not a PBM file");
   }
   long width = pbm_side(in, path, "width");
@@ -494,7 +489,7 @@ RasterImage read_pbm(const std::string& path) {
   if (magic[1] == '4') {
     std::getc(in);  // the single blank after the header
     if (std::fread(image.pixels.data(), 1, image.pixels.size(), in) != image.pixels.size()) {
-      if (std::ferror(in)) unreadable(path, errno);
+      if (std::ferror(in)) throw unreadable(path, errno);
       throw std::runtime_error(path + ": PBM data cut short");
     }
     return image;

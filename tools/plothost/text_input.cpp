@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace plothost {
 
@@ -90,24 +91,28 @@ InputError too_large(const std::string& file) {
 
 InputFile::InputFile(const std::string& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
   if (fd_ < 0) throw unreadable();
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    const InputError error = unreadable();
+  try {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) throw unreadable();
+    if (S_ISDIR(info.st_mode)) throw InputError(file, "is a folder");
+    regular_ = S_ISREG(info.st_mode);
+    size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+  } catch (const InputError&) {
     ::close(fd_);
-    throw error;
+    throw;
   }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    throw InputError(file, "is a folder");
-  }
-  regular_ = S_ISREG(info.st_mode);
-  size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
-InputError InputFile::unreadable(int error) const {
-  return InputError(file_, std::string("cannot be read: ") + std::strerror(error));
+InputError InputFile::unreadable(int error) const { return plothost::unreadable(file_, error); }
+
+int InputFile::release() { return std::exchange(fd_, -1); }
+
+InputError unreadable(const std::string& file, int error) {
+  return InputError(file, std::string("cannot be read: ") + std::strerror(error));
 }
 
 std::vector<Line> split_lines(const std::string& file, std::string_view text) {
