@@ -1,5 +1,9 @@
 // The configuration and page files: what they give, and every fault at its file, line and column.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "config_file.h"
 #include "page_file.h"
@@ -153,6 +157,38 @@ TEST(PlothostTextFiles, AFileIsReadNoFurtherThanItsFirstFault) {
   } catch (const InputError& e) {
     EXPECT_EQ(e.what(), huge.string() + ": larger than the 64 MiB a text file may have");
   }
+}
+
+// A text file whose size cannot be known first, a pipe, is read no further than the limit: the read
+// stops there and refuses the file, however much more the pipe would give. The writer feeds the pipe
+// only as it is read, a few MiB more than the limit, and what is left in the pipe afterwards tells
+// how far the read went.
+TEST(PlothostTextFiles, APipeIsReadNoFurtherThanTheLimit) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::size_t fed = text_file_limit + (std::size_t{4} << 20);
+  std::thread writer([&] {
+    const std::string comment(std::size_t{64} << 10, '#');
+    for (std::size_t written = 0; written < fed;) {
+      const ssize_t n = ::write(ends[1], comment.data(), std::min(comment.size(), fed - written));
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(ends[1]);
+  });
+  const std::string pipe = "/proc/self/fd/" + std::to_string(ends[0]);
+  try {
+    read_text(pipe);
+    ADD_FAILURE() << "no fault reported";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.what(), pipe + ": larger than the 64 MiB a text file may have");
+  }
+  std::size_t left = 0;
+  char rest[65536];
+  for (ssize_t n; (n = ::read(ends[0], rest, sizeof rest)) > 0;) left += static_cast<std::size_t>(n);
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_LE(fed - left, text_file_limit + (std::size_t{1} << 20)) << "bytes taken from the pipe";
 }
 
 std::shared_ptr<const RasterImage> tiny_image(const std::string& name) {
