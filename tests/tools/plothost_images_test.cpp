@@ -157,13 +157,16 @@ std::string refusal_as_a_user(const std::string& path) {
 }
 
 // A picture that cannot be opened gives the system's reason, as a text file does, and a side
-// beyond the limit names the limit, for PNG as for PBM.
+// beyond the limit names the limit, for PNG as for PBM. A picture must be a regular file: a FIFO
+// (without a writer, which would be waited for) or a device is refused at once, saying what it is.
 TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
   TempDir dir;
   test_support::write_file(dir / "file.png", "");
   test_support::fs::create_directory(dir / "folder.png");
   test_support::write_file(dir / "locked.pbm", "P1 1 1\n1\n");
   test_support::fs::permissions(dir / "locked.pbm", test_support::fs::perms::none);
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  test_support::fs::create_symlink("/dev/zero", dir / "zero.pbm");
   const std::string side_limit = " is not supported; a side is 1 to 32768";
   struct Case {
     const char* name;
@@ -176,6 +179,8 @@ TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
       {"file.png/inner.png", "", "file.png/inner.png: cannot be read: Not a directory"},
       {"folder.png", "", "folder.png: is a folder"},
       {"locked.pbm", "", "locked.pbm: cannot be read: Permission denied"},
+      {"fifo.png", "", "fifo.png: is a FIFO, not a regular file"},
+      {"zero.pbm", "", "zero.pbm: is a device, not a regular file"},
       {"wide.png", png_header(32769, 1), "wide.png: image size 32769 x 1" + side_limit},
       {"high.png", png_header(1, 4000000000u), "high.png: image size 1 x 4000000000" + side_limit},
       {"wide.pbm", "P4 32769 1\n", "wide.pbm: image size 32769 x 1" + side_limit},

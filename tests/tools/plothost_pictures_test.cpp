@@ -1,5 +1,6 @@
 // Pictures of any size: the images a page file names, and the pictures of printed pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <array>
@@ -520,6 +521,24 @@ TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
                      named("swapped.png", "the file changed after it was read") +
                      named("resized.png", "the file changed after it was read") +
                      named("gone.png", "cannot be read: No such file or directory"));
+}
+
+// A picture that is no regular file is refused at once, at its place in the page file, by check
+// and by plot: a FIFO without a writer is not waited for (a child that would wait is stopped by an
+// alarm instead of hanging the test).
+TEST(PlothostPictures, APictureThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "f.png").c_str(), 0600), 0);
+  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n  image 100 500 f.png\n");
+  tools_test::ChildSetup setup;
+  setup.alarm_seconds = 60;
+  for (const char* command : {"check", "plot"}) {
+    SCOPED_TRACE(command);
+    const ProcessResult result =
+        run_plothost({command, test_support::source_path("examples/rgb-roll.conf").string(), "p.pages"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: p.pages:3:17: f.png: is a FIFO, not a regular file\n");
+  }
 }
 
 // A picture's size is checked from its header against the budget before any of it is kept, and a

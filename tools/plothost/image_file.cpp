@@ -26,9 +26,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// A picture's file, opened as every input is, as a stdio stream.
+// A picture's file, opened as every input is (a regular file only), as a stdio stream.
 File picture_stream(const std::string& path) {
-  InputFile in(path);
+  InputFile in(path, InputKind::regular_file);
   File file(::fdopen(in.fd(), "rb"));
   if (!file) throw in.unreadable();
   in.release();

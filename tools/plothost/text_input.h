@@ -42,12 +42,19 @@ struct Line {
   std::vector<Word> words;
 };
 
+// What an input may be. A configuration or page file may come from anything read once from the
+// front (a pipe, a device), and a FIFO is waited for until its writer comes. A picture is read again
+// while the plot runs, so it must be a regular file; anything else is refused at once, without
+// waiting for a FIFO's writer.
+enum class InputKind { any, regular_file };
+
 // An input opened for reading, closed when it goes: the one way the program opens the files a
 // command reads (configuration, page file, pictures, printer data). Throws InputError for a folder
-// ("FILE: is a folder") and a file that cannot be opened (with the system's reason).
+// ("FILE: is a folder"), a kind of file the input may not be ("FILE: is a FIFO, not a regular file")
+// and a file that cannot be opened (with the system's reason).
 class InputFile {
  public:
-  explicit InputFile(const std::string& file);
+  explicit InputFile(const std::string& file, InputKind kind = InputKind::any);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
