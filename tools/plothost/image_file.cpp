@@ -248,8 +248,9 @@ FileIdentity state_of(std::FILE* file) {
 
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
 // starts the file over for a row above it. Only libpng's state and one row are held. A file that
-// is no longer the one checked (another file by that name, or another size), or no longer reads,
-// leaves its rows blank from there on, and the fault is kept for the plot.
+// is no longer the one checked (another file by that name, or the same file rewritten: another size
+// or times), or no longer reads, leaves its rows blank from there on, and the fault is kept for the
+// plot.
 class PngRowReader {
  public:
   PngRowReader(std::string name, std::string path, const RasterImage& image, FileIdentity checked)
