@@ -1,12 +1,16 @@
-// The configuration and page files: what they give, and every fault at its file, line and column.
+// The files a command reads: the configuration and page files (what they give, and every fault at
+// its file, line and column), and the program's own files, which a plot reads as well.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "config_file.h"
 #include "page_file.h"
+#include "run_process.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -284,6 +288,53 @@ TEST(PlothostPageFile, FaultsAreReportedAtTheirPlace) {
       {"\xEF\xBB\xBFpage\ncircle 1 2 3\n", 2, 1, "unknown command \"circle\""},
   };
   for (const FaultCase& c : cases) expect_fault([&] { parse_pages("f.txt", std::string(c.text), tiny_image); }, c);
+}
+
+// A fresh folder in the build's own tree, on the file system of the program and its libraries, so
+// that a hard link to one of them can be made there; removed with what it holds.
+class FolderInTheBuild {
+ public:
+  FolderInTheBuild() {
+    std::string pattern = test_support::build_path("tests/tools/inputs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~FolderInTheBuild() { test_support::fs::remove_all(path_); }
+  FolderInTheBuild(const FolderInTheBuild&) = delete;
+  FolderInTheBuild& operator=(const FolderInTheBuild&) = delete;
+  const test_support::fs::path& path() const { return path_; }
+  test_support::fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  test_support::fs::path path_;
+};
+
+// The program, the libraries it runs and those the plug-in runs are inputs of a plot, known by the
+// files themselves: an output over one of them is refused before anything is written, so that the
+// next run still finds them. The output is a hard link to the build's own file, so that a plot let
+// through would replace the link alone.
+TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
+  namespace fs = test_support::fs;
+  const FolderInTheBuild folder;
+  const auto built = [](const std::string& relative) { return fs::canonical(test_support::build_path(relative)); };
+  const fs::path program = fs::canonical(PLOTHOST_PROGRAM);
+  const struct {
+    fs::path file;
+    std::string input;
+  } cases[] = {
+      {program, "the program " + program.string()},
+      {built("lib/libzwin.so"), "the library " + built("lib/libzwin.so").string() + " that the program runs"},
+      {built("lib/libzafx.so"), "the library " + built("lib/libzafx.so").string() + " that the plug-in runs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path output = folder / c.file.filename().string();
+    fs::create_hard_link(c.file, output);
+    const tools_test::ProcessResult result = tools_test::run_plothost({"plot", "-o", output.string()}, folder.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: cannot write " + output.string() + ": it is " + c.input + ", an input\n");
+    EXPECT_TRUE(fs::equivalent(output, c.file));
+  }
 }
 
 }  // namespace
