@@ -1,8 +1,16 @@
-// The configuration and page files: what they give, and every fault at its file, line and column.
+// The files a command reads: the configuration and page files (what they give, and every fault at
+// its file, line and column), and the program's own files, which a plot reads as well.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
 
 #include "config_file.h"
 #include "page_file.h"
+#include "run_process.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -155,6 +163,38 @@ TEST(PlothostTextFiles, AFileIsReadNoFurtherThanItsFirstFault) {
   }
 }
 
+// A text file whose size cannot be known first, a pipe, is read no further than the limit: the read
+// stops there and refuses the file, however much more the pipe would give. The writer feeds the pipe
+// only as it is read, a few MiB more than the limit, and what is left in the pipe afterwards tells
+// how far the read went.
+TEST(PlothostTextFiles, APipeIsReadNoFurtherThanTheLimit) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::size_t fed = text_file_limit + (std::size_t{4} << 20);
+  std::thread writer([&] {
+    const std::string comment(std::size_t{64} << 10, '#');
+    for (std::size_t written = 0; written < fed;) {
+      const ssize_t n = ::write(ends[1], comment.data(), std::min(comment.size(), fed - written));
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(ends[1]);
+  });
+  const std::string pipe = "/proc/self/fd/" + std::to_string(ends[0]);
+  try {
+    read_text(pipe);
+    ADD_FAILURE() << "no fault reported";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.what(), pipe + ": larger than the 64 MiB a text file may have");
+  }
+  std::size_t left = 0;
+  char rest[65536];
+  for (ssize_t n; (n = ::read(ends[0], rest, sizeof rest)) > 0;) left += static_cast<std::size_t>(n);
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_LE(fed - left, text_file_limit + (std::size_t{1} << 20)) << "bytes taken from the pipe";
+}
+
 std::shared_ptr<const RasterImage> tiny_image(const std::string& name) {
   if (name == "missing.png") throw std::runtime_error("missing.png: cannot be read");
   auto image = std::make_shared<RasterImage>();
@@ -248,6 +288,53 @@ TEST(PlothostPageFile, FaultsAreReportedAtTheirPlace) {
       {"\xEF\xBB\xBFpage\ncircle 1 2 3\n", 2, 1, "unknown command \"circle\""},
   };
   for (const FaultCase& c : cases) expect_fault([&] { parse_pages("f.txt", std::string(c.text), tiny_image); }, c);
+}
+
+// A fresh folder in the build's own tree, on the file system of the program and its libraries, so
+// that a hard link to one of them can be made there; removed with what it holds.
+class FolderInTheBuild {
+ public:
+  FolderInTheBuild() {
+    std::string pattern = test_support::build_path("tests/tools/inputs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~FolderInTheBuild() { test_support::fs::remove_all(path_); }
+  FolderInTheBuild(const FolderInTheBuild&) = delete;
+  FolderInTheBuild& operator=(const FolderInTheBuild&) = delete;
+  const test_support::fs::path& path() const { return path_; }
+  test_support::fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  test_support::fs::path path_;
+};
+
+// The program, the libraries it runs and those the plug-in runs are inputs of a plot, known by the
+// files themselves: an output over one of them is refused before anything is written, so that the
+// next run still finds them. The output is a hard link to the build's own file, so that a plot let
+// through would replace the link alone.
+TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
+  namespace fs = test_support::fs;
+  const FolderInTheBuild folder;
+  const auto built = [](const std::string& relative) { return fs::canonical(test_support::build_path(relative)); };
+  const fs::path program = fs::canonical(PLOTHOST_PROGRAM);
+  const struct {
+    fs::path file;
+    std::string input;
+  } cases[] = {
+      {program, "the program " + program.string()},
+      {built("lib/libzwin.so"), "the library " + built("lib/libzwin.so").string() + " that the program runs"},
+      {built("lib/libzafx.so"), "the library " + built("lib/libzafx.so").string() + " that the plug-in runs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path output = folder / c.file.filename().string();
+    fs::create_hard_link(c.file, output);
+    const tools_test::ProcessResult result = tools_test::run_plothost({"plot", "-o", output.string()}, folder.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: cannot write " + output.string() + ": it is " + c.input + ", an input\n");
+    EXPECT_TRUE(fs::equivalent(output, c.file));
+  }
 }
 
 }  // namespace

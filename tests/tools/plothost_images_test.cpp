@@ -1,7 +1,9 @@
 // Pictures read for a page's images, and written for decoded pages.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -123,14 +125,48 @@ std::string png_header(std::uint32_t width, std::uint32_t height) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + big_endian(13) + chunk + big_endian(crc);
 }
 
+// What read_image says of a file, asked in a child that has given up every power, among them root's
+// power to read any file, so that a file's mode counts as for any user: the message it refuses the
+// file with, "accepted" when it reads it. A child that would wait for ever is stopped by an alarm.
+std::string refusal_as_a_user(const std::string& path) {
+  int said[2];
+  if (::pipe(said) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(said[0]);
+    ::alarm(60);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[2] = {};
+    std::string message = ::syscall(SYS_capset, &header, none) == 0 ? "accepted" : "powers kept";
+    try {
+      read_image(path);
+    } catch (const std::runtime_error& e) {
+      message = e.what();
+    }
+    const bool written = ::write(said[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(said[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  ::close(said[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : message;
+}
+
 // A picture that cannot be opened gives the system's reason, as a text file does, and a side
-// beyond the limit names the limit, for PNG as for PBM.
+// beyond the limit names the limit, for PNG as for PBM. A picture must be a regular file: a FIFO
+// (without a writer, which would be waited for) or a device is refused at once, saying what it is.
 TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
   TempDir dir;
   test_support::write_file(dir / "file.png", "");
   test_support::fs::create_directory(dir / "folder.png");
   test_support::write_file(dir / "locked.pbm", "P1 1 1\n1\n");
   test_support::fs::permissions(dir / "locked.pbm", test_support::fs::perms::none);
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  test_support::fs::create_symlink("/dev/zero", dir / "zero.pbm");
   const std::string side_limit = " is not supported; a side is 1 to 32768";
   struct Case {
     const char* name;
@@ -143,6 +179,8 @@ TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
       {"file.png/inner.png", "", "file.png/inner.png: cannot be read: Not a directory"},
       {"folder.png", "", "folder.png: is a folder"},
       {"locked.pbm", "", "locked.pbm: cannot be read: Permission denied"},
+      {"fifo.png", "", "fifo.png: is a FIFO, not a regular file"},
+      {"zero.pbm", "", "zero.pbm: is a device, not a regular file"},
       {"wide.png", png_header(32769, 1), "wide.png: image size 32769 x 1" + side_limit},
       {"high.png", png_header(1, 4000000000u), "high.png: image size 1 x 4000000000" + side_limit},
       {"wide.pbm", "P4 32769 1\n", "wide.pbm: image size 32769 x 1" + side_limit},
@@ -151,19 +189,7 @@ TEST(PlothostImages, WhyAPictureIsRefusedIsSaidInWords) {
     SCOPED_TRACE(c.name);
     const std::string path = (dir / c.name).string();
     if (!c.bytes.empty()) test_support::write_file(path, c.bytes);
-    if (c.name == std::string("locked.pbm")) {
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd >= 0) {  // the superuser reads it all the same
-        ::close(fd);
-        continue;
-      }
-    }
-    try {
-      read_image(path);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(e.what(), (dir / c.message).string());
-    }
+    EXPECT_EQ(refusal_as_a_user(path), (dir / c.message).string());
   }
 }
 

@@ -1,11 +1,15 @@
 // Pictures of any size: the images a page file names, and the pictures of printed pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 #include "config_file.h"
+#include "file_identity.h"
 #include "image_file.h"
 #include "kplx/decode.h"
 #include "kplx/stream.h"
@@ -475,19 +479,40 @@ TEST(PlothostPictures, APalettePicturesEntriesGoToTheDevicesIndexOfTheirColour) 
   }
 }
 
+// Waits until a change made from now on gets a later change time than the file has: the system may
+// keep times in ticks of a few milliseconds, and a change within the file's tick would keep its time.
+void until_a_later_change_time_than(const test_support::fs::path& file) {
+  const std::int64_t then = plothost::file_identity(file.string()).value().changed;
+  const test_support::fs::path probe = file.string() + ".probe";
+  test_support::write_file(probe, "");
+  do {
+    ASSERT_EQ(::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0), 0);  // now, and so a change of it
+  } while (plothost::file_identity(probe.string()).value().changed <= then);
+  test_support::fs::remove(probe);
+}
+
 // A page's PNG pictures are read again while the page is drawn. One that is no longer the file that
-// was read (cut short, another file put in its place, removed) fails the plot once the page is
-// done, each named with the reason, and the plot goes no further; a picture that stayed is not
+// was read (cut short, another file put in its place, removed, or rewritten in place with another
+// picture of the same size, also with its modification time put back) fails the plot once the page
+// is done, each named with the reason, and the plot goes no further; a picture that stayed is not
 // named. The files change between reading the page file and plotting, as a user could change them.
 TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
+  namespace fs = test_support::fs;
   TempDir dir;
   const auto write_picture = [&](const std::string& name, int width, std::uint8_t level) {
     plothost::write_png((dir / name).string(), width, 40, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 160, level));
   };
-  for (const char* name : {"kept.png", "cut.png", "swapped.png", "resized.png", "gone.png"}) write_picture(name, 30, 0x40);
+  for (const char* name : {"kept.png", "cut.png", "swapped.png", "resized.png", "gone.png", "rewritten.png", "restamped.png"})
+    write_picture(name, 30, 0x40);
+  write_picture("other.png", 30, 0xC0);
+  ASSERT_EQ(fs::file_size(dir / "other.png"), fs::file_size(dir / "rewritten.png"));
+  // Modified long ago, so that a rewrite gets another modification time, and one put back is the same.
+  const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* name : {"rewritten.png", "restamped.png"}) fs::last_write_time(dir / name, long_ago);
   test_support::write_file(dir / "c.conf", std::string(small_page) + "color = \"True Color\"\n");
   test_support::write_file(dir / "p.pages", "page\n  image 10 100 kept.png\n  image 50 100 cut.png\n  shared 90 100 swapped.png\n"
                                             "  image 130 100 resized.png\n  shared 170 100 gone.png\n  image 210 100 kept.png\n"
+                                            "  image 10 50 rewritten.png\n  shared 50 50 restamped.png\n"
                                             "page\n  image 10 100 kept.png\n");
   plothost::PlotInputs inputs;
   inputs.config = plothost::read_config((dir / "c.conf").string());
@@ -496,9 +521,14 @@ TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
   const std::string cut = test_support::read_file(dir / "cut.png");
   test_support::write_file(dir / "cut.png", cut.substr(0, cut.size() / 2));
   write_picture("swapped.new", 30, 0x40);  // the same picture, another file
-  test_support::fs::rename(dir / "swapped.new", dir / "swapped.png");
+  fs::rename(dir / "swapped.new", dir / "swapped.png");
   write_picture("resized.png", 31, 0x40);
-  test_support::fs::remove(dir / "gone.png");
+  fs::remove(dir / "gone.png");
+  // As cp does: the same file, the same size; as cp -p does, the old modification time besides.
+  until_a_later_change_time_than(dir / "restamped.png");
+  for (const char* name : {"rewritten.png", "restamped.png"})
+    fs::copy_file(dir / "other.png", dir / name, fs::copy_options::overwrite_existing);
+  fs::last_write_time(dir / "restamped.png", long_ago);
 
   testing::internal::CaptureStderr();
   plothost::Outcome outcome;
@@ -519,7 +549,27 @@ TEST(PlothostPictures, APictureThatChangesDuringThePlotFailsIt) {
                                       " bytes, more than the " + std::to_string(cut.size() / 2 - 45) + " left in the file") +
                      named("swapped.png", "the file changed after it was read") +
                      named("resized.png", "the file changed after it was read") +
-                     named("gone.png", "cannot be read: No such file or directory"));
+                     named("gone.png", "cannot be read: No such file or directory") +
+                     named("rewritten.png", "the file changed after it was read") +
+                     named("restamped.png", "the file changed after it was read"));
+}
+
+// A picture that is no regular file is refused at once, at its place in the page file, by check
+// and by plot: a FIFO without a writer is not waited for (a child that would wait is stopped by an
+// alarm instead of hanging the test).
+TEST(PlothostPictures, APictureThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "f.png").c_str(), 0600), 0);
+  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n  image 100 500 f.png\n");
+  tools_test::ChildSetup setup;
+  setup.alarm_seconds = 60;
+  for (const char* command : {"check", "plot"}) {
+    SCOPED_TRACE(command);
+    const ProcessResult result =
+        run_plothost({command, test_support::source_path("examples/rgb-roll.conf").string(), "p.pages"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "plothost: p.pages:3:17: f.png: is a FIFO, not a regular file\n");
+  }
 }
 
 // A picture's size is checked from its header against the budget before any of it is kept, and a

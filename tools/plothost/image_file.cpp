@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "file_identity.h"
 #include "resolved_path.h"
+#include "text_input.h"
 
 namespace plothost {
 
@@ -25,18 +27,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void unreadable(const std::string& path, int error) {
-  throw std::runtime_error(path + ": cannot be read: " + std::strerror(error));
-}
-
-// Opens a picture file for reading, as text files are: one that cannot be opened is refused with the
-// system's reason, and a folder as such.
-File open_picture(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) unreadable(path, errno);
-  struct stat info {};
-  if (::fstat(::fileno(file.get()), &info) != 0) unreadable(path, errno);
-  if (S_ISDIR(info.st_mode)) throw std::runtime_error(path + ": is a folder");
+// A picture's file, opened as every input is (a regular file only), as a stdio stream.
+File picture_stream(const std::string& path) {
+  InputFile in(path, InputKind::regular_file);
+  File file(::fdopen(in.fd(), "rb"));
+  if (!file) throw in.unreadable();
+  in.release();
   return file;
 }
 
@@ -81,7 +77,7 @@ std::string chunk_name(const unsigned char* type) {
 // declares more bytes than the file holds is refused before anything is read or allocated for it.
 void check_chunks(std::FILE* file, const std::string& path) {
   const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (size < 0) unreadable(path, errno);
+  if (size < 0) throw unreadable(path, errno);
   long at = 8;
   unsigned char header[8];
   while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
@@ -215,10 +211,10 @@ bool png_end(PngPass& pass) {
 // Opens the file and reads its header; the budget is checked before anything else is read.
 std::unique_ptr<PngPass> open_png(const std::string& path, RasterImage& image) {
   auto pass = std::make_unique<PngPass>();
-  pass->file = open_picture(path);
+  pass->file = picture_stream(path);
   unsigned char signature[8] = {};
   if (std::fread(signature, 1, 8, pass->file.get()) != 8) {
-    if (std::ferror(pass->file.get())) unreadable(path, errno);
+    if (std::ferror(pass->file.get())) throw unreadable(path, errno);
     throw std::runtime_error(path + ": not a PNG file");
   }
   if (png_sig_cmp(signature, 0, 8) != 0) throw std::runtime_error(path + ": not a PNG file");
@@ -244,27 +240,21 @@ void read_whole(const std::string& path, PngPass& pass, RasterImage& image) {
   for (int y = 0; y < image.height && !image.has_transparent; ++y) note_transparency(image, rows[y]);
 }
 
-// The file and its size in bytes, as the descriptor has them.
-struct FileState {
-  FileIdentity identity;
-  std::int64_t size = -1;
-  bool operator==(const FileState&) const = default;
-};
-
-FileState state_of(std::FILE* file) {
+// The file as the stream's descriptor has it now.
+FileIdentity state_of(std::FILE* file) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0) return {};
-  return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-          static_cast<std::int64_t>(info.st_size)};
+  return file_identity(info);
 }
 
 // Serves a plain PNG's rows as they are asked for: it reads on from the last row served, and
 // starts the file over for a row above it. Only libpng's state and one row are held. A file that
-// is no longer the one checked (another file by that name, or another size), or no longer reads,
-// leaves its rows blank from there on, and the fault is kept for the plot.
+// is no longer the one checked (another file by that name, or the same file rewritten: another size
+// or times), or no longer reads, leaves its rows blank from there on, and the fault is kept for the
+// plot.
 class PngRowReader {
  public:
-  PngRowReader(std::string name, std::string path, const RasterImage& image, FileState checked)
+  PngRowReader(std::string name, std::string path, const RasterImage& image, FileIdentity checked)
       : name_(std::move(name)),
         path_(std::move(path)),
         image_(image),
@@ -301,7 +291,7 @@ class PngRowReader {
   std::string name_;  // as the page file's reader named it, for messages
   std::string path_;  // as the system meant it when the page file was read: the plot runs in a folder of its own
   RasterImage image_;  // the kind and size it was checked with
-  FileState checked_;
+  FileIdentity checked_;
   std::unique_ptr<PngPass> pass_;
   std::vector<std::uint8_t> scratch_;
   std::shared_ptr<std::string> fault_;
@@ -414,12 +404,6 @@ long pbm_side(std::FILE* in, const std::string& path, const char* what) {
 
 }  // namespace
 
-std::optional<FileIdentity> file_identity(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column) {
   switch (image.kind) {
     case RasterImage::Kind::rgba: return row[static_cast<std::size_t>(column) * 4 + 3] == 0;
@@ -487,11 +471,11 @@ RasterImage read_png_rows_on_demand(const std::string& path) {
 }
 
 RasterImage read_pbm(const std::string& path) {
-  const File file = open_picture(path);
+  const File file = picture_stream(path);
   std::FILE* in = file.get();
   char magic[2] = {};
   if (std::fread(magic, 1, 2, in) != 2 || magic[0] != 'P' || (magic[1] != '1' && magic[1] != '4')) {
-    if (std::ferror(in)) unreadable(path, errno);
+    if (std::ferror(in)) throw unreadable(path, errno);
     throw std::runtime_error(path + ": not a PBM file");
   }
   long width = pbm_side(in, path, "width");
@@ -507,7 +491,7 @@ RasterImage read_pbm(const std::string& path) {
   if (magic[1] == '4') {
     std::getc(in);  // the single blank after the header
     if (std::fread(image.pixels.data(), 1, image.pixels.size(), in) != image.pixels.size()) {
-      if (std::ferror(in)) unreadable(path, errno);
+      if (std::ferror(in)) throw unreadable(path, errno);
       throw std::runtime_error(path + ": PBM data cut short");
     }
     return image;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,15 +91,6 @@ void write_png_rows(const std::string& path, int width, int height, const PngRow
 
 // Whether the pixel (column) of a row is transparent.
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column);
-
-// A file itself, by whatever name it is reached: its device and inode.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
-// The file the path leads to now; none when it cannot be looked up (reading it then says why).
-std::optional<FileIdentity> file_identity(const std::string& path);
 
 // Largest width or height accepted from a file.
 inline constexpr int image_side_limit = 1 << 15;

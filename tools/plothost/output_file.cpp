@@ -79,25 +79,6 @@ void refuse_unmakeable(const std::string& description, const std::string& path) 
     throw std::runtime_error("cannot write " + description + path + ": " + std::strerror(ENAMETOOLONG));
 }
 
-void InputFiles::add(const std::string& what, const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) inputs_.push_back({what + " " + path, info.st_dev, info.st_ino});
-}
-
-std::string InputFiles::named(const std::string& path) const {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {};
-  for (const Input& input : inputs_)
-    if (input.device == info.st_dev && input.inode == info.st_ino) return input.name;
-  return {};
-}
-
-void InputFiles::refuse(const std::string& description, const std::string& path) const {
-  const std::string input = named(path);
-  if (!input.empty())
-    throw std::runtime_error("cannot write " + description + path + ": it is " + input + ", an input");
-}
-
 // The chain's longest path is the file's own: a file whose path is too long to keep is refused
 // before a folder is made for it.
 ParentFolders::ParentFolders(const std::string& file, MakeFolderCall make_folder) : pending_(Pending::folders, file) {

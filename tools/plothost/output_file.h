@@ -61,27 +61,6 @@ void refuse_non_file(const std::string& path, const std::string& description = "
 // (ENAMETOOLONG). For a file to be written later, so that it is refused before anything else is.
 void refuse_unmakeable(const std::string& description, const std::string& path);
 
-// The files a command reads, each known by the file itself (device and inode, links followed), so
-// that another spelling of its name or a link to it is the same input.
-class InputFiles {
- public:
-  // what names the input for a message ("the page file"); a path that names no file is passed over.
-  void add(const std::string& what, const std::string& path);
-  // "the page file p.pages" when path names (through links too) one of the inputs, else empty.
-  std::string named(const std::string& path) const;
-  // Throws std::runtime_error ("cannot write DESCRIPTION PATH: it is the page file p.pages, an input")
-  // when path names one of the inputs.
-  void refuse(const std::string& description, const std::string& path) const;
-
- private:
-  struct Input {
-    std::string name;
-    dev_t device;
-    ino_t inode;
-  };
-  std::vector<Input> inputs_;
-};
-
 // The folders of a file's path that did not exist yet: made by the constructor (throws
 // std::runtime_error when one cannot be made), removed again by the destructor when they are still
 // empty, unless kept.

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "file_identity.h"
+
 namespace plothost {
 
 ClipRegion::ClipRegion(Contour added, std::shared_ptr<const ClipRegion> before)

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "decode_command.h"
+#include "input_files.h"
 #include "output_file.h"
 #include "plot_run.h"
 #include "plot_status.h"
@@ -51,8 +52,8 @@ std::string default_plugin() {
 std::string sample_picture(const std::string& output) { return fs::path(output).replace_extension(".png").string(); }
 
 // What a plot reads: its two files and their pictures, the plug-in with the companion library and
-// the DRC file it may load (beside it, or in the host's language folder beside it) and the module
-// set.
+// the DRC file it may load (beside it, or in the host's language folder beside it), the module set,
+// and the program with the libraries it and the plug-in run.
 InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& pages, const std::string& plugin,
                        const std::string& modules) {
   InputFiles inputs;
@@ -73,6 +74,7 @@ InputFiles plot_inputs(const PlotOptions& options, const std::vector<Page>& page
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(modules, error))
     inputs.add("the module set's file", entry.path().string());
+  inputs.add_running_files(plugin);
   return inputs;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace plothost {
 
@@ -86,28 +88,52 @@ InputError too_large(const std::string& file) {
   return InputError(file, "larger than the " + std::to_string(text_file_limit >> 20) + " MiB a text file may have");
 }
 
-}  // namespace
+// What an input that must be a regular file is instead, by the file's type.
+struct OtherKind {
+  mode_t type;
+  const char* name;
+};
+constexpr OtherKind other_kinds[] = {
+    {S_IFIFO, "a FIFO"}, {S_IFCHR, "a device"}, {S_IFBLK, "a device"}, {S_IFSOCK, "a socket"}};
 
-InputFile::InputFile(const std::string& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0) throw unreadable();
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    const InputError error = unreadable();
-    ::close(fd_);
-    throw error;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    throw InputError(file, "is a folder");
-  }
-  regular_ = S_ISREG(info.st_mode);
-  size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+void refuse_other_kind(const std::string& file, mode_t mode, InputKind kind) {
+  if (S_ISDIR(mode)) throw InputError(file, "is a folder");
+  if (kind == InputKind::any || S_ISREG(mode)) return;
+  const auto other = std::find_if(std::begin(other_kinds), std::end(other_kinds),
+                                  [mode](const OtherKind& k) { return (mode & S_IFMT) == k.type; });
+  throw InputError(file, std::string("is ") + (other != std::end(other_kinds) ? other->name : "of another kind") +
+                             ", not a regular file");
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+}  // namespace
 
-InputError InputFile::unreadable(int error) const {
-  return InputError(file_, std::string("cannot be read: ") + std::strerror(error));
+InputFile::InputFile(const std::string& file, InputKind kind) : file_(file) {
+  // A FIFO is opened without waiting for its writer where it is refused anyway. The flag changes
+  // nothing for the regular file that is kept.
+  fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | (kind == InputKind::regular_file ? O_NONBLOCK : 0));
+  if (fd_ < 0) throw unreadable();
+  try {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) throw unreadable();
+    refuse_other_kind(file, info.st_mode, kind);
+    regular_ = S_ISREG(info.st_mode);
+    size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+  } catch (const InputError&) {
+    ::close(fd_);
+    throw;
+  }
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+InputError InputFile::unreadable(int error) const { return plothost::unreadable(file_, error); }
+
+int InputFile::release() { return std::exchange(fd_, -1); }
+
+InputError unreadable(const std::string& file, int error) {
+  return InputError(file, std::string("cannot be read: ") + std::strerror(error));
 }
 
 std::vector<Line> split_lines(const std::string& file, std::string_view text) {

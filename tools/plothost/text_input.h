@@ -42,11 +42,19 @@ struct Line {
   std::vector<Word> words;
 };
 
-// A file opened for reading, closed when it goes. Throws InputError for a folder and for a file
-// that cannot be opened (with the system's reason).
+// What an input may be. A configuration or page file may come from anything read once from the
+// front (a pipe, a device), and a FIFO is waited for until its writer comes. A picture is read again
+// while the plot runs, so it must be a regular file; anything else is refused at once, without
+// waiting for a FIFO's writer.
+enum class InputKind { any, regular_file };
+
+// An input opened for reading, closed when it goes: the one way the program opens the files a
+// command reads (configuration, page file, pictures, printer data). Throws InputError for a folder
+// ("FILE: is a folder"), a kind of file the input may not be ("FILE: is a FIFO, not a regular file")
+// and a file that cannot be opened (with the system's reason).
 class InputFile {
  public:
-  explicit InputFile(const std::string& file);
+  explicit InputFile(const std::string& file, InputKind kind = InputKind::any);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -57,6 +65,8 @@ class InputFile {
   std::uint64_t size() const { return size_; }
   // "FILE: cannot be read: <the system's reason>", by default for errno.
   InputError unreadable(int error = errno) const;
+  // Hands the descriptor over to the caller, who closes it from then on.
+  int release();
 
  private:
   std::string file_;
@@ -64,6 +74,9 @@ class InputFile {
   bool regular_ = false;
   std::uint64_t size_ = 0;
 };
+
+// "FILE: cannot be read: <the system's reason>".
+InputError unreadable(const std::string& file, int error);
 
 // The most bytes a configuration or page file may have. A larger one is refused before it is read,
 // or as soon as it passes this where its size cannot be known first.
