@@ -47,4 +47,15 @@ inline std::optional<FileIdentity> file_identity(const std::string& path) {
   return file_identity(info);
 }
 
+// What a file that is not a regular file is, for a message: "a folder", "a symbolic link", "a
+// device", "a FIFO", "a socket", else "of another kind".
+inline const char* kind_of_file(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "of another kind";
+}
+
 }  // namespace plothost

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "file_identity.h"
 #include "test_options.h"
 
 namespace plothost {
@@ -31,15 +32,6 @@ std::string temporary_pattern(const std::string& path) {
   name += p.filename().string();
   name += ".XXXXXX";
   return (p.parent_path() / name).string();
-}
-
-const char* kind_of_non_file(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "of another kind";
 }
 
 }  // namespace
@@ -66,7 +58,7 @@ void refuse_non_file(const std::string& path, const std::string& description) {
     return;
   }
   if (!S_ISREG(info.st_mode))
-    throw std::runtime_error(named + ": it is " + kind_of_non_file(info.st_mode) + ", not a regular file");
+    throw std::runtime_error(named + ": it is " + kind_of_file(info.st_mode) + ", not a regular file");
 }
 
 void refuse_unmakeable(const std::string& description, const std::string& path) {

@@ -1,5 +1,7 @@
 #include "text_input.h"
 
+#include "file_identity.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,21 +90,10 @@ InputError too_large(const std::string& file) {
   return InputError(file, "larger than the " + std::to_string(text_file_limit >> 20) + " MiB a text file may have");
 }
 
-// What an input that must be a regular file is instead, by the file's type.
-struct OtherKind {
-  mode_t type;
-  const char* name;
-};
-constexpr OtherKind other_kinds[] = {
-    {S_IFIFO, "a FIFO"}, {S_IFCHR, "a device"}, {S_IFBLK, "a device"}, {S_IFSOCK, "a socket"}};
-
 void refuse_other_kind(const std::string& file, mode_t mode, InputKind kind) {
   if (S_ISDIR(mode)) throw InputError(file, "is a folder");
   if (kind == InputKind::any || S_ISREG(mode)) return;
-  const auto other = std::find_if(std::begin(other_kinds), std::end(other_kinds),
-                                  [mode](const OtherKind& k) { return (mode & S_IFMT) == k.type; });
-  throw InputError(file, std::string("is ") + (other != std::end(other_kinds) ? other->name : "of another kind") +
-                             ", not a regular file");
+  throw InputError(file, std::string("is ") + kind_of_file(mode) + ", not a regular file");
 }
 
 }  // namespace
