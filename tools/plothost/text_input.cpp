@@ -1,7 +1,5 @@
 #include "text_input.h"
 
-#include "file_identity.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 #include <utility>
+
+#include "file_identity.h"
 
 namespace plothost {
 
