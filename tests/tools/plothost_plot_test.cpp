@@ -234,6 +234,30 @@ TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   EXPECT_TRUE(std::regex_match(result.err.substr(first.size()), redraws)) << result.err;
 }
 
+// The line is drawn at most every 100 ms; the state the bars end in is drawn before the line ends,
+// so a printed page ends at 100 %, also one that prints faster than that.
+TEST_F(PlothostPlot, TheProgressLineEndsWithTheBarsLastState) {
+  const struct {
+    std::vector<std::string> args;
+    std::string last;
+  } cases[] = {
+      {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--progress"}, "Print Spool Status  rows 142/142 (100%)"},
+      {{"plot", "--progress"}, "Print Spool Status  rows 4125/4125 (100%)"},  // the sample
+  };
+  test_support::write_file(dir_ / "c.conf", small_page);
+  test_support::write_file(dir_ / "p.pages", shapes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    ProcessResult result = run_plothost(c.args, dir_.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string end = "\x1b[K\n";
+    ASSERT_TRUE(result.err.ends_with(end)) << result.err;
+    const std::size_t last = result.err.rfind('\r');
+    ASSERT_NE(last, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(last + 1, result.err.size() - end.size() - last - 1), c.last);
+  }
+}
+
 // A picture taller than the strips the host hands over (about 256 KiB each) arrives whole, by
 // either road: as an image, and served by the image source.
 TEST_F(PlothostPlot, ATallImageArrivesWholeAcrossItsStrips) {
