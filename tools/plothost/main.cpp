@@ -45,10 +45,27 @@ void usage(std::FILE* out) {
 // Each command gives its exit status, or misfit with the reason in fault.
 using Command = int (*)(const std::string& name, const Args& args, std::string& fault);
 
+// The language comes as a second word or as --language, as plot and check take it.
 int info(const std::string&, const Args& args, std::string& fault) {
-  if (args.size() != 1 && args.size() != 2) return fault = "info takes PLUGIN [LANGUAGE]", misfit;
-  if (args.size() == 2) tvreg::control::set_language(zwin::from_utf8(args[1]));
-  return plothost::run_info(args[0].c_str());
+  Args words;
+  std::string language;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--language") {
+      if (i + 1 == args.size()) return fault = "--language needs a value", misfit;
+      language = args[++i];
+    } else if (args[i].starts_with("-")) {
+      return fault = "unknown option " + args[i] + " for info", misfit;
+    } else {
+      words.push_back(args[i]);
+    }
+  }
+  if (words.size() == 2 && language.empty()) {
+    language = words.back();
+    words.pop_back();
+  }
+  if (words.size() != 1) return fault = "info takes PLUGIN [LANGUAGE]", misfit;
+  if (!language.empty()) tvreg::control::set_language(zwin::from_utf8(language));
+  return plothost::run_info(words[0].c_str());
 }
 
 int decode(const std::string&, const Args& args, std::string& fault) {
