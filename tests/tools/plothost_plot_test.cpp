@@ -418,4 +418,21 @@ TEST(PlothostExamples, EveryExamplePlots) {
   }
 }
 
+// The monochrome example sets a white background, on which the device inks black only: the chart's
+// black lines print (the default background, black, would make them paper), and its coloured
+// shapes stay paper.
+TEST(PlothostExamples, TheBitonalExamplePrintsTheChartsBlackLines) {
+  TempDir dir;
+  ProcessResult result = run_plothost({"plot", test_support::source_path("examples/bitonal-manual-feed.conf").string(),
+                                       test_support::source_path("examples/chart.pages").string(), "-o", "out.prn"},
+                                      dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const kplx::decode::Stream stream = decode_file(dir / "out.prn");
+  const auto& picture = only_page(stream);
+  // Device dots are pixels here, y upward: the 48-dot line passes x 1000 at y 978; the red
+  // rectangle holds (500, 1750).
+  EXPECT_EQ(picture.at(1000, picture.height - 978), black);
+  EXPECT_EQ(picture.at(500, picture.height - 1750), white);
+}
+
 }  // namespace
