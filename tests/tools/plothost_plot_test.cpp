@@ -116,6 +116,27 @@ TEST_F(PlothostPlot, EachColourSystemPrintsTheShapesPixelForPixel) {
   }
 }
 
+// Of the window the host cuts its fill to (columns 0 to the width, rows 0 to the height) the driver
+// prints columns 0 to width - 1 and rows 1 to height, device row y in the page's row height - y.
+TEST_F(PlothostPlot, ADotPrintsOnColumnsToWidthLessOneAndRowsFromOne) {
+  const struct {
+    int x, y;
+    int column, row;  // where it prints; -1: nowhere
+  } dots[] = {
+      {0, 0, -1, -1},
+      {0, 1, 0, small_height - 1},
+      {small_width - 1, small_height, small_width - 1, 0},
+      {small_width, 1, -1, -1},
+  };
+  for (const auto& d : dots) {
+    SCOPED_TRACE(std::to_string(d.x) + " " + std::to_string(d.y));
+    ProcessResult result = plot(small_page, "page\n  dot " + std::to_string(d.x) + " " + std::to_string(d.y) + " 0xFF000000\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    expect_picture(output().jobs.at(0).pages.at(0).picture,
+                   [&](int c, int r) { return c == d.column && r == d.row ? black : white; });
+  }
+}
+
 TEST_F(PlothostPlot, ThreeCopiesToThePrinterAreThreeEqualJobs) {
   ProcessResult result = plot(std::string(small_page) + "copies = 3\n", shapes);
   ASSERT_EQ(result.status, 0) << result.err;
