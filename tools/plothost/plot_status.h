@@ -48,8 +48,8 @@ class ProgressLine {
     int position = 0;
     int range = 0;
   };
-  // True when the line is shown and nothing was drawn for 100 ms or more: time to look for the
-  // bars again. Asked at every dot drawn, it reads the clock only every so many asks.
+  // True when the line is enabled and nothing was drawn yet, or not for 100 ms: time to look for
+  // the bars again. Asked at every dot drawn, it reads the clock only every so many asks.
   bool due() { return enabled_ && (!shown_ || ++asks_ >= asks_between_looks) && due_now(); }
   // The bars' state now: drawn at once when nothing was drawn for 100 ms, else kept to be drawn.
   void show(const std::string& title, Bar copies, Bar rows);
