@@ -48,8 +48,8 @@ TEST_F(PlothostCommandLine, HelpVersionAndMisfitsGoWhereAUserLooks) {
   const Case cases[] = {
       {{"--help"}, 0, Stream::out, usage},
       {{"-h"}, 0, Stream::out, usage},
-      {{"plot", "--help"}, 0, Stream::out, usage},
-      {{"check", "c.conf", "p.pages", "-h"}, 0, Stream::out, usage},
+      {{"plot", "--help"}, 0, Stream::out, "usage: plothost plot "},
+      {{"check", "c.conf", "p.pages", "-h"}, 0, Stream::out, "usage: plothost check "},
       {{"--version"}, 0, Stream::out, "plothost " PLOTHOST_VERSION "\n"},
       {{}, 2, Stream::err, usage},
       {{"plott"}, 2, Stream::err, "plothost: unknown command 'plott'\n" + usage},

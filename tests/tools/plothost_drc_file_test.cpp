@@ -1,9 +1,11 @@
 // plothost with a plug-in whose DRC file is broken or not a file: the program reports the driver's
-// error and ends, leaving nothing behind, instead of crashing or waiting forever.
+// error and ends, leaving nothing behind, instead of crashing or waiting forever; and with one that
+// lacks what plothost takes by default, it says what.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+#include <sstream>
 
 #include "run_process.h"
 #include "test_support/sanitizer.h"
@@ -83,5 +85,46 @@ TEST_P(PlothostDrcFile, PlotFailsWithTheErrorAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Drc, PlothostDrcFile, ::testing::ValuesIn(drc_cases),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// What plothost takes by what it is, when the DRC file does not offer it: the sample's A4 roll, and
+// the true-colour setting and the resolution of 360 dpi that a configuration gets by default. Each
+// is said in words, without a place in a file, as a default where it is one.
+TEST(PlothostDrcFileWithout, TheSampleAndTheDefaultsSayWhatTheDriverDoesNotOffer) {
+  TempDir dir;
+  for (const char* suffix : {".tvk", "Res.dll"})
+    test_support::copy_into(test_support::driver_folder(variant) / (variant + suffix), dir / "drv" / (variant + suffix));
+  std::istringstream drc(test_support::read_file(test_support::driver_folder(variant) / (variant + ".DRC")));
+  std::string without;
+  for (std::string line; std::getline(drc, line);)
+    if (line.find("A4_Roll_Paper_Portrait =") == std::string::npos && line.find("TrueColor =") == std::string::npos &&
+        line.find("R360 =") == std::string::npos)
+      without += line + "\n";
+  test_support::write_file(dir / "drv" / (variant + ".DRC"), without);
+  const std::string small_page = "media_size = UserDefined\nuser_size = 20, 10\nresolution = 720\n";
+  test_support::write_file(dir / "no-colour.conf", small_page);
+  test_support::write_file(dir / "no-resolution.conf", "media_size = UserDefined\nuser_size = 20, 10\ncolor = Monochrome\n");
+  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n");
+  const std::string plugin = (dir / "drv" / (variant + ".tvk")).string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"plot", "-o", "out.prn"}, "(built-in sample): the driver offers no paper of 210 x 297 mm from source P0"},
+      {{"check", "no-colour.conf", "p.pages"},
+       "no-colour.conf: the driver offers no true-colour setting (the default colour); it offers \"256 Colors\", "
+       "\"256 Shades of Gray\", \"True Color Grays\", \"Monochrome\""},
+      {{"check", "no-resolution.conf", "p.pages"},
+       "no-resolution.conf: the colour setting offers no resolution of 360 dpi (the default); it offers 720 dpi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--plugin", plugin});
+    ProcessResult result = tools_test::run_plothost(args, dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out.prn"));
+  }
+}
 
 }  // namespace

@@ -22,7 +22,7 @@ using namespace std::string_view_literals;
 
 struct FaultCase {
   std::string_view text;
-  int line;
+  int line;    // 0 with column 0: a fault of the file as a whole
   int column;
   const char* message;  // a part of the message
 };
@@ -36,7 +36,8 @@ void expect_fault(const std::function<void()>& read, const FaultCase& c) {
     EXPECT_EQ(e.line(), c.line);
     EXPECT_EQ(e.column(), c.column);
     EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
-    EXPECT_EQ(std::string(e.what()).rfind("f.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0), 0u);
+    const std::string place = c.line ? ":" + std::to_string(c.line) + ":" + std::to_string(c.column) : "";
+    EXPECT_EQ(std::string(e.what()).rfind("f.txt" + place + ": ", 0), 0u);
   }
 }
 
@@ -85,7 +86,7 @@ TEST(PlothostConfigFile, DefaultsNeedOnlyTheSize) {
   PlotConfig c = parse_config("f.conf", "media_size = A4_Roll_Paper_Portrait\n");
   EXPECT_EQ(c.media_source.value, "P0");
   EXPECT_EQ(c.resolution.value, 360.0);
-  EXPECT_EQ(c.color.value, "True Color");
+  EXPECT_EQ(c.color.value, "");  // the plug-in's own true-colour setting
   EXPECT_EQ(c.copies, 1);
   EXPECT_TRUE(c.plot_file_name.empty());
   EXPECT_FALSE(c.printable_bounds);
@@ -112,7 +113,9 @@ TEST(PlothostConfigFile, FaultsAreReportedAtTheirPlace) {
       {"media_size = A4\nunits = inch\n", 2, 9, "mm or plot"},
       {"media_size = A4\nprintable_bounds = 5, 1, 0, 9\n", 2, 20, "x0 < x1"},
       {"media_size = UserDefined\n", 1, 14, "needs user_size"},
-      {"copies = 2\n", 1, 1, "no media_size"},
+      {"copies = 2\n", 0, 0, "no media_size"},  // missing: no place
+      // An empty name would stand for none given (a colour left out is the plug-in's true colour).
+      {"media_size = A4\ncolor = \"\"\n", 2, 9, "expected a colour setting name"},
       {"media_size = A4\n\nmedia_flag = 1\0\n"sv, 3, 15, "byte 0"},
       // Bytes that UTF-8 text never holds, as in a file of another encoding.
       {"media_size = \"K\xF6ln\"\n", 1, 16, "byte 0xF6 in a text file"},

@@ -113,22 +113,51 @@ TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
   }
 }
 
-TEST_F(PlothostLoadFailure, InfoNamesTheLanguageFolderThatHoldsTheCompanion) {
+// Every command names the language folder beside the plug-in that holds its companion library, as
+// the --language to give, which every command takes.
+TEST_F(PlothostLoadFailure, EveryCommandNamesTheLanguageFolderThatHoldsTheCompanion) {
   test_support::copy_into(test_support::driver_plugin(tc11), dir_ / "drv" / (tc11 + ".tvk"));
   for (const std::string suffix : {"Res.dll", ".DRC"})
     test_support::copy_into(test_support::driver_folder(tc11) / "tc" / (tc11 + suffix), dir_ / "drv" / "tc" / (tc11 + suffix));
+  test_support::write_file(dir_ / "a.conf", "media_size = UserDefined\nuser_size = 20, 10\n");
+  test_support::write_file(dir_ / "a.pages", "page\n  dot 1 1\n");
   const std::string plugin = "drv/" + tc11 + ".tvk";
-  ProcessResult result = run({"info", plugin});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("plothost: " + plugin + ": its companion library " + tc11 +
-                            "Res.dll did not load from beside it or from its language folder en; "
-                            "give its language folder: plothost info " + plugin + " tc\n"),
-            std::string::npos)
-      << result.err;
-  // What it says to do works.
-  ProcessResult hinted = run({"info", plugin, "tc"});
-  EXPECT_EQ(hinted.status, 0) << hinted.err;
-  EXPECT_NE(hinted.out.find("caps loader: ok"), std::string::npos) << hinted.out;
+  const std::string absolute = (fs::canonical(dir_.path()) / plugin).string();
+  const std::string why = ": its companion library " + tc11 +
+                          "Res.dll did not load from beside it or from its language folder en; give --language tc\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"info", plugin}, "plothost: " + plugin + why},
+      {{"check", "a.conf", "a.pages", "--plugin", plugin}, "plothost: cannot load the plug-in " + absolute + why},
+      {{"plot", "a.conf", "a.pages", "-o", "out.prn", "--plugin", plugin}, "plothost: cannot load the plug-in " + absolute + why},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with(c.message)) << result.err;
+    // What it says to do works.
+    std::vector<std::string> hinted = c.args;
+    hinted.insert(hinted.end(), {"--language", "tc"});
+    ProcessResult done = run(hinted);
+    EXPECT_EQ(done.status, 0) << done.err;
+  }
+  EXPECT_EQ(run({"info", plugin, "tc"}).status, 0);
+  EXPECT_EQ(run({"info", "--language", "tc", plugin}).status, 0);
+}
+
+// The paths info shows are written with '/', also the companion library's, which the driver loads
+// by its Windows form.
+TEST_F(PlothostLoadFailure, InfoShowsPathsWithSlashes) {
+  ProcessResult result = run({"info", test_support::driver_plugin(tc11).string(), "tc"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string folder = fs::canonical(test_support::driver_folder(tc11)).string();
+  for (const std::string& line : {"plug-in: " + folder + "/" + tc11 + ".tvk\n", "driver path: " + folder + "/" + tc11 + ".tvk\n",
+                                 "companion library: " + folder + "/tc/" + tc11 + "Res.dll\n"})
+    EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find('\\'), std::string::npos) << result.out;
 }
 
 // check and plot name the library they were given, and why it is no plug-in.

@@ -116,6 +116,27 @@ TEST_F(PlothostPlot, EachColourSystemPrintsTheShapesPixelForPixel) {
   }
 }
 
+// Of the window the host cuts its fill to (columns 0 to the width, rows 0 to the height) the driver
+// prints columns 0 to width - 1 and rows 1 to height, device row y in the page's row height - y.
+TEST_F(PlothostPlot, ADotPrintsOnColumnsToWidthLessOneAndRowsFromOne) {
+  const struct {
+    int x, y;
+    int column, row;  // where it prints; -1: nowhere
+  } dots[] = {
+      {0, 0, -1, -1},
+      {0, 1, 0, small_height - 1},
+      {small_width - 1, small_height, small_width - 1, 0},
+      {small_width, 1, -1, -1},
+  };
+  for (const auto& d : dots) {
+    SCOPED_TRACE(std::to_string(d.x) + " " + std::to_string(d.y));
+    ProcessResult result = plot(small_page, "page\n  dot " + std::to_string(d.x) + " " + std::to_string(d.y) + " 0xFF000000\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    expect_picture(output().jobs.at(0).pages.at(0).picture,
+                   [&](int c, int r) { return c == d.column && r == d.row ? black : white; });
+  }
+}
+
 TEST_F(PlothostPlot, ThreeCopiesToThePrinterAreThreeEqualJobs) {
   ProcessResult result = plot(std::string(small_page) + "copies = 3\n", shapes);
   ASSERT_EQ(result.status, 0) << result.err;
@@ -185,6 +206,41 @@ TEST_F(PlothostPlot, APluginOfAnotherLanguagePlotsInItsLanguageFolder) {
   EXPECT_FALSE(output_exists());
 }
 
+// Each plug-in names its sizes in its own language. A name that a shipped plug-in of another
+// language gives a size gets the plug-in's own name for the same size (the same source and paper);
+// a slip of the keyboard in one of its own names, the nearest of them.
+TEST_F(PlothostPlot, ASizeNameOfAnotherLanguageGetsThePluginsOwnName) {
+  const struct {
+    const char* variant;
+    const char* language;
+    std::string config;
+    std::string message;
+  } cases[] = {
+      {"zarvo_qa100_fr13_32_11", "fr", "media_size = A4_Roll_Paper_Portrait\n",
+       "c.conf:1:14: the driver offers no media size \"A4_Roll_Paper_Portrait\"; its own name for that size is "
+       "\"A4_Papier_rouleau_Portrait\""},
+      // Landscape, named in German, to the Chinese plug-in.
+      {"zarvo_qa200_tc14_32_11", "tc", "media_size = A4_Rollenpapier_Querformat\n",
+       "c.conf:1:14: the driver offers no media size \"A4_Rollenpapier_Querformat\"; its own name for that size is "
+       "\"A4_捲筒紙_橫向\""},
+      // A save roll's name, from its own source.
+      {"zarvo_qa100_en11_32_10", "en", "media_source = P1\nmedia_size = A4_Papier_rouleau_économique\n",
+       "c.conf:2:14: the driver offers no media size \"A4_Papier_rouleau_économique\"; its own name for that size "
+       "is \"A4_Save_Roll_Paper\""},
+      {"zarvo_qa100_fr13_32_11", "fr", "media_size = A4_Papier_rouleau_Portrai\n",
+       "c.conf:1:14: the driver offers no media size \"A4_Papier_rouleau_Portrai\"; did you mean "
+       "\"A4_Papier_rouleau_Portrait\"?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    ProcessResult result =
+        plot(c.config, shapes, {"--plugin", test_support::driver_plugin(c.variant).string(), "--language", c.language});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "plothost: " + c.message + "\n");
+    EXPECT_FALSE(output_exists());
+  }
+}
+
 TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   ProcessResult result = plot(std::string(small_page) + "copies = 2\n", shapes, {"--progress"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -197,6 +253,30 @@ TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
   const std::regex redraws(R"((\rPrint Spool Status \(2 Copies\)  copies \d+/100 \(\d+%\))"
                            R"(  rows \d+/\d+ \(\d+%\)\x1b\[K)*\n)");
   EXPECT_TRUE(std::regex_match(result.err.substr(first.size()), redraws)) << result.err;
+}
+
+// The line is drawn at most every 100 ms; the state the bars end in is drawn before the line ends,
+// so a printed page ends at 100 %, also one that prints faster than that.
+TEST_F(PlothostPlot, TheProgressLineEndsWithTheBarsLastState) {
+  const struct {
+    std::vector<std::string> args;
+    std::string last;
+  } cases[] = {
+      {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--progress"}, "Print Spool Status  rows 142/142 (100%)"},
+      {{"plot", "--progress"}, "Print Spool Status  rows 4125/4125 (100%)"},  // the sample
+  };
+  test_support::write_file(dir_ / "c.conf", small_page);
+  test_support::write_file(dir_ / "p.pages", shapes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    ProcessResult result = run_plothost(c.args, dir_.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string end = "\x1b[K\n";
+    ASSERT_TRUE(result.err.ends_with(end)) << result.err;
+    const std::size_t last = result.err.rfind('\r');
+    ASSERT_NE(last, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(last + 1, result.err.size() - end.size() - last - 1), c.last);
+  }
 }
 
 // A picture taller than the strips the host hands over (about 256 KiB each) arrives whole, by
@@ -232,17 +312,14 @@ TEST_F(PlothostPlot, ATallImageArrivesWholeAcrossItsStrips) {
   }
 }
 
-TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
-  TempDir dir;
-  ProcessResult result = run_plothost({"plot"}, dir.path());
-  ASSERT_EQ(result.status, 0) << result.err;
-  auto stream = kplx::decode::decode(std::string_view(test_support::read_file(dir / "out/sample.prn")));
-  ASSERT_TRUE(stream.ok()) << stream.error;
-  ASSERT_EQ(stream.jobs.size(), 1u);
-  const auto& picture = stream.jobs[0].pages.at(0).picture;
-  plothost::RasterImage png = plothost::read_png((dir / "out/sample.png").string());
-  EXPECT_EQ(png.width, picture.width);
-  EXPECT_EQ(png.height, picture.height);
+// The sample's page: an A4 roll, portrait, whose printable area is 2892 x 4125 dots at 360 dpi.
+constexpr int sample_width = 2892;
+constexpr int sample_height = 4125;
+
+// The chart of the built-in sample as its printer data show it.
+void expect_sample_chart(const kplx::decode::Picture& picture) {
+  ASSERT_EQ(picture.width, sample_width);
+  ASSERT_EQ(picture.height, sample_height);
   auto rgb = [&](double fx, double fy_from_top) {
     auto p = picture.at(static_cast<int>(fx * picture.width), static_cast<int>(fy_from_top * picture.height));
     return std::array<int, 3>{p[0], p[1], p[2]};
@@ -257,6 +334,86 @@ TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
   EXPECT_EQ(rgb(0.05 + 0.125, middle), (std::array<int, 3>{255, 128, 0}));
   EXPECT_EQ(rgb(0.69 + 0.125, middle), (std::array<int, 3>{255, 0, 255}));
 }
+
+// The one page of complete printer data.
+const kplx::decode::Picture& only_page(const kplx::decode::Stream& stream) {
+  EXPECT_TRUE(stream.ok()) << stream.error;
+  EXPECT_EQ(stream.jobs.size(), 1u);
+  EXPECT_TRUE(stream.jobs.at(0).complete_and_unchanged());
+  return stream.jobs.at(0).pages.at(0).picture;
+}
+
+kplx::decode::Stream decode_file(const test_support::fs::path& file) {
+  return kplx::decode::decode(std::string_view(test_support::read_file(file)));
+}
+
+TEST(PlothostSample, WithNoArgumentsItPlotsTheChartAndItsPicture) {
+  TempDir dir;
+  ProcessResult result = run_plothost({"plot"}, dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const kplx::decode::Stream stream = decode_file(dir / "out/sample.prn");
+  const auto& picture = only_page(stream);
+  plothost::RasterImage png = plothost::read_png((dir / "out/sample.png").string());
+  EXPECT_EQ(png.width, picture.width);
+  EXPECT_EQ(png.height, picture.height);
+  expect_sample_chart(picture);
+}
+
+// Every plug-in we ship, with its language folder and the name its DRC file gives true colour.
+struct ShippedPlugin {
+  const char* variant;
+  const char* language;
+  const char* true_colour;
+};
+
+void PrintTo(const ShippedPlugin& p, std::ostream* os) { *os << p.variant; }
+
+const ShippedPlugin shipped_plugins[] = {
+    {"zarvo_qa100_en11_32_10", "en", "True Color"},      {"zarvo_qa100_fr11_32_10", "fr", "Couleurs vraies"},
+    {"zarvo_qa100_sp11_32_10", "sp", "Color verdadero"}, {"zarvo_qa100_ge11_32_10", "ge", "Echtfarben"},
+    {"zarvo_qa100_it11_32_10", "it", "Colori reali"},    {"zarvo_qa100_fr13_32_11", "fr", "Couleurs vraies"},
+    {"zarvo_qa100_sc13_32_11", "sc", "真彩色"},          {"zarvo_qa100_en13_32_11", "en", "True Color"},
+    {"zarvo_qa200_it13_32_11", "it", "Colori reali"},    {"zarvo_qa200_it14_32_11", "it", "Colori reali"},
+    {"zarvo_qa200_tc14_32_11", "tc", "全彩"},            {"zarvo_qa200_en14_32_11", "en", "True Color"},
+    {"zarvo_qa200_ge15_32_12", "ge", "Echtfarben"},      {"zarvo_qa100_sp15_32_12", "sp", "Color verdadero"},
+    {"zarvo_qa100_en15_32_12", "en", "True Color"},      {"zarvo_qa100_it15_32_12", "it", "Colori reali"},
+};
+
+class PlothostEveryPlugin : public ::testing::TestWithParam<ShippedPlugin> {
+ protected:
+  // plothost with the plug-in and its language folder.
+  ProcessResult run(std::vector<std::string> args) const {
+    const ShippedPlugin& p = GetParam();
+    args.insert(args.end(), {"--plugin", test_support::driver_plugin(p.variant).string(), "--language", p.language});
+    return run_plothost(args, dir_.path());
+  }
+
+  TempDir dir_;
+};
+
+// Each plug-in names its media sizes and colour settings in its own language: the sample takes its
+// A4 roll and its true colour by what they are, and a configuration that gives no colour gets the
+// plug-in's own true-colour setting.
+TEST_P(PlothostEveryPlugin, PlotsTheSampleAndTakesItsOwnTrueColourByDefault) {
+  ProcessResult sample = run({"plot"});
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  expect_sample_chart(only_page(decode_file(dir_ / "out/sample.prn")));
+
+  test_support::write_file(dir_ / "c.conf", small_page);
+  test_support::write_file(dir_ / "p.pages", shapes);
+  ProcessResult check = run({"check", "c.conf", "p.pages"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, std::string("c.conf: media P0 UserDefined, 360 dpi, ") + GetParam().true_colour +
+                           ", 1 copy, 0 custom items\np.pages: 1 page, 2 primitives\n");
+  ProcessResult plot = run({"plot", "c.conf", "p.pages", "-o", "out.prn"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  expect_picture(only_page(decode_file(dir_ / "out.prn")), [](int c, int r) {
+    return (in_rectangle(c, r) || on_dot(c, r)) ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : white;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, PlothostEveryPlugin, ::testing::ValuesIn(shipped_plugins),
+                         [](const auto& info) { return std::string(info.param.variant); });
 
 }  // namespace
 
@@ -280,6 +437,23 @@ TEST(PlothostExamples, EveryExamplePlots) {
     ASSERT_EQ(stream.jobs.size(), jobs);
     for (const auto& job : stream.jobs) EXPECT_TRUE(job.complete_and_unchanged());
   }
+}
+
+// The monochrome example sets a white background, on which the device inks black only: the chart's
+// black lines print (the default background, black, would make them paper), and its coloured
+// shapes stay paper.
+TEST(PlothostExamples, TheBitonalExamplePrintsTheChartsBlackLines) {
+  TempDir dir;
+  ProcessResult result = run_plothost({"plot", test_support::source_path("examples/bitonal-manual-feed.conf").string(),
+                                       test_support::source_path("examples/chart.pages").string(), "-o", "out.prn"},
+                                      dir.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const kplx::decode::Stream stream = decode_file(dir / "out.prn");
+  const auto& picture = only_page(stream);
+  // Device dots are pixels here, y upward: the 48-dot line passes x 1000 at y 978; the red
+  // rectangle holds (500, 1750).
+  EXPECT_EQ(picture.at(1000, picture.height - 978), black);
+  EXPECT_EQ(picture.at(500, picture.height - 1750), white);
 }
 
 }  // namespace

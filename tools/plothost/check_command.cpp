@@ -12,14 +12,14 @@ namespace plothost {
 namespace {
 
 // Loads the plug-in and lets its caps loader read the DRC file, as a plot does, and selects what
-// the configuration names. False when the driver threw a host exception (printed while its texts
-// are still loaded).
-bool fits_the_driver(const PlotConfig& config, const std::string& plugin_path) {
+// the configuration names, keeping the names selected in config. False when the driver threw a
+// host exception (printed while its texts are still loaded).
+bool fits_the_driver(PlotConfig& config, const std::string& plugin_path) {
   Plugin plugin(zwin::from_utf8(plugin_path));
   require_loaded(plugin, plugin_path);
   try {
     DriverDefinition driver = load_definition(plugin);
-    apply_configuration(*driver.factory, *driver.definition, config);
+    config = apply_configuration(*driver.factory, *driver.definition, config);
     return true;
   } catch (const TV_Exception& e) {
     std::fprintf(stderr, "plothost: driver ");
@@ -42,7 +42,7 @@ void print_summary(const PlotOptions& options, const PlotConfig& config, const s
 
 int run_check(const PlotOptions& options) {
   try {
-    const PlotConfig config = read_config(options.config);
+    PlotConfig config = read_config(options.config);
     const std::vector<Page> pages = read_pages(options.pages);
     print_message_boxes();
     if (!fits_the_driver(config, plugin_path(options, config))) return 1;

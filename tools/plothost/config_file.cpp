@@ -39,6 +39,13 @@ float held_length(WordReader& in, const char* what, const char* name, int low, i
   return held;
 }
 
+// A name of the DRC file: an empty one (a quoted "") would stand for none given.
+Placed<std::string> name(WordReader& in, const char* what) {
+  const Word& w = in.word(what);
+  if (w.text.empty()) in.fail(w, std::string("expected ") + what + ", found \"\"");
+  return placed(in, w, w.text);
+}
+
 using Setter = std::function<void(WordReader&, PlotConfig&)>;
 
 // One entry a key; each reads the words after "=".
@@ -52,11 +59,7 @@ const std::map<std::string, Setter>& setters() {
            in.fail(w, "media source \"" + w.text + "\" is not one of P0 to P4");
          c.media_source = placed(in, w, w.text);
        }},
-      {"media_size",
-       [](WordReader& in, PlotConfig& c) {
-         const Word& w = in.word("a media size name");
-         c.media_size = placed(in, w, w.text);
-       }},
+      {"media_size", [](WordReader& in, PlotConfig& c) { c.media_size = name(in, "a media size name"); }},
       {"user_size",
        [](WordReader& in, PlotConfig& c) {
          c.user_size = std::array<float, 2>{held_length(in, "a width", "width", smallest_size, largest_length),
@@ -89,11 +92,7 @@ const std::map<std::string, Setter>& setters() {
          if (!(held > 0) || held > 100000) in.fail(w, "resolution out of range");
          c.resolution = placed(in, w, dpi);
        }},
-      {"color",
-       [](WordReader& in, PlotConfig& c) {
-         const Word& w = in.word("a colour setting name");
-         c.color = placed(in, w, w.text);
-       }},
+      {"color", [](WordReader& in, PlotConfig& c) { c.color = name(in, "a colour setting name"); }},
       {"copies", [](WordReader& in, PlotConfig& c) { c.copies = static_cast<int>(in.integer("a number of copies", 1, 999)); }},
       {"plot_file_name", [](WordReader& in, PlotConfig& c) { c.plot_file_name = in.word("a file name").text; }},
   };
@@ -147,7 +146,7 @@ PlotConfig parse_config(const std::string& file, const std::string& text) {
     }
     in.end();
   }
-  if (config.media_size.value.empty()) throw InputError(file, 1, 1, "no media_size given");
+  if (config.media_size.value.empty()) throw InputError(file, "no media_size given");
   if (config.media_size.value == "UserDefined" && !config.user_size)
     throw InputError(file, config.media_size.line, config.media_size.column, "a UserDefined size needs user_size");
   return config;

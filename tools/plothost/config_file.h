@@ -32,7 +32,10 @@ struct PlotConfig {
   std::string file;                       // the configuration file, for messages
   std::string plugin;                     // path of the plug-in (absolute), empty: the default
   Placed<std::string> media_source{"P0"};  // source code, "P0" to "P4"
-  Placed<std::string> media_size;          // size name of the DRC file, or "UserDefined"
+  Placed<std::string> media_size;          // size name of the DRC file, or "UserDefined"; empty with paper_mm
+  // A size taken by what it is, not by its name (the built-in sample's A4): the size of this width
+  // and height in mm that the source offers, by the name the plug-in gives it in its language.
+  std::optional<std::array<float, 2>> paper_mm;
   // Width and height of a UserDefined size.
   std::optional<std::array<float, 2>> user_size;
   // Printable bounds x0, x1, y0, y1; none: the size description's own.
@@ -40,7 +43,9 @@ struct PlotConfig {
   bool units_mm = true;                    // units of the user size and bounds
   int media_flag = 0;
   Placed<double> resolution{360.0};        // dots per inch (the x resolution of the DRC entry)
-  Placed<std::string> color{"True Color"};  // the colour setting's name in the DRC file
+  // The colour setting's name in the DRC file; empty (not given): the plug-in's own true-colour
+  // setting, by the name it gives it in its language.
+  Placed<std::string> color;
   int copies = 1;
   // The host's plot file name. Set: the plot goes to a named file; empty: to the printer.
   std::string plot_file_name;

@@ -39,15 +39,8 @@ std::string show_definition(const Plugin& plugin) {
   }
 }
 
-// Why the plug-in did not load, and for a companion library that lies in another language folder
-// beside it, the command that loads it.
-std::string failure_with_hint(const char* path, DWORD error) {
-  std::string text = load_failure(path, error);
-  if (error != ERROR_DLL_INIT_FAILED) return text;
-  std::string language = other_language_folder(path);
-  if (!language.empty()) text += "; give its language folder: plothost info " + std::string(path) + " " + language;
-  return text;
-}
+// A path as the system and the user write it, with '/': the driver keeps its Windows form.
+std::string shown_path(const std::u16string& path) { return zwin::native_path(path); }
 
 }  // namespace
 
@@ -56,14 +49,14 @@ int run_info(const char* path) {
   std::u16string plugin_path = absolute_path(path);
   Plugin plugin(plugin_path);
   if (!plugin.loaded()) {
-    std::fprintf(stderr, "plothost: %s: %s\n", path, failure_with_hint(path, plugin.load_error()).c_str());
+    std::fprintf(stderr, "plothost: %s: %s\n", path, load_failure(path, plugin.load_error()).c_str());
     return 1;
   }
-  std::printf("plug-in: %s\n", zwin::to_utf8(plugin_path).c_str());
+  std::printf("plug-in: %s\n", shown_path(plugin_path).c_str());
   std::printf("load: ok\n");
-  std::printf("driver path: %s\n", zwin::to_utf8(module_path(plugin.module())).c_str());
+  std::printf("driver path: %s\n", shown_path(module_path(plugin.module())).c_str());
   HMODULE companion = plugin.resource_module();
-  std::printf("companion library: %s\n", companion ? zwin::to_utf8(module_path(companion)).c_str() : "(none)");
+  std::printf("companion library: %s\n", companion ? shown_path(module_path(companion)).c_str() : "(none)");
   const std::string failure = show_definition(plugin);
   if (failure.empty()) return 0;
   std::fprintf(stderr, "plothost: %s: %s\n", path, failure.c_str());

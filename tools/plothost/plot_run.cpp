@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "definition.h"
 #include "draw_pages.h"
@@ -38,19 +40,51 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Shows the spool status dialog's bars, when one is open, on the progress line.
-void show_spool_status(ProgressLine& progress) {
-  if (!progress.due()) return;
-  for (UINT id : {112u, 116u, 117u}) {
-    HWND dialog = zwin::control::find_dialog(id);
-    std::string title;
-    ProgressLine::Bar copies, rows;
-    if (dialog && read_spool_status(zwin::control::dump_window(dialog), title, copies, rows)) {
-      progress.show(title, copies, rows);
-      return;
+// Shows the spool status dialog's bars on the progress line; asked at every cancel query. While no
+// dialog is open it looks for one only when the line is due. While one is open it reads the bars
+// at every query (once a row printed, a few window messages), so that the line has the state they
+// end in when the driver closes the dialog, and draws that state then.
+class SpoolStatusWatch {
+ public:
+  explicit SpoolStatusWatch(ProgressLine& progress) : progress_(progress) {}
+  void operator()() {
+    if (dialog_ && !IsWindow(dialog_)) {
+      dialog_ = nullptr;
+      progress_.flush();
+    }
+    if (!dialog_ && progress_.due()) find_dialog();
+    if (!dialog_ || bars_.empty()) return;
+    // The rows bar is the last one made; a copies bar, when there is one, comes before it.
+    progress_.show(title(), bars_.size() > 1 ? bar(bars_.front()) : ProgressLine::Bar{}, bar(bars_.back()));
+  }
+
+ private:
+  void find_dialog() {
+    for (UINT id : {112u, 116u, 117u})
+      if ((dialog_ = zwin::control::find_dialog(id))) break;
+    bars_.clear();
+    for (HWND child = dialog_ ? GetWindow(dialog_, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR name[64] = {};
+      GetClassNameW(child, name, 64);
+      if (std::u16string_view(name) == PROGRESS_CLASSW) bars_.push_back(child);
     }
   }
-}
+  std::string title() const {
+    WCHAR text[256] = {};
+    GetWindowTextW(dialog_, text, 256);
+    return zwin::to_utf8(text);
+  }
+  static ProgressLine::Bar bar(HWND window) {
+    const auto low = static_cast<long>(SendMessageW(window, PBM_GETRANGE, TRUE, 0));
+    const auto high = static_cast<long>(SendMessageW(window, PBM_GETRANGE, FALSE, 0));
+    const auto position = static_cast<long>(SendMessageW(window, PBM_GETPOS, 0, 0));
+    return {static_cast<int>(position - low), static_cast<int>(high - low)};
+  }
+
+  ProgressLine& progress_;
+  HWND dialog_ = nullptr;
+  std::vector<HWND> bars_;  // in the order the driver made them
+};
 
 // A plot to the printer spools to the output file, not to memory, while the plot runs.
 class SpoolFile {
@@ -84,7 +118,7 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   ProgressLine progress(progress_);
   // The watcher is asked at every dot drawn: without a progress line there is none to ask.
   std::function<void()> watcher;
-  if (progress.enabled()) watcher = [&progress] { show_spool_status(progress); };
+  if (progress.enabled()) watcher = SpoolStatusWatch(progress);
   TV_Smart_Pointer<HostPlotStatus> status = new HostPlotStatus(std::move(watcher));
   if (!status) throw std::bad_alloc();
   std::u16string plot_file = inputs_.config.plot_file_name.empty() ? std::u16string() : zwin::from_utf8(output_);

@@ -1,11 +1,14 @@
 #include "plot_setup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "shipped_sizes.h"
+#include "tovik/tv_types.h"
 #include "win/win32.h"
 
 namespace plothost {
@@ -49,22 +52,82 @@ std::string choices(const std::string& name, const std::vector<std::string>& off
   return "; did you mean \"" + *nearest + "\"?";
 }
 
+std::string name_of(const TV_Named_Object& object) { return zwin::to_utf8(object.get_name().str()); }
+
 template <typename List>
 std::vector<std::string> names_of(const List& list) {
   std::vector<std::string> names;
-  for (int i = 0; i < list.get_count(); ++i) names.push_back(zwin::to_utf8(list.get(i)->get_name().str()));
+  for (int i = 0; i < list.get_count(); ++i) names.push_back(name_of(*list.get(i)));
   return names;
 }
 
-std::string dpi_text(double dpi) {
+std::string number_text(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", dpi);
+  std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
 
+// A value the file gives is reported at its place; one it leaves out has no place, and its
+// message says that it is the default (if_default).
 template <typename T>
 [[noreturn]] void fail_at(const PlotConfig& config, const Placed<T>& at, const std::string& message) {
-  throw InputError(config.file, at.line ? at.line : 1, at.column ? at.column : 1, message);
+  if (at.line == 0) throw InputError(config.file, message);
+  throw InputError(config.file, at.line, at.column, message);
+}
+template <typename T>
+std::string if_default(const Placed<T>& value) {
+  return value.line ? "" : " (the default)";
+}
+
+// The size of that paper in mm that the source offers (within half a millimetre, as the DRC files
+// give a paper's size to three decimals), or null.
+TV_Smart_Pointer<TV_Media_Size> size_of_paper(const TV_Media_Capabilities* media, const PaperOfSource& paper) {
+  TV_Smart_Pointer<TV_Media_Description_List> descriptions = media ? media->get_media_description_list() : nullptr;
+  const TV_String source(wide(paper.source).c_str());
+  for (int i = 0; descriptions && i < media->get_media_size_list().get_count(); ++i) {
+    TV_Smart_Pointer<TV_Media_Size> size = media->get_media_size_list().get(i);
+    TV_Smart_Pointer<TV_Media_Description> d = descriptions->find(size->get_media_description());
+    if (TV_String(size->get_media_source()) != source || !d || !d->get_units_mm()) continue;
+    if (std::abs(d->get_size_xy()[0] - paper.width_mm) <= 0.5f && std::abs(d->get_size_xy()[1] - paper.height_mm) <= 0.5f)
+      return size;
+  }
+  return nullptr;
+}
+
+// The plug-in's name for the configuration's paper.
+std::string own_size_name(const TV_Media_Capabilities* media, const PlotConfig& config) {
+  const PaperOfSource paper{config.media_source.value, (*config.paper_mm)[0], (*config.paper_mm)[1]};
+  TV_Smart_Pointer<TV_Media_Size> size = size_of_paper(media, paper);
+  if (!size)
+    fail_at(config, config.media_size, "the driver offers no paper of " + number_text(paper.width_mm) + " x " +
+                                           number_text(paper.height_mm) + " mm from source " + paper.source);
+  return name_of(*size);
+}
+
+// The plug-in's own true-colour setting: of the RGB colour system, in colours (a negative count is
+// one of greys).
+std::string own_true_colour(const TV_ResColorMem_Capabilities* rcm, const PlotConfig& config) {
+  const TV_ResColorMem_List* settings = rcm ? &rcm->get_res_color_mem_list() : nullptr;
+  for (int i = 0; settings && i < settings->get_count(); ++i)
+    if (settings->get(i)->get_color_system() == TV_Color_System_RGB && settings->get(i)->get_color_count() > 0)
+      return name_of(*settings->get(i));
+  fail_at(config, config.color,
+          "the driver offers no true-colour setting (the default colour)" + (settings ? choices("", names_of(*settings)) : ""));
+}
+
+// What the configuration takes by what it is, by the plug-in's own names.
+PlotConfig with_own_names(const TV_Plotter_Capabilities& caps, PlotConfig config) {
+  if (config.paper_mm) config.media_size.value = own_size_name(caps.get_media_capabilities().get(), config);
+  if (config.color.value.empty()) config.color.value = own_true_colour(caps.get_res_color_mem_capabilities().get(), config);
+  return config;
+}
+
+// For a size name the plug-in does not know but a shipped plug-in of another language does: the
+// plug-in's own name for the same size (its source and paper).
+std::string own_name_for(const TV_Media_Capabilities& media, const std::string& name) {
+  const std::optional<PaperOfSource> paper = shipped_size_named(name);
+  TV_Smart_Pointer<TV_Media_Size> size = paper ? size_of_paper(&media, *paper) : nullptr;
+  return size ? "; its own name for that size is \"" + name_of(*size) + "\"" : "";
 }
 
 // The area a getter gives, made empty through the setter when the definition has none yet.
@@ -98,14 +161,16 @@ void select_media(TV_Plotter_Capabilities& caps, TV_Plotter_Configuration& confi
   if (config.user_size) add_user_size(*media, config);
   std::u16string size_name = wide(config.media_size.value);
   TV_Smart_Pointer<TV_Media_Size> size = media->get_media_size(size_name.c_str());
-  if (!size)
-    fail_at(config, config.media_size, "the driver offers no media size \"" + config.media_size.value + "\"" +
-                                           choices(config.media_size.value, names_of(media->get_media_size_list())));
+  if (!size) {
+    std::string hint = own_name_for(*media, config.media_size.value);
+    if (hint.empty()) hint = choices(config.media_size.value, names_of(media->get_media_size_list()));
+    fail_at(config, config.media_size, "the driver offers no media size \"" + config.media_size.value + "\"" + hint);
+  }
   std::u16string source = wide(config.media_source.value);
   if (TV_String(size->get_media_source()) != TV_String(source.c_str()))
     fail_at(config, config.media_size,
             "media size \"" + config.media_size.value + "\" is not offered by source " + config.media_source.value +
-                " but by " + zwin::to_utf8(TV_String(size->get_media_source()).str()));
+                if_default(config.media_source) + " but by " + zwin::to_utf8(TV_String(size->get_media_source()).str()));
   TV_Smart_Pointer<TV_Media_Configuration> chosen = area(configuration, &TV_Plotter_Configuration::get_media_configuration,
                                                          &TV_Plotter_Configuration::set_media_configuration);
   if (!chosen->select_media(*media, size_name.c_str()))
@@ -135,11 +200,11 @@ void select_resolution_and_color(TV_Plotter_Capabilities& caps, TV_Plotter_Confi
   for (int i = 0; i < resolutions.get_count(); ++i) {
     const float dpi = resolutions.get(i)->get_resolution_xy()[0];
     if (dpi == held_resolution(config.resolution.value) && resolution < 0) resolution = i;
-    offered.push_back(dpi_text(dpi));
+    offered.push_back(number_text(dpi));
   }
   if (resolution < 0)
-    fail_at(config, config.resolution, "the colour setting offers no resolution of " + dpi_text(config.resolution.value) +
-                                           " dpi" + (offered.empty() ? "" : "; it offers " + joined(offered, "") + " dpi"));
+    fail_at(config, config.resolution, "the colour setting offers no resolution of " + number_text(config.resolution.value) +
+                                           " dpi" + if_default(config.resolution) + (offered.empty() ? "" : "; it offers " + joined(offered, "") + " dpi"));
   TV_Smart_Pointer<TV_ResColorMem_Configuration> chosen = area(
       configuration, &TV_Plotter_Configuration::get_res_color_mem_configuration, &TV_Plotter_Configuration::set_res_color_mem_configuration);
   chosen->select(*rcm, entry, resolution);
@@ -185,13 +250,16 @@ void set_shoebox(TV_Plotter_Definition& definition, const ShoeboxSettings& setti
 
 }  // namespace
 
-void apply_configuration(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition, const PlotConfig& config) {
+PlotConfig apply_configuration(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition,
+                               const PlotConfig& given) {
   TV_Smart_Pointer<TV_Plotter_Capabilities> caps = definition.get_plotter_capabilities();
   TV_Smart_Pointer<TV_Plotter_Configuration> configuration = definition.get_plotter_configuration();
   if (!caps || !configuration) throw std::runtime_error("the driver's definition has no capabilities or configuration");
+  const PlotConfig config = with_own_names(*caps, given);
   select_media(*caps, *configuration, config);
   select_resolution_and_color(*caps, *configuration, config);
   set_custom_items(factory, *caps, *configuration, config);
+  return config;
 }
 
 void configure_definition(const TV_Plotter_Class_Factory& factory, TV_Plotter_Definition& definition,

@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "pending_paths.h"
@@ -64,47 +63,36 @@ bool ProgressLine::due_now() {
   return !shown_ || std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100);
 }
 
-void ProgressLine::show(const std::string& title, Bar copies, Bar rows) {
-  if (!enabled_) return;
+void ProgressLine::draw(const std::string& text) {
   last_ = std::chrono::steady_clock::now();
-  std::fprintf(stderr, "\r%s\033[K", format(title, copies, rows).c_str());
+  std::fprintf(stderr, "\r%s\033[K", text.c_str());
   std::fflush(stderr);
   shown_ = true;
+  drawn_ = text;
+  pending_.clear();
+}
+
+void ProgressLine::show(const std::string& title, Bar copies, Bar rows) {
+  if (!enabled_) return;
+  std::string text = format(title, copies, rows);
+  if (shown_ && text == drawn_) {
+    pending_.clear();
+    return;
+  }
+  pending_ = std::move(text);
+  if (due_now()) draw(pending_);
+}
+
+void ProgressLine::flush() {
+  if (!pending_.empty()) draw(pending_);
 }
 
 void ProgressLine::finish() {
+  flush();
   if (!shown_) return;
   std::fputc('\n', stderr);
   shown_ = false;
-}
-
-}  // namespace plothost
-
-namespace plothost {
-
-bool read_spool_status(const std::string& dialog_dump, std::string& title, ProgressLine::Bar& copies,
-                       ProgressLine::Bar& rows) {
-  std::istringstream in(dialog_dump);
-  std::string line;
-  std::getline(in, line);  // dialog <id> "<title>" ...
-  std::size_t open = line.find('"'), close = line.rfind('"');
-  title = (open != std::string::npos && close > open) ? line.substr(open + 1, close - open - 1) : std::string();
-  std::vector<ProgressLine::Bar> bars;
-  while (std::getline(in, line)) {
-    if (line.find(" progress bar ") == std::string::npos) continue;
-    ProgressLine::Bar bar;
-    long low = 0, high = 0, position = 0;
-    std::size_t at = line.find(" range ");
-    if (at == std::string::npos || std::sscanf(line.c_str() + at, " range %ld..%ld position %ld", &low, &high, &position) != 3)
-      continue;
-    bar.range = static_cast<int>(high - low);
-    bar.position = static_cast<int>(position - low);
-    bars.push_back(bar);
-  }
-  if (bars.empty()) return false;
-  rows = bars.back();
-  copies = bars.size() > 1 ? bars.front() : ProgressLine::Bar{};
-  return true;
+  drawn_.clear();
 }
 
 }  // namespace plothost

@@ -21,7 +21,9 @@ extern volatile std::sig_atomic_t interrupts_seen;
 inline bool cancel_requested() { return interrupts_seen > 0; }
 
 // One line on stderr, rewritten in place: the spool status dialog's bars. Shown only when stderr
-// is a terminal (or when forced for tests).
+// is a terminal (or when forced for tests). It is drawn at most every 100 ms; a state given in
+// between waits, and the last one given is drawn before the line ends, so that the line always
+// ends with the bars' last state.
 class ProgressLine {
  public:
   explicit ProgressLine(bool enabled);
@@ -31,11 +33,14 @@ class ProgressLine {
     int position = 0;
     int range = 0;
   };
-  // True when the line is shown and was last drawn 100 ms ago or more: time to look again. Asked
-  // at every dot drawn, it reads the clock only every so many asks.
+  // True when the line is enabled and nothing was drawn yet, or not for 100 ms: time to look for
+  // the bars again. Asked at every dot drawn, it reads the clock only every so many asks.
   bool due() { return enabled_ && (!shown_ || ++asks_ >= asks_between_looks) && due_now(); }
+  // The bars' state now: drawn at once when nothing was drawn for 100 ms, else kept to be drawn.
   void show(const std::string& title, Bar copies, Bar rows);
-  // Ends the line (a newline) when anything was shown.
+  // Draws the state kept, if any.
+  void flush();
+  // Draws the state kept and ends the line (a newline) when anything was shown.
   void finish();
   bool enabled() const { return enabled_; }
   // The text of a line, without the carriage return; for tests.
@@ -46,15 +51,13 @@ class ProgressLine {
   // A thousand dots take well under a millisecond; the clock costs as much as drawing a dot.
   static constexpr unsigned asks_between_looks = 1024;
   bool due_now();
+  void draw(const std::string& text);
   bool shown_ = false;
   unsigned asks_ = 0;
   std::chrono::steady_clock::time_point last_;
+  std::string drawn_;    // the text on the line
+  std::string pending_;  // a text given since, not drawn yet; empty when none
 };
-
-// What the spool status dialog shows, read from the GUI's text dump of the dialog: its title and
-// its progress bars (the copies bar first when there are two). False when the dump shows no bar.
-bool read_spool_status(const std::string& dialog_dump, std::string& title, ProgressLine::Bar& copies,
-                       ProgressLine::Bar& rows);
 
 // The plot status the host hands to the driver through the shoebox. Every query is recorded by the
 // base; query(0) answers a cancel when Ctrl-C was pressed, and gives the progress watcher a turn.

@@ -77,6 +77,29 @@ std::string companion_name(const std::string& path) { return fs::path(path).stem
 
 std::string host_language() { return zwin::to_utf8(GetLanguage()); }
 
+// A language folder beside the plug-in that holds its companion library, other than the host's
+// language; empty when there is none.
+std::string other_language_folder(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string name = companion_name(path);
+  std::set<std::string> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error))
+    if (entry.is_directory(error) && fs::is_regular_file(entry.path() / name, error))
+      found.insert(entry.path().filename().string());
+  found.erase(host_language());
+  return found.empty() ? std::string() : *found.begin();
+}
+
+// Why the companion library did not load, and the language to give when a folder beside the
+// plug-in holds it.
+std::string companion_failure(const std::string& path) {
+  std::string text = "its companion library " + companion_name(path) +
+                     " did not load from beside it or from its language folder " + host_language();
+  const std::string language = other_language_folder(path);
+  return language.empty() ? text : text + "; give --language " + language;
+}
+
 }  // namespace
 
 std::string load_failure(const std::string& path, DWORD error) {
@@ -93,8 +116,7 @@ std::string load_failure(const std::string& path, DWORD error) {
     }
     case ERROR_DLL_INIT_FAILED:
       // The driver's start-up fails only when its companion library does not load.
-      return "its companion library " + companion_name(path) + " did not load from beside it or from its language folder " +
-             host_language();
+      return companion_failure(path);
     default:
       return "does not load (error " + std::to_string(error) + ")";
   }
@@ -102,18 +124,6 @@ std::string load_failure(const std::string& path, DWORD error) {
 
 void require_loaded(const Plugin& plugin, const std::string& path) {
   if (!plugin.loaded()) throw std::runtime_error("cannot load the plug-in " + path + ": " + load_failure(path, plugin.load_error()));
-}
-
-std::string other_language_folder(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
-  const std::string name = companion_name(path);
-  std::set<std::string> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error))
-    if (entry.is_directory(error) && fs::is_regular_file(entry.path() / name, error))
-      found.insert(entry.path().filename().string());
-  found.erase(host_language());
-  return found.empty() ? std::string() : *found.begin();
 }
 
 }  // namespace plothost

@@ -42,12 +42,10 @@ class Plugin {
 
 std::u16string module_path(HMODULE module);
 
-// Why the plug-in named path (as the user gave it) did not load, from the loader's error, in words.
+// Why the plug-in named path (as the user gave it) did not load, from the loader's error, in words;
+// for a companion library that a language folder beside the plug-in holds, the --language to give.
 std::string load_failure(const std::string& path, DWORD error);
 // Throws, in the words of load_failure, when the plug-in named path did not load.
 void require_loaded(const Plugin& plugin, const std::string& path);
-// A language folder beside the plug-in that holds its companion library, other than the host's
-// language; empty when there is none.
-std::string other_language_folder(const std::string& path);
 
 }  // namespace plothost

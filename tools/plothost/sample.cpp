@@ -106,10 +106,12 @@ class Chart {
 PlotConfig sample_config() {
   PlotConfig config;
   config.file = "(built-in sample)";
+  // Every plug-in names its sizes and colour settings in its own language: the sample takes an A4
+  // roll, portrait, by its source and its paper's size, and (with no colour given) the plug-in's
+  // true-colour setting, whatever their names.
   config.media_source.value = "P0";
-  config.media_size.value = "A4_Roll_Paper_Portrait";
+  config.paper_mm = std::array<float, 2>{210, 297};
   config.resolution.value = 360;
-  config.color.value = "True Color";
   auto custom = [&](const char* key, std::int64_t value, bool boolean) {
     CustomSetting s;
     s.key.value = key;

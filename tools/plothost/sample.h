@@ -1,5 +1,6 @@
-// The built-in sample: a test chart on an A4 roll at 360 dots per inch, in RGB, with colour
-// substitution switched on.
+// The built-in sample: a test chart on an A4 roll, portrait, at 360 dots per inch, in true colour,
+// with colour substitution switched on (it applies to the driver's image actions, not to a shared
+// image), with any plug-in: the size and the colour setting are found by what they are.
 #pragma once
 #include <string>
 #include <vector>
