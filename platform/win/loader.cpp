@@ -93,6 +93,7 @@ void remove_module(Module* m) {
   }
 }
 
+// The tests' step between the check of a library file and its mapping (loader_seam.h).
 std::function<void()>& between_check_and_map() {
   static std::function<void()> step;
   return step;
@@ -136,9 +137,9 @@ DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& 
 // Whether the library the system mapped is the file that was checked, also when another file took
 // the path's place in between. The system's table of this process's mappings tells which file
 // (device and inode) lies under the library's dynamic section, which is always mapped from it; the
-// map's public address of that section is only read. A library the system already had under the
-// path's name is given back without the file being opened again, and it too must be the file
-// checked.
+// map's public address of that section is only read. The file at the path now cannot tell, as it
+// may have been put back since. A library the system already had under the path's name is given
+// back without the file being opened again, and it too must be the file checked.
 bool maps_checked_file(void* dl, const zwin::detail::FileIdentity& checked) {
   link_map* map = nullptr;
   return ::dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 && map && zwin::detail::file_mapped_at(map->l_ld) == checked;
