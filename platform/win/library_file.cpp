@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 // The ELF header of this library itself, placed by the linker: it gives the class, byte order and
 // machine that a library must have to be mapped into this process.
@@ -28,18 +32,11 @@ LibraryFile::LibraryFile(const std::string& native_path) {
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(status.st_size);
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
+  identity_ = {status.st_dev, status.st_ino};
 }
 
 LibraryFile::~LibraryFile() {
   if (fd_ >= 0) ::close(fd_);
-}
-
-int LibraryFile::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
 }
 
 bool LibraryFile::read(std::uint64_t offset, std::uint64_t count, std::string& out) const {
@@ -82,70 +79,22 @@ bool is_mappable_library(const LibraryFile& file) {
   return any_loaded;
 }
 
-namespace {
-
-// The table of a mappable library's dynamic section, empty when it has none or it cannot be read.
-std::vector<ElfW(Dyn)> dynamic_table(const LibraryFile& file, const std::vector<ElfW(Phdr)>& segments) {
-  std::vector<ElfW(Dyn)> table;
-  std::string bytes;
-  for (const ElfW(Phdr)& segment : segments) {
-    if (segment.p_type != PT_DYNAMIC || !file.read(segment.p_offset, segment.p_filesz, bytes)) continue;
-    table.resize(bytes.size() / sizeof(ElfW(Dyn)));
-    std::memcpy(table.data(), bytes.data(), table.size() * sizeof(ElfW(Dyn)));
+std::optional<FileIdentity> file_mapped_at(const void* address) {
+  std::ifstream table("/proc/self/maps");
+  const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+  // Each line: start-end permissions offset major:minor inode [path], numbers but the inode in hex.
+  for (std::string line; std::getline(table, line);) {
+    std::uintptr_t start = 0, end = 0;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu", &start, &end, &major_number,
+                    &minor_number, &inode) != 5 ||
+        wanted < start || wanted >= end)
+      continue;
+    if (inode == 0) return std::nullopt;  // memory of no file
+    return FileIdentity{makedev(major_number, minor_number), static_cast<ino_t>(inode)};
   }
-  return table;
-}
-
-// The file offset of an address of the library, or none when no loaded segment holds it.
-bool offset_of(const std::vector<ElfW(Phdr)>& segments, std::uint64_t address, std::uint64_t& offset) {
-  for (const ElfW(Phdr)& segment : segments) {
-    if (segment.p_type == PT_LOAD && address >= segment.p_vaddr && address - segment.p_vaddr < segment.p_filesz) {
-      offset = segment.p_offset + (address - segment.p_vaddr);
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-std::vector<std::string> needed_beside(const LibraryFile& file, const std::string& folder) {
-  ElfW(Ehdr) header;
-  std::string bytes;
-  if (!file.read_own_kind_header(header) || header.e_phentsize != sizeof(ElfW(Phdr)) ||
-      !file.read(header.e_phoff, std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)), bytes))
-    return {};
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  std::memcpy(segments.data(), bytes.data(), bytes.size());
-  std::uint64_t strings_at = 0, strings_size = 0, run_path = UINT64_MAX;
-  std::vector<std::uint64_t> needed;
-  for (const ElfW(Dyn)& entry : dynamic_table(file, segments)) {
-    if (entry.d_tag == DT_STRTAB) strings_at = entry.d_un.d_ptr;
-    if (entry.d_tag == DT_STRSZ) strings_size = entry.d_un.d_val;
-    if (entry.d_tag == DT_RUNPATH || (entry.d_tag == DT_RPATH && run_path == UINT64_MAX)) run_path = entry.d_un.d_val;
-    if (entry.d_tag == DT_NEEDED) needed.push_back(entry.d_un.d_val);
-  }
-  std::string strings;
-  std::uint64_t offset = 0;
-  if (run_path >= strings_size || !offset_of(segments, strings_at, offset) || !file.read(offset, strings_size, strings))
-    return {};
-  const auto string_at = [&](std::uint64_t at) { return at < strings.size() ? std::string(strings.c_str() + at) : std::string(); };
-  std::vector<std::string> beside;
-  const std::string path = string_at(run_path);
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = std::min(path.find(':', start), path.size());
-    std::string entry = path.substr(start, end - start);
-    start = end + 1;
-    for (const char* token : {"$ORIGIN", "${ORIGIN}"}) {
-      if (entry.rfind(token, 0) != 0) continue;
-      const std::string place = folder + entry.substr(std::strlen(token));
-      for (std::uint64_t name : needed) {
-        const std::string candidate = place + "/" + string_at(name);
-        if (::access(candidate.c_str(), F_OK) == 0) beside.push_back(candidate);
-      }
-    }
-  }
-  return beside;
+  return std::nullopt;
 }
 
 }  // namespace zwin::detail

@@ -1,16 +1,24 @@
 // A library file read with plain reads, never mapped: the loader checks a file this way before it
 // lets the system map it, since touching a mapped page that lies past the end of a cut-short file
-// kills the process with SIGBUS. The loader then maps the library through this same descriptor, so
-// what it maps is the file it checked, whatever has become of the path since.
+// kills the process with SIGBUS. The descriptor lives only as long as the check; the loader then
+// maps the library by its path and confirms by the file's identity that it mapped the file it
+// checked.
 #pragma once
 #include <link.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace zwin::detail {
+
+// A file itself, whatever names reach it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class LibraryFile {
  public:
@@ -23,12 +31,7 @@ class LibraryFile {
   bool is_open() const { return fd_ >= 0; }
   // Why the file is not open: the system's error of the open, or 0 when it is not a regular file.
   int open_error() const { return open_error_; }
-  int descriptor() const { return fd_; }
-  // The file itself, whatever name it was opened by.
-  dev_t device() const { return device_; }
-  ino_t inode() const { return inode_; }
-  // Hands the descriptor over to the caller, who closes it; the file is no longer open here.
-  int release();
+  FileIdentity identity() const { return identity_; }
   // Whether the count bytes at offset all lie inside the file (without overflow).
   bool holds(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
   // Reads the count bytes at offset; false when they do not all lie inside the file or the read fails.
@@ -41,8 +44,7 @@ class LibraryFile {
   int fd_ = -1;
   int open_error_ = 0;
   std::uint64_t size_ = 0;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_;
 };
 
 // Whether the file is a shared library this process can map: an ELF header of the process's own
@@ -51,9 +53,9 @@ class LibraryFile {
 // inside the file.
 bool is_mappable_library(const LibraryFile& file);
 
-// The libraries a mappable library needs that its run path finds beside it ("$ORIGIN"), as paths
-// in the folder given for its own. The system would look for them beside the name the library is
-// mapped by, the descriptor's, so the loader loads them first from where the library lies.
-std::vector<std::string> needed_beside(const LibraryFile& file, const std::string& folder);
+// The file mapped at an address of this process, as the system's table of this process's mappings
+// (/proc/self/maps, read only) gives its device and inode; none when no file is mapped there or the
+// table cannot be read.
+std::optional<FileIdentity> file_mapped_at(const void* address);
 
 }  // namespace zwin::detail

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library_file.h"
+#include "loader_seam.h"
 #include "win/control.h"
 #include "win/path.h"
 #include "win/wcrt.h"
@@ -27,8 +28,6 @@ struct Module {
   std::u16string path;
   int references = 0;
   bool executable = false;
-  dev_t device = 0;  // the file it was mapped from
-  ino_t inode = 0;
 };
 
 std::vector<std::unique_ptr<Module>>& modules() {
@@ -94,73 +93,10 @@ void remove_module(Module* m) {
   }
 }
 
-// A library is mapped through the descriptor it was checked by, by the descriptor's name
-// "/proc/self/fd/N". The system keeps that name among the library's names while it stays mapped,
-// and would take a library opened later under the same number for it. So the descriptor stays open
-// while its file is mapped, and a later load of the same file is mapped through it again.
-struct Mapped_File {
-  dev_t device;
-  ino_t inode;
-  int descriptor;
-};
-
-std::vector<Mapped_File>& mapped_files() {
-  static std::vector<Mapped_File> list;
-  return list;
-}
-
-std::string descriptor_name(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
-
-// The system names a library mapped through a descriptor after the descriptor. Its own name, which
-// dladdr gives (a module looks for its folder by it) and debuggers show, goes back to its path.
-void name_after_path(void* dl, const std::string& native) {
-  link_map* map = nullptr;
-  if (::dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || std::strncmp(map->l_name, "/proc/self/fd/", 14) != 0) return;
-  if (char* name = ::strdup(native.c_str())) {
-    std::free(map->l_name);  // the system's own copy, freed by it when the library is unmapped
-    map->l_name = name;
-  }
-}
-
-// Loads the libraries that the file needs from beside it and that are not loaded yet; the caller
-// unloads them once the file is mapped and holds them itself.
-std::vector<void*> load_needed_beside(const zwin::detail::LibraryFile& file, const std::string& native) {
-  std::vector<void*> loaded;
-  for (const std::string& needed : zwin::detail::needed_beside(file, native.substr(0, native.rfind('/')))) {
-    if (void* known = ::dlopen(needed.substr(needed.rfind('/') + 1).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-      ::dlclose(known);
-      continue;
-    }
-    if (void* dl = ::dlopen(needed.c_str(), RTLD_NOW | RTLD_LOCAL)) loaded.push_back(dl);
-  }
-  return loaded;
-}
-
-void* map_checked(zwin::detail::LibraryFile& file, const std::string& native) {
-  auto& mapped = mapped_files();
-  auto same = std::find_if(mapped.begin(), mapped.end(),
-                           [&](const Mapped_File& m) { return m.device == file.device() && m.inode == file.inode(); });
-  const std::vector<void*> needed = load_needed_beside(file, native);
-  void* dl = ::dlopen(descriptor_name(same != mapped.end() ? same->descriptor : file.descriptor()).c_str(), RTLD_NOW | RTLD_LOCAL);
-  for (void* library : needed) ::dlclose(library);
-  if (!dl) return nullptr;
-  if (same == mapped.end()) mapped.push_back({file.device(), file.inode(), file.release()});
-  name_after_path(dl, native);
-  return dl;
-}
-
-// After an unload: the file's descriptor is closed when the system has unmapped it (a library the
-// system keeps keeps its descriptor).
-void close_if_unmapped(dev_t device, ino_t inode) {
-  auto& mapped = mapped_files();
-  auto same = std::find_if(mapped.begin(), mapped.end(), [&](const Mapped_File& m) { return m.device == device && m.inode == inode; });
-  if (same == mapped.end()) return;
-  if (void* still = ::dlopen(descriptor_name(same->descriptor).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-    ::dlclose(still);
-    return;
-  }
-  ::close(same->descriptor);
-  mapped.erase(same);
+// The tests' step between the check of a library file and its mapping (loader_seam.h).
+std::function<void()>& between_check_and_map() {
+  static std::function<void()> step;
+  return step;
 }
 
 // Why a library file could not be opened.
@@ -182,11 +118,31 @@ DWORD open_failure(int error) {
 // Unloads a library whose last reference is gone.
 void unload(Module* m) {
   void* dl = m->dl;
-  const dev_t device = m->device;
-  const ino_t inode = m->inode;
   remove_module(m);
   ::dlclose(dl);
-  close_if_unmapped(device, inode);
+}
+
+// Checks the file at the path before the system maps it: the system maps what the file's headers
+// say without looking whether the file holds it, so a damaged file is turned away here. Gives the
+// checked file's identity, or the error of a file that may not be mapped. The file is closed again
+// at once: nothing of it is kept open while the library is mapped.
+DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& identity) {
+  const zwin::detail::LibraryFile file(native);
+  if (!file.is_open()) return open_failure(file.open_error());
+  if (!zwin::detail::is_mappable_library(file)) return ERROR_BAD_EXE_FORMAT;
+  identity = file.identity();
+  return ERROR_SUCCESS;
+}
+
+// Whether the library the system mapped is the file that was checked, also when another file took
+// the path's place in between. The system's table of this process's mappings tells which file
+// (device and inode) lies under the library's dynamic section, which is always mapped from it; the
+// map's public address of that section is only read. The file at the path now cannot tell, as it
+// may have been put back since. A library the system already had under the path's name is given
+// back without the file being opened again, and it too must be the file checked.
+bool maps_checked_file(void* dl, const zwin::detail::FileIdentity& checked) {
+  link_map* map = nullptr;
+  return ::dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 && map && zwin::detail::file_mapped_at(map->l_ld) == checked;
 }
 
 }  // namespace
@@ -197,16 +153,24 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     return nullptr;
   }
   const std::string native = zwin::native_path(file_name);
-  zwin::detail::LibraryFile file(native);
-  if (!file.is_open()) {
-    SetLastError(open_failure(file.open_error()));
+  zwin::detail::FileIdentity checked;
+  if (const DWORD refused = check_library_file(native, checked)) {
+    SetLastError(refused);
     return nullptr;
   }
-  // The system maps what the file's headers say without looking whether the file holds it: a
-  // damaged file is turned away before it is mapped.
-  void* dl = zwin::detail::is_mappable_library(file) ? map_checked(file, native) : nullptr;
+  if (between_check_and_map()) between_check_and_map()();
+  void* dl = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  // dlopen has run the ELF constructors of what it mapped before this check can look at it: a file
+  // put in the path's place has run them by the time it is refused. The check keeps it from being
+  // started (its start-up entry is never called) and from being used, not from running; nor was
+  // its bytes' reach checked before the system mapped it.
+  if (!maps_checked_file(dl, checked)) {
+    ::dlclose(dl);
+    SetLastError(ERROR_FILE_INVALID);
     return nullptr;
   }
   for (auto& m : modules()) {
@@ -220,8 +184,6 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
   record->dl = dl;
   record->path = file_name;
   record->references = 1;
-  record->device = file.device();
-  record->inode = file.inode();
   Module* m = record.get();
   modules().push_back(std::move(record));
   if (DllMainEntry entry = start_up_entry(dl)) {
@@ -472,6 +434,12 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count) {
   buffer[n] = 0;
   return static_cast<int>(n);
 }
+
+namespace zwin::detail {
+
+void set_between_check_and_map(std::function<void()> step) { between_check_and_map() = std::move(step); }
+
+}  // namespace zwin::detail
 
 namespace zwin::control {
 

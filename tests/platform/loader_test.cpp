@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "loader_seam.h"
 #include "test_support/temp_dir.h"
 #include "win/control.h"
 #include "win/loader.h"
@@ -138,10 +139,10 @@ TEST_F(Loader, AFileThatMayNotBeReadIsDeniedNotTakenForDamage) {
   EXPECT_TRUE(library_events.empty());
 }
 
-// A library is mapped through the descriptor it was checked by, yet known everywhere by its path:
-// to the system (dladdr, by which a module finds its folder) as well as to GetModuleFileNameW. The
-// same file by another path is the same library; a file at another path is always its own, also
-// when an earlier library stays mapped after its unload.
+// A library is known everywhere by its path: to the system (dladdr, by which a module finds its
+// folder) as well as to GetModuleFileNameW. The same file by another path is the same library; a
+// file at another path is always its own, also when an earlier library stays mapped after its
+// unload.
 TEST_F(Loader, ALibraryIsItsOwnFileKnownByItsPath) {
   const auto answer_of = [](HMODULE m) { return reinterpret_cast<void*>(GetProcAddress(m, "test_library_answer")); };
   HMODULE a = LoadLibraryW(path.c_str());
@@ -165,6 +166,100 @@ TEST_F(Loader, ALibraryIsItsOwnFileKnownByItsPath) {
     EXPECT_TRUE(FreeLibrary(other));
   }
   ::dlclose(kept);
+}
+
+namespace {
+
+// While this lives, the loader takes the step between its check of a library file and its mapping.
+class BetweenCheckAndMap {
+ public:
+  explicit BetweenCheckAndMap(std::function<void()> step) { zwin::detail::set_between_check_and_map(std::move(step)); }
+  ~BetweenCheckAndMap() { zwin::detail::set_between_check_and_map({}); }
+};
+
+// The number of descriptors this process has open.
+std::size_t open_descriptors() {
+  const fs::directory_iterator entries("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
+}
+
+}  // namespace
+
+// What is mapped must be the file that was checked. Another file put in the path's place between
+// the check and the mapping is refused before its start-up entry runs and is not left mapped. So is
+// another file put in the place of a library that is loaded: the system gives back the library it
+// has under that path without opening the file. The same file reached by a link put in its place
+// is the file checked.
+TEST_F(Loader, ALibraryThatIsNotTheFileCheckedIsRefused) {
+  enum class Put { between_check_and_map, while_loaded };
+  const struct {
+    const char* name;
+    const char* put_in_place;
+    Put when;
+    bool refused;
+    std::vector<DWORD> events;
+  } cases[] = {
+      {"another file, between check and map", "another.dll", Put::between_check_and_map, true, {}},
+      {"another file, while the library is loaded", "another.dll", Put::while_loaded, true, {DLL_PROCESS_ATTACH}},
+      {"a link to the same file, between check and map", "link.dll", Put::between_check_and_map, false, {DLL_PROCESS_ATTACH}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / "case", library = folder / "test_library.dll";
+    fs::remove_all(folder);
+    copy_into(build_path("testlibs/test_library.dll"), library);
+    copy_into(build_path("testlibs/test_library.dll"), folder / "another.dll");
+    fs::create_hard_link(library, folder / "same.dll");
+    fs::create_symlink(folder / "same.dll", folder / "link.dll");
+    const std::u16string name = wide(library);
+    const auto put_in_place = [&] { fs::rename(folder / c.put_in_place, library); };
+    library_events.clear();
+    HMODULE held = nullptr;
+    if (c.when == Put::while_loaded) {
+      held = LoadLibraryW(name.c_str());
+      put_in_place();
+    }
+    const std::size_t before = zwin::control::loaded_module_count();
+    HMODULE loaded = nullptr;
+    {
+      BetweenCheckAndMap step(c.when == Put::between_check_and_map ? put_in_place : std::function<void()>());
+      loaded = LoadLibraryW(name.c_str());
+    }
+    EXPECT_EQ(library_events, c.events);
+    if (c.refused) {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+      EXPECT_EQ(zwin::control::loaded_module_count(), before);
+      EXPECT_EQ(zwin::control::module_references(held), held ? 1 : 0);
+    } else {
+      EXPECT_NE(loaded, nullptr);
+    }
+    if (loaded) FreeLibrary(loaded);
+    if (held) FreeLibrary(held);
+    // Mapped under any name, the file at the path would be found.
+    void* left = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(left, nullptr);
+    if (left) ::dlclose(left);
+  }
+}
+
+// The loader keeps no descriptor of a library it checked, neither while the library is loaded
+// (by one path or two) nor after it is unloaded or refused.
+TEST_F(Loader, KeepsNoDescriptorOfALibrary) {
+  fs::create_symlink(dir / "test_library.dll", dir / "link.dll");
+  write_file(dir / "garbage.dll", "this is not a library");
+  const std::size_t before = open_descriptors();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    HMODULE a = LoadLibraryW(path.c_str());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(LoadLibraryW(wide(dir / "link.dll").c_str()), a);
+    EXPECT_EQ(LoadLibraryW(wide(dir / "garbage.dll").c_str()), nullptr);
+    EXPECT_EQ(open_descriptors(), before) << "while the library is loaded";
+    FreeLibrary(a);
+    FreeLibrary(a);
+    EXPECT_EQ(open_descriptors(), before) << "after the library is unloaded";
+  }
 }
 
 namespace {

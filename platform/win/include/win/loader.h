@@ -9,17 +9,21 @@
 constexpr DWORD DLL_PROCESS_DETACH = 0;
 constexpr DWORD DLL_PROCESS_ATTACH = 1;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+// The file was changed from outside while it was open: here, another file took a library's path
+// between its check and its mapping.
+constexpr DWORD ERROR_FILE_INVALID = 1006;
 
 // Loads a library by absolute path (a bare or relative name is refused and never searched for).
-// The path is opened once; what is checked and then mapped is that open file, so a file put in the
-// path's place meanwhile is never mapped. A path that leads to no file fails with
-// ERROR_MOD_NOT_FOUND, a file that may not be read with ERROR_ACCESS_DENIED. Before the file is
-// mapped it must be a regular file that starts with an ELF header of this process's class, byte
-// order and machine, of a shared object, with the ELF header and program header sizes of that
-// class, whose program header table lies inside the file and has at least one loaded segment, and
-// whose segments' bytes all lie inside the file; anything else (a folder, a FIFO, a damaged or
-// cut-short library), and a library the system then refuses to map, fails with
-// ERROR_BAD_EXE_FORMAT. The library keeps its path as its name, here and in the system.
+// A path that leads to no file fails with ERROR_MOD_NOT_FOUND, a file that may not be read with
+// ERROR_ACCESS_DENIED. Before the file is mapped it must be a regular file that starts with an ELF
+// header of this process's class, byte order and machine, of a shared object, with the ELF header
+// and program header sizes of that class, whose program header table lies inside the file and has
+// at least one loaded segment, and whose segments' bytes all lie inside the file; anything else (a
+// folder, a FIFO, a damaged or cut-short library), and a library the system then refuses to map,
+// fails with ERROR_BAD_EXE_FORMAT. The checked file is then mapped by its path, which stays the
+// library's name here and in the system. When what the system mapped is not the file checked
+// (another file took the path's place in between) the library is unloaded again before its
+// start-up entry runs and the load fails with ERROR_FILE_INVALID.
 // After loading it runs the library's exported start-up entry DllMain(ATTACH); when that reports
 // failure it runs DllMain(DETACH), unloads the library and the load fails. Loading a library that
 // is already loaded (the same file, by any path) only counts one more reference.
