@@ -13,10 +13,10 @@ TEST(PlothostPluginLink, APluginReachedThroughALinkFindsItsCompanionAndDrcFile) 
     std::string variant;
     std::string language;
     fs::path files;  // where its companion library and DRC file lie, beside the plug-in
-    std::string companion;  // the companion's path from the plug-in's folder, as the driver writes it
+    std::string companion;  // the companion's path from the plug-in's folder, as info shows it
   } cases[] = {
       {"zarvo_qa100_en11_32_10", "en", "", "zarvo_qa100_en11_32_10Res.dll"},
-      {"zarvo_qa200_tc14_32_11", "tc", "tc", "tc\\zarvo_qa200_tc14_32_11Res.dll"},
+      {"zarvo_qa200_tc14_32_11", "tc", "tc", "tc/zarvo_qa200_tc14_32_11Res.dll"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
