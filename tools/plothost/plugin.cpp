@@ -114,6 +114,8 @@ std::string load_failure(const std::string& path, DWORD error) {
       std::error_code ignored;
       return fs::is_directory(path, ignored) ? "is a folder" : "not a plug-in (damaged or not a library)";
     }
+    case ERROR_FILE_INVALID:
+      return "another file took its place while it was loaded, and that file was not started";
     case ERROR_DLL_INIT_FAILED:
       // The driver's start-up fails only when its companion library does not load.
       return companion_failure(path);
