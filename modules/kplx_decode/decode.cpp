@@ -18,7 +18,8 @@ namespace {
 // before it, with the pages' pictures made as their bands come.
 class Decoder {
  public:
-  Decoder(Stream& out, const PictureOptions& options) : out_(out), options_(options) {}
+  Decoder(Decoded& out, const PictureOptions& options, const JobDone& job_done)
+      : out_(out), options_(options), job_done_(job_done) {}
 
   // Reads the stream block by block: each block's header, then its payload (a text block whole, a
   // band's rows a piece at a time), so that what is held follows the pictures, not the stream.
@@ -39,6 +40,7 @@ class Decoder {
     }
     finish_picture();
     if (out_.ok()) all_ended("the stream ends at byte " + std::to_string(at));
+    hand_over_job();
   }
 
  private:
@@ -84,7 +86,9 @@ class Decoder {
     if (!block_number(lines, "format", job.format, out_.error)) return;
     if (job.format != stream::format_version) return fail("format " + std::to_string(job.format));
     job.header = load_job(lines, out_.error);
-    if (out_.ok()) out_.jobs.push_back(std::move(job));
+    if (!out_.ok()) return;
+    job_ = std::move(job);
+    ++out_.jobs;
   }
 
   void page_header(Lines& lines) {
@@ -126,7 +130,9 @@ class Decoder {
     if (!block_number(lines, "pages", trailer.pages, out_.error)) return;
     if (!count_agrees("page", trailer.pages, static_cast<int>(job->pages.size()), 1, job_name())) return;
     trailer.records = load_job(lines, out_.error);
-    if (out_.ok()) job->trailer = std::move(trailer);
+    if (!out_.ok()) return;
+    job->trailer = std::move(trailer);
+    hand_over_job();
   }
 
   void band(Cursor& reader) {
@@ -191,7 +197,7 @@ class Decoder {
     return false;
   }
 
-  std::string job_name() const { return "job " + std::to_string(out_.jobs.size()); }
+  std::string job_name() const { return "job " + std::to_string(out_.jobs); }
 
   // The page's picture, made once for all its bands: as large as they reach, or smaller by the
   // least whole factor that fits it when the options ask for that.
@@ -223,13 +229,21 @@ class Decoder {
     maker_->finish(page.width, page.height);
     maker_.reset();
     building_ = nullptr;
-    if (options_.page_done) options_.page_done(static_cast<int>(out_.jobs.size()), page);
+    if (options_.page_done) options_.page_done(out_.jobs, page);
     held_ += pixels(page.picture);
   }
 
   static std::int64_t pixels(const Picture& picture) { return static_cast<std::int64_t>(picture.rgba.size() / 4); }
 
-  Job* open_job() { return !out_.jobs.empty() && !out_.jobs.back().trailer ? &out_.jobs.back() : nullptr; }
+  // The job is done with once it ends, or where decoding stops: it goes to the caller, and what the
+  // decoder holds stays one job's records however long the stream is.
+  void hand_over_job() {
+    if (!job_) return;
+    if (job_done_) job_done_(out_.jobs, *job_);
+    job_.reset();
+  }
+
+  Job* open_job() { return job_ && !job_->trailer ? &*job_ : nullptr; }
   Page* open_page() {
     Job* job = open_job();
     return job && !job->pages.empty() && !job->pages.back().trailer ? &job->pages.back() : nullptr;
@@ -238,8 +252,10 @@ class Decoder {
     if (out_.error.empty()) out_.error = what;
   }
 
-  Stream& out_;
+  Decoded& out_;
   const PictureOptions& options_;
+  const JobDone& job_done_;
+  std::optional<Job> job_;  // the job being decoded
   Source* source_ = nullptr;
   std::uint64_t block_start_ = 0;
   std::int64_t held_ = 0;  // pixels of the pictures kept
@@ -281,9 +297,15 @@ std::vector<const Picture*> Stream::pictures() const {
   return out;
 }
 
+Decoded decode(Source& source, const PictureOptions& options, const JobDone& job_done) {
+  Decoded out;
+  Decoder(out, options, job_done).run(source);
+  return out;
+}
+
 Stream decode(Source& source, const PictureOptions& options) {
   Stream out;
-  Decoder(out, options).run(source);
+  out.error = decode(source, options, [&](int, Job& job) { out.jobs.push_back(std::move(job)); }).error;
   return out;
 }
 

@@ -640,6 +640,50 @@ TEST(KplxDecode, AJobOrPageWithoutItsEndIsDamage) {
   }
 }
 
+// Bytes in memory, read as a stream that may go on with zeros for ever; it notes the furthest byte
+// the decoder has asked for.
+class Watched : public kplx::decode::Source {
+ public:
+  explicit Watched(std::string bytes, bool endless_zeros = false) : bytes_(std::move(bytes)), endless_(endless_zeros) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override {
+    furthest = std::max(furthest, offset + size);
+    const std::uint64_t end = endless_ ? offset + size : std::min<std::uint64_t>(offset + size, bytes_.size());
+    last_.assign(static_cast<std::size_t>(end - std::min(offset, end)), 0);
+    for (std::uint64_t at = offset; at < std::min<std::uint64_t>(end, bytes_.size()); ++at)
+      last_[static_cast<std::size_t>(at - offset)] = static_cast<std::uint8_t>(bytes_[static_cast<std::size_t>(at)]);
+    return last_;
+  }
+  std::uint64_t furthest = 0;
+
+ private:
+  std::string bytes_;
+  bool endless_;
+  std::vector<std::uint8_t> last_;
+};
+
+// Each job goes to the caller as soon as it ends, before the decoder reads on: the first job here is
+// handed over before a byte of the second, damaged one is read; the second where the fault stops
+// decoding.
+TEST(KplxDecode, EachJobIsHandedOverAsItEnds) {
+  Blocks b;
+  b.job();
+  forty_pixel_page(b, 1).job_end(1);
+  const std::uint64_t second_job = b.bytes.size();
+  b.job();
+  const std::size_t damage = b.bytes.size();
+  b.raw("KPAX", {});
+  Watched source(b.bytes);
+  std::vector<std::string> handed;  // each job as it was handed over, and how far the decoder had read
+  const kplx::decode::Decoded decoded = kplx::decode::decode(source, {}, [&](int number, kplx::decode::Job& job) {
+    handed.push_back("job " + std::to_string(number) + (job.complete_and_unchanged() ? " complete" : " cut short") +
+                     ", read to byte " + std::to_string(source.furthest));
+  });
+  EXPECT_EQ(decoded.error, "an unknown block KPAX (block at byte " + std::to_string(damage) + ")");
+  EXPECT_EQ(decoded.jobs, 2);
+  EXPECT_EQ(handed, (std::vector<std::string>{"job 1 complete, read to byte " + std::to_string(second_job),
+                                              "job 2 cut short, read to byte " + std::to_string(damage + 8)}));
+}
+
 // Rows of pixels no two alike: their runs hold the pixels as they are, up to 128 KiB in one run.
 const Blocks::Colour all_different = [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 131) & 0xFFFFFF; };
 

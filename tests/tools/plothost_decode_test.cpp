@@ -1,7 +1,10 @@
 // plothost decode as a process, on a stream built here block by block.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "image_file.h"
 #include "kplx/decode.h"
@@ -92,6 +95,53 @@ TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
       0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255,    // row 2
   };
   EXPECT_EQ(picture.pixels, expected);
+}
+
+// The ends of a pipe, closed on exec, so that a child has only the end it is given.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+  ~Pipe() {
+    for (int end : ends)
+      if (end >= 0) ::close(end);
+  }
+  // The end handed to a child; the child's runner closes it.
+  int give(int which) { return std::exchange(ends[which], -1); }
+  void close_end(int which) { ::close(std::exchange(ends[which], -1)); }
+  int ends[2] = {-1, -1};
+};
+
+// What comes out of a descriptor until the text holds the marker, or until the descriptor ends.
+std::string read_until(int fd, const std::string& marker) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; text.find(marker) == std::string::npos && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Each job's records are printed as soon as the job ends: the first job's come out while its writer
+// still holds the pipe open, and the whole output is what the same bytes in a file give.
+TEST(PlothostDecode, EachJobIsPrintedAsSoonAsItEnds) {
+  TempDir dir;
+  const std::string job = one_page_stream();
+  test_support::write_file(dir / "job.prn", job);
+  Pipe input, output;
+  tools_test::ChildSetup setup;
+  setup.input = input.give(0);
+  setup.output = output.give(1);
+  setup.alarm_seconds = 60;  // a child that waits for the rest of its input ends instead of hanging the test
+  tools_test::ProcessResult result;
+  std::thread child([&] { result = run_plothost({"decode", "/dev/stdin"}, dir.path(), setup); });
+  ASSERT_EQ(::write(input.ends[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+  const std::string end_of_job = "end of job 1: pages 1\n";
+  std::string printed = read_until(output.ends[0], end_of_job);
+  const bool printed_while_open = printed.find(end_of_job) != std::string::npos;
+  input.close_end(1);  // the data end between jobs
+  printed += read_until(output.ends[0], "(never printed)");
+  child.join();
+  EXPECT_TRUE(printed_while_open) << printed;
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(printed, run_plothost({"decode", "job.prn"}, dir.path()).out);
 }
 
 // Pages whose pictures at their own size would be far too large: one band 300 million pixels to
