@@ -144,6 +144,58 @@ TEST(PlothostDecode, EachJobIsPrintedAsSoonAsItEnds) {
   EXPECT_EQ(printed, run_plothost({"decode", "job.prn"}, dir.path()).out);
 }
 
+// The pictures of an input that is not named as a regular file itself (a pipe, a device, a link
+// such as /dev/stdin) take its last name in the current folder; a regular file's lie beside it.
+TEST(PlothostDecode, PicturesOfAPipeOrALinkLieInTheCurrentFolder) {
+  const std::string job = one_page_stream();
+  const struct {
+    const char* name;
+    std::string file;
+    std::function<int(const test_support::fs::path& dir)> input;  // the child's stdin, or -1
+    const char* picture;
+  } cases[] = {
+      {"/dev/stdin from a pipe", "/dev/stdin",
+       [&](const test_support::fs::path&) {
+         Pipe pipe;  // the job fits in the pipe, so it is written whole before the child reads
+         EXPECT_EQ(::write(pipe.ends[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+         return pipe.give(0);
+       },
+       "stdin-1-1.png"},
+      {"/dev/stdin from a regular file", "/dev/stdin",
+       [](const test_support::fs::path& dir) { return ::open((dir / "sub" / "job.prn").c_str(), O_RDONLY | O_CLOEXEC); },
+       "stdin-1-1.png"},
+      {"a link in another folder", "sub/link.prn", [](const test_support::fs::path&) { return -1; }, "link-1-1.png"},
+      {"a regular file in another folder", "sub/job.prn", [](const test_support::fs::path&) { return -1; }, "sub/job-1-1.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::fs::create_directory(dir / "sub");
+    test_support::write_file(dir / "sub" / "job.prn", job);
+    test_support::fs::create_symlink("job.prn", dir / "sub" / "link.prn");
+    tools_test::ChildSetup setup;
+    setup.input = c.input(dir.path());
+    const auto result = run_plothost({"decode", c.file, "--png"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_NE(result.out.find(std::string("\npicture ") + c.picture + "\n"), std::string::npos) << result.out;
+    EXPECT_TRUE(test_support::fs::exists(dir / c.picture));
+    EXPECT_FALSE(test_support::fs::exists("/dev/stdin-1-1.png")) << "written into the device folder";
+    test_support::fs::remove("/dev/stdin-1-1.png");  // what a failure left behind
+  }
+}
+
+// A place that takes no picture is refused before the file is decoded, with nothing printed: here a
+// name one picture's temporary file cannot have.
+TEST(PlothostDecode, APlaceThatTakesNoPictureIsRefusedBeforeDecoding) {
+  TempDir dir;
+  const std::string stem(240, 'j');
+  test_support::write_file(dir / (stem + ".prn"), one_page_stream());
+  const auto result = run_plothost({"decode", stem + ".prn", "--png"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "plothost: cannot make a temporary file beside " + stem + "-1-1.png: File name too long\n");
+}
+
 // Pages whose pictures at their own size would be far too large: one band 300 million pixels to
 // the right, and one row as wide as a band's stride may say (536,870,911 pixels in 100 KB). Their
 // records print, and their pictures are made smaller within memory that follows the stream and the

@@ -47,6 +47,16 @@ std::string scale_text(const kplx::decode::Picture& picture) {
          std::to_string(picture.scale) + " printed pixels";
 }
 
+// The name whose stem and folder the pictures of a decoded file take: the file itself when the name
+// is a regular file, so that they lie beside it; else its last name in the current folder. A pipe's
+// or a device's folder is no place for pictures, and neither is the folder of a link, as /dev/stdin
+// is one, also when it leads to a regular file.
+std::string pictures_named_after(const std::string& file) {
+  std::error_code error;
+  const bool plain_file = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error));
+  return plain_file ? file : std::filesystem::path(file).filename().string();
+}
+
 }  // namespace
 
 void print_job(std::FILE* out, int number, const kplx::decode::Job& job) {
@@ -128,6 +138,9 @@ int run_decode(const std::string& file, bool pictures) {
   DecodedPictures decoded;
   try {
     const InputFile in(file);
+    const std::string named = pictures_named_after(file);
+    // A place that takes no picture is found before the file is decoded, not after.
+    if (pictures) PendingFile probe(picture_path(named, 1, 1));
     // Each job is printed as soon as it is decoded, and sent on at once: a reader of a long stream
     // sees the first job while the rest is read.
     const auto print = [](int number, const kplx::decode::Job& job) {
@@ -135,7 +148,7 @@ int run_decode(const std::string& file, bool pictures) {
       std::fflush(stdout);
     };
     decoded = decode_with_pictures(
-        in, [&](int job, int page) { return pictures ? picture_path(file, job, page) : std::string(); }, print);
+        in, [&](int job, int page) { return pictures ? picture_path(named, job, page) : std::string(); }, print);
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
     return 1;
