@@ -5,33 +5,65 @@
 
 namespace kplx::decode {
 
+namespace {
+
+constexpr std::uint64_t row_length_bytes = 4, crc_bytes = 4;
+// A band's fixed part: its number, two rectangles and its stride.
+constexpr std::uint64_t band_head_bytes = 4 + 16 + 16 + 4;
+
+bool rect_usable(const BandRect& r) { return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top; }
+
 bool same_size(const BandRect& a, const BandRect& b) {
   return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-bool rect_usable(const BandRect& r) {
-  return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top;
+// Whether the bytes left after a band's fixed part can hold its rows: each row its length and, for
+// each run_limit pixels, at least one repeat run (a control word and a pixel), then the CRC-32.
+bool rows_can_be_there(std::uint64_t bytes_left, std::uint64_t width, std::uint64_t rows) {
+  constexpr std::uint64_t repeat_run_bytes = 2 + 4;
+  const std::uint64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
+  return bytes_left >= rows * (row_length_bytes + repeat_run_bytes * runs) + crc_bytes;
 }
+
+// The most bytes a row of width pixels takes: its length and its runs at their longest.
+std::uint64_t row_bytes_at_most(std::uint64_t width) {
+  return row_length_bytes + stream::row_runs_limit(static_cast<int>(width));
+}
+
+// Whether the bytes left after a band's fixed part are no more than its rows can take, that is at
+// most row_bytes_at_most a row, then the CRC-32 (divided, since the product may pass 64 bits).
+bool rows_can_take(std::uint64_t bytes_left, std::uint64_t width, std::uint64_t rows) {
+  const std::uint64_t row_bytes = bytes_left - std::min(bytes_left, crc_bytes);
+  return (row_bytes + rows - 1) / rows <= row_bytes_at_most(width);
+}
+
+}  // namespace
 
 bool read_band_head(Cursor& reader, Band& band) {
   return reader.i32(band.index) && reader.rect(band.source) && reader.rect(band.destination) && reader.i32(band.stride);
 }
 
-bool rows_can_be_there(std::uint64_t bytes_left, const BandRect& source) {
-  constexpr std::int64_t row_length_bytes = 4, repeat_run_bytes = 2 + 4, crc_bytes = 4;
-  const std::int64_t width = source.right - source.left, rows = source.bottom - source.top;
-  const std::int64_t runs = (width + stream::run_limit - 1) / stream::run_limit;
-  return static_cast<std::int64_t>(bytes_left) >= rows * (row_length_bytes + repeat_run_bytes * runs) + crc_bytes;
+bool rects_usable(const Band& band) {
+  return rect_usable(band.source) && rect_usable(band.destination) && same_size(band.source, band.destination);
+}
+
+std::string band_head_fault(const Band& band, std::uint64_t bytes_left) {
+  if (!rects_usable(band)) return "a band with unusable rectangles";
+  const auto width = static_cast<std::uint64_t>(band.source.right - band.source.left);
+  const auto rows = static_cast<std::uint64_t>(band.source.bottom - band.source.top);
+  if (static_cast<std::int64_t>(width) * 4 != band.stride) return "a band whose stride is not 4 x width";
+  if (!rows_can_be_there(bytes_left, width, rows)) return "a band row cut short";
+  if (!rows_can_take(bytes_left, width, rows))
+    return "a band of " + std::to_string(band_head_bytes + bytes_left) + " bytes, more than the " +
+           std::to_string(band_head_bytes + rows * row_bytes_at_most(width) + crc_bytes) + " its rows can take";
+  return {};
 }
 
 void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height) {
-  BlockHead head;
-  for (; read_block_head(source, at, head) && head.tag == stream::band_tag && source.reaches(head.end); at = head.end) {
+  for (BlockHead head; read_block_head(source, at, head) && head.tag == stream::band_tag; at = head.end) {
     Cursor fixed(source, head.payload, head.end);
     Band band;
-    if (!read_band_head(fixed, band) || !rect_usable(band.source) || !rect_usable(band.destination) ||
-        !rows_can_be_there(fixed.left(), band.source))
-      continue;
+    if (!read_band_head(fixed, band) || !band_head_fault(band, fixed.left()).empty() || !source.reaches(head.end)) return;
     width = std::max(width, band.destination.right);
     height = std::max(height, band.destination.bottom);
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "blocks.h"
 #include "kplx/decode.h"
@@ -10,20 +11,23 @@
 
 namespace kplx::decode {
 
-bool same_size(const BandRect& a, const BandRect& b);
-bool rect_usable(const BandRect& r);
-
 // A band's fixed part: its number, rectangles and stride; false when the payload is too short.
 bool read_band_head(Cursor& reader, Band& band);
 
-// Whether the bytes left after a band's fixed part can hold its rows: each row its length and, for
-// each run_limit pixels, at least one repeat run (a control word and a pixel), then the CRC-32. So
-// a band makes a picture, and work, only for rows that are there.
-bool rows_can_be_there(std::uint64_t bytes_left, const BandRect& source);
+// Whether a band's rectangles can be taken: each starts at or after (0, 0) and is not empty, and both
+// have the same size.
+bool rects_usable(const Band& band);
 
-// How far the bands of a page reach: the band blocks from `at` on, up to the first other block.
-// Only their fixed parts are read, and bands that cannot hold their rows are left out; the bands are
-// checked when they are decoded.
+// What a band's fixed part and the bytes left after it show wrong before a row is read: rectangles
+// that cannot be taken, a stride other than 4 x width, fewer bytes than its rows need at the least
+// or more than they can take at the most. Empty when nothing is. So a band's rows are read, and a
+// picture made for them, only when its bytes can be its rows.
+std::string band_head_fault(const Band& band, std::uint64_t bytes_left);
+
+// How far the bands of a page reach: the band blocks from `at` on, up to the first other block or
+// the first band whose head shows a fault (band_head_fault) or whose bytes the stream does not hold;
+// the bands are checked when they are decoded. Only their fixed parts are read, each before the
+// source is asked for the band's end, so a band's length is looked at before its bytes are.
 void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height);
 
 // Takes a band's rows into its page's picture and its CRC-32 without a row of the band's width:

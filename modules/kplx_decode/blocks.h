@@ -35,6 +35,7 @@ class Cursor {
   bool look(std::size_t n, std::span<const std::uint8_t>& out) {
     if (left() < n) return false;
     out = source_.read(at_, n);
+    if (out.size() != n) stream_ended_ = true;
     return out.size() == n;
   }
   bool skip(std::size_t n) {
@@ -42,11 +43,19 @@ class Cursor {
     return true;
   }
   std::uint64_t left() const { return end_ - at_; }
+  // Whether the stream holds the whole payload; when it does not, the stream ended inside it.
+  bool whole() {
+    if (!source_.reaches(end_)) stream_ended_ = true;
+    return !stream_ended_;
+  }
+  // Whether a read found the stream ending inside the payload: the block is cut short.
+  bool stream_ended() const { return stream_ended_; }
 
  private:
   Source& source_;
   std::uint64_t at_;
   std::uint64_t end_;
+  bool stream_ended_ = false;
 };
 
 inline constexpr const char* tags[] = {stream::job_header_tag, stream::page_header_tag, stream::band_tag,

@@ -22,7 +22,8 @@ class Decoder {
       : out_(out), options_(options), job_done_(job_done) {}
 
   // Reads the stream block by block: each block's header, then its payload (a text block whole, a
-  // band's rows a piece at a time), so that what is held follows the pictures, not the stream.
+  // band's fixed part and then its rows a piece at a time, as they come), so that what is held
+  // follows the pictures, not the stream.
   void run(Source& source) {
     source_ = &source;
     if (!starts_with_a_tag(source.read(0, 4))) return fail("not printer data");
@@ -30,13 +31,15 @@ class Decoder {
     for (BlockHead head; out_.ok(); at = head.end) {
       source.release(at);
       block_start_ = at;
-      const bool whole = read_block_head(source, at, head) && (!readable(head) || source.reaches(head.end));
-      if (!whole) {
-        if (!source.read(at, 1).empty()) fail("a block cut short at byte " + std::to_string(at));
+      const auto cut_short = [at] { return "a block cut short at byte " + std::to_string(at); };
+      const bool there = read_block_head(source, at, head) && (!read_whole(head) || source.reaches(head.end));
+      if (!there) {
+        if (!source.read(at, 1).empty()) fail(cut_short());
         break;
       }
-      block(head);
-      if (!out_.ok()) out_.error += " (block at byte " + std::to_string(at) + ")";
+      // A band whose rows the stream ends inside is cut short, whatever its rows then lacked.
+      if (block(head)) out_.error = cut_short();
+      else if (!out_.ok()) out_.error += " (block at byte " + std::to_string(at) + ")";
     }
     finish_picture();
     if (out_.ok()) all_ended("the stream ends at byte " + std::to_string(at));
@@ -48,20 +51,27 @@ class Decoder {
     return std::any_of(std::begin(tags), std::end(tags), [&](const char* tag) { return head.tag == tag; });
   }
   static bool text(const BlockHead& head) { return head.tag != stream::band_tag; }
-  // Whether the block is one whose payload is read: a band, or a text block not too long to hold.
-  static bool readable(const BlockHead& head) {
-    return known(head) && (!text(head) || head.end - head.payload <= text_block_limit);
+  static bool text_too_long(const BlockHead& head) { return text(head) && head.end - head.payload > text_block_limit; }
+  // Whether the block's payload is read whole before it is looked at: a known text block not too
+  // long to hold. A band's rows are read as they come.
+  static bool read_whole(const BlockHead& head) { return known(head) && text(head) && !text_too_long(head); }
+
+  // Decodes a block; true when the stream ended inside it.
+  bool block(const BlockHead& head) {
+    if (text(head)) {
+      text_block(head);
+      return false;
+    }
+    Cursor payload(*source_, head.payload, head.end);
+    band(payload);
+    return payload.stream_ended();
   }
 
-  void block(const BlockHead& head) {
+  void text_block(const BlockHead& head) {
     if (!known(head)) return fail("an unknown block " + head.tag);
-    if (!readable(head))
+    if (text_too_long(head))
       return fail("a text block of " + std::to_string(head.end - head.payload) + " bytes, more than the " +
                   std::to_string(text_block_limit) + " a text block may have");
-    if (!text(head)) {
-      Cursor payload(*source_, head.payload, head.end);
-      return band(payload);
-    }
     Lines lines;
     if (!lines.parse(source_->read(head.payload, head.end - head.payload), out_.error)) return;
     if (head.tag == stream::job_header_tag) job_header(lines);
@@ -140,16 +150,17 @@ class Decoder {
     if (!page) return fail("a band outside a page");
     Band band;
     if (!read_band_head(reader, band)) return fail("a band cut short");
-    if (!rect_usable(band.source) || !rect_usable(band.destination) || !same_size(band.source, band.destination))
-      return fail("a band with unusable rectangles");
+    if (!rects_usable(band)) return fail("a band with unusable rectangles");
     if (!band_in_order(*page, band)) return;
-    int width = band.source.right - band.source.left;
-    int rows = band.source.bottom - band.source.top;
-    if (static_cast<std::int64_t>(width) * 4 != band.stride) return fail("a band whose stride is not 4 x width");
-    if (!rows_can_be_there(reader.left(), band.source)) return fail("a band row cut short");
+    if (const std::string fault = band_head_fault(band, reader.left()); !fault.empty()) return fail(fault);
+    const int width = band.source.right - band.source.left;
+    const int rows = band.source.bottom - band.source.top;
     if (!maker_ && !start_picture(*page)) return;
-    if (band.destination.right > reach_width_ || band.destination.bottom > reach_height_)
-      return fail("a band beyond its page's picture");
+    // The page's picture leaves out a band whose bytes the stream does not hold: cut short.
+    if (!maker_ || band.destination.right > reach_width_ || band.destination.bottom > reach_height_) {
+      if (reader.whole()) fail("a band beyond its page's picture");
+      return;
+    }
     RowTaker taker(*maker_);
     for (int y = 0; y < rows; ++y) {
       std::uint32_t length = 0;
@@ -204,6 +215,7 @@ class Decoder {
   bool start_picture(Page& page) {
     reach_width_ = reach_height_ = 0;
     reach_of_bands(*source_, block_start_, reach_width_, reach_height_);
+    if (reach_width_ == 0) return true;  // not even this band's bytes are there: no picture
     const std::int64_t pixels = static_cast<std::int64_t>(reach_width_) * reach_height_;
     const bool fits = pixels <= options_.fit_pixels && std::max(reach_width_, reach_height_) <= fitted_side_limit;
     const int scale = options_.fit_pixels > 0 && !fits ? fitting_scale(reach_width_, reach_height_, options_.fit_pixels) : 1;

@@ -244,6 +244,7 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
   const Damage damages[] = {
       {"cut inside a block", [](std::string& b) { b.resize(b.size() - 3); }, "cut short", 1},
       {"cut inside a block header", [](std::string& b) { b += "KJO"; }, "cut short", 1},
+      {"cut inside the first band's rows", [](std::string& b) { b.resize(b.find("KBND") + 60); }, "cut short", 1},
       {"unknown tag", [](std::string& b) { replace_first(b, "KPAG", "KPAX"); }, "unknown block KPAX", 1},
       {"band changed", [](std::string& b) { b[b.find("KBND") + 60] ^= 0x01; }, "CRC-32", 1},
       {"bad number", [](std::string& b) { replace_first(b, "+0x1C 3060", "+0x1C 30x0"); },
@@ -585,6 +586,10 @@ TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
   cut_by_a_job.job().page(1).band(0, 0, 4, 1);
   Blocks cut_by_the_end;
   cut_by_the_end.job().page(1).band(0, 0, 4, 1).band(0, 1, 4, 1);
+  Blocks cut_in_its_band;
+  cut_in_its_band.job().page(1);
+  const std::size_t first_band = cut_in_its_band.bytes.size();
+  cut_in_its_band.band(0, 0, 4, 1);
   const struct {
     const char* name;
     std::string bytes;
@@ -595,6 +600,8 @@ TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
        "page 2 of job 1 not ended: a new job starts (block at byte " + std::to_string(next_job) + ")"},
       {"a page cut by the end", cut_by_the_end.bytes, {{1, 1, 4}},
        "page 1 of job 1 not ended: the stream ends at byte " + std::to_string(cut_by_the_end.bytes.size())},
+      {"a page cut inside its first band", cut_in_its_band.bytes.substr(0, cut_in_its_band.bytes.size() - 5), {},
+       "a block cut short at byte " + std::to_string(first_band)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -682,6 +689,41 @@ TEST(KplxDecode, EachJobIsHandedOverAsItEnds) {
   EXPECT_EQ(decoded.jobs, 2);
   EXPECT_EQ(handed, (std::vector<std::string>{"job 1 complete, read to byte " + std::to_string(second_job),
                                               "job 2 cut short, read to byte " + std::to_string(damage + 8)}));
+}
+
+// A block's header that claims a payload of the length given, with nothing after it.
+std::string block_head(const char* tag, std::uint32_t length) {
+  std::vector<std::uint8_t> bytes(tag, tag + 4);
+  stream::append_u32(bytes, length);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A band's head and length are checked before its rows are read, where it is decoded and where its
+// page's picture is sized ahead of it: a band that claims 4 GiB, followed by zeros for ever, stops
+// decoding at its head with a few of its bytes read.
+TEST(KplxDecode, ABandIsCheckedBeforeItsRowsAreRead) {
+  Blocks page, band_before;
+  page.job().page(1);
+  band_before.job().page(1).band(0, 0, 8, 5);
+  const std::string sound_head = Blocks().band(0, 0, 8, 5).bytes.substr(stream::block_header_size, 40);  // 8 x 5 pixels
+  const std::string claim = block_head(stream::band_tag, 0xFFFFFFF0);
+  const struct {
+    const char* name;
+    std::string before;
+    std::string band;
+    std::string error;
+  } cases[] = {
+      {"zeros for a head", page.bytes, claim, "a band with unusable rectangles"},
+      {"a sound head", page.bytes, claim + sound_head,
+       "a band of 4294967280 bytes, more than the " + std::to_string(40 + 5 * (4 + 6 * 8) + 4) + " its rows can take"},
+      {"after a band, read ahead", band_before.bytes, claim, "a band with unusable rectangles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watched source(c.before + c.band, true);
+    EXPECT_EQ(kplx::decode::decode(source).error, c.error + " (block at byte " + std::to_string(c.before.size()) + ")");
+    EXPECT_LT(source.furthest, c.before.size() + (1 << 17));
+  }
 }
 
 // Rows of pixels no two alike: their runs hold the pixels as they are, up to 128 KiB in one run.

@@ -1,9 +1,11 @@
 // plothost decode as a process, on a stream built here block by block.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "image_file.h"
@@ -142,6 +144,35 @@ TEST(PlothostDecode, EachJobIsPrintedAsSoonAsItEnds) {
   EXPECT_TRUE(printed_while_open) << printed;
   EXPECT_EQ(result.status, 0) << result;
   EXPECT_EQ(printed, run_plothost({"decode", "job.prn"}, dir.path()).out);
+}
+
+// A band that claims 4 GiB, read from a pipe with zeros for ever after its length, is refused at its
+// head in little memory (under an address-space limit of 1 GiB), as the same bytes from a file are.
+TEST(PlothostDecode, ABandThatClaims4GiBOnAPipeIsRefusedAtItsHead) {
+  TempDir dir;
+  const std::string stream = one_page_stream();
+  const std::size_t band_at = stream.find("KBND");
+  std::string claim = stream.substr(0, band_at + 4);
+  for (int i = 0; i < 4; ++i) claim += static_cast<char>(i == 0 ? 0xF0 : 0xFF);
+  Pipe input;
+  tools_test::ChildSetup setup;
+  setup.input = input.give(0);
+  setup.address_space = test_support::under_address_sanitizer ? 0 : 1ul << 30;
+  setup.alarm_seconds = 60;  // a child that reads on for ever ends instead of hanging the test
+  std::thread writer([&] {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);  // the child stops reading long before the zeros end
+    const std::string zeros(1 << 16, '\0');
+    if (::write(input.ends[1], claim.data(), claim.size()) != static_cast<ssize_t>(claim.size())) return;
+    while (::write(input.ends[1], zeros.data(), zeros.size()) > 0) {
+    }
+  });
+  const auto result = run_plothost({"decode", "/dev/stdin"}, dir.path(), setup);
+  writer.join();
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.err, "plothost: /dev/stdin: a band with unusable rectangles (block at byte " + std::to_string(band_at) + ")\n");
 }
 
 // The pictures of an input that is not named as a regular file itself (a pipe, a device, a link
