@@ -726,6 +726,29 @@ TEST(KplxDecode, ABandIsCheckedBeforeItsRowsAreRead) {
   }
 }
 
+// A text block may have 64 KiB; a longer one is damage, found from its length before a byte of it is
+// read, also where it claims 4 GiB that never come.
+TEST(KplxDecode, ATextBlockOverItsLimitIsDamageFoundBeforeItIsRead) {
+  const std::string job = Blocks().job().bytes;
+  const auto page_of = [](std::size_t size) {  // a page's header padded with a line of its own
+    std::string text = "page 1\n" + stream::dump_page(PageParameters{}) + "Padding+0x00 ";
+    text.append(size - text.size() - 1, 'x');
+    return block_head(stream::page_header_tag, static_cast<std::uint32_t>(size)) + text + "\n";
+  };
+  const std::string too_long = " more than the 65536 a text block may have";
+  const std::pair<std::string, std::string> cases[] = {
+      {page_of(kplx::decode::text_block_limit), "an unexpected line: Padding+0x00"},
+      {page_of(kplx::decode::text_block_limit + 1), "a text block of 65537 bytes," + too_long},
+      {block_head(stream::page_header_tag, 0xFFFFFFF0), "a text block of 4294967280 bytes," + too_long},
+  };
+  for (const auto& [page, error] : cases) {
+    SCOPED_TRACE(error);
+    Watched source(job + page);
+    EXPECT_EQ(kplx::decode::decode(source).error, error + " (block at byte " + std::to_string(job.size()) + ")");
+    EXPECT_LE(source.furthest, job.size() + stream::block_header_size + kplx::decode::text_block_limit);
+  }
+}
+
 // Rows of pixels no two alike: their runs hold the pixels as they are, up to 128 KiB in one run.
 const Blocks::Colour all_different = [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 131) & 0xFFFFFF; };
 
