@@ -68,7 +68,7 @@ class Decoder {
   }
 
   void text_block(const BlockHead& head) {
-    if (!known(head)) return fail("an unknown block " + head.tag);
+    if (!known(head)) return fail("an unknown block " + shown(head.tag));
     if (text_too_long(head))
       return fail("a text block of " + std::to_string(head.end - head.payload) + " bytes, more than the " +
                   std::to_string(text_block_limit) + " a text block may have");

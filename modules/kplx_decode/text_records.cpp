@@ -24,9 +24,9 @@ bool Lines::parse(std::span<const std::uint8_t> payload, std::string& error) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) return fail(error, "a line without a value: " + std::string(line));
+    if (space == std::string_view::npos) return fail(error, "a line without a value: " + shown(line));
     Field field{std::string(line.substr(0, space)), std::string(line.substr(space + 1))};
-    if (!values_.emplace(field.label, field.value).second) return fail(error, "a label twice: " + field.label);
+    if (!values_.emplace(field.label, field.value).second) return fail(error, "a label twice: " + shown(field.label));
     fields_.push_back(std::move(field));
   }
   return true;
@@ -48,7 +48,7 @@ std::vector<Field> Lines::dump_fields() const {
 
 bool Lines::all_used(std::string& error) const {
   for (const Field& f : fields_)
-    if (!used_.count(f.label)) return fail(error, "an unexpected line: " + f.label);
+    if (!used_.count(f.label)) return fail(error, "an unexpected line: " + shown(f.label));
   return true;
 }
 
@@ -190,6 +190,19 @@ PageRecords load_page(Lines& lines, std::string& error) {
   load(lines, nullptr, r.page, error);
   r.fields = lines.dump_fields();
   return r;
+}
+
+std::string shown(std::string_view bytes) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') text += "\\\\";
+    else if (byte >= 0x20 && byte < 0x7F) text += c;
+    else text += {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+  }
+  return text;
 }
 
 }  // namespace kplx::decode

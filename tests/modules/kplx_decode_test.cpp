@@ -258,6 +258,12 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
       {"page outside a job", [](std::string& b) { b.erase(0, b.find("KPAG")); }, "a page outside a job", 0},
       {"wrong format", [](std::string& b) { replace_first(b, "format 1", "format 2"); }, "format 2", 0},
       {"not printer data", [](std::string& b) { b = "format 1\n" + b; }, "not printer data", 0},
+      // Bytes of the stream in a message are shown escaped, so the byte offset after them stays.
+      {"a NUL in a tag", [](std::string& b) { replace_first(b, "KPAG", std::string("KP\0G", 4)); },
+       "an unknown block KP\\x00G (block at byte", 1},
+      {"a control byte in a line",
+       [](std::string& b) { replace_first(b, "PageParameters+0x08 0", "PageParameters+0x08\x1b" "0"); },
+       "a line without a value: PageParameters+0x08\\x1b0 (block at byte", 1},
   };
   const std::string good = record_page().bytes;
   for (const Damage& d : damages) {

@@ -378,6 +378,38 @@ TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
   }
 }
 
+// Bytes of damaged data are shown escaped, in the records and in the fault, so that they never
+// reach the terminal as they are (a screen cleared) and the fault keeps its byte offset after them.
+TEST(PlothostDecode, DamagedBytesAreShownEscaped) {
+  const std::string stream = one_page_stream();
+  std::string escape_in_a_path = stream;  // the same length as "absent", in the header and the trailer
+  for (std::size_t at; (at = escape_in_a_path.find("JobParameters+0x8C absent")) != std::string::npos;)
+    escape_in_a_path.replace(at + 19, 6, "\x1b[2J\\!");
+  const std::string at_the_end = " (block at byte " + std::to_string(stream.size()) + ")\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string printed;  // a line of the records
+    std::string fault;
+  } cases[] = {
+      {"an escape sequence after the data", stream + "\x1b[2J\x1b[31mXXXX", "end of job 1: pages 1\n",
+       "plothost: s.prn: an unknown block \\x1b[2J" + at_the_end},
+      {"a NUL in a tag", stream + std::string("KJ\0B\0\0\0\0", 8), "end of job 1: pages 1\n",
+       "plothost: s.prn: an unknown block KJ\\x00B" + at_the_end},
+      {"an escape sequence in a path", escape_in_a_path, "  JobParameters+0x8C \\x1b[2J\\\\!\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / "s.prn", c.bytes);
+    const auto result = run_plothost({"decode", "s.prn"}, dir.path());
+    EXPECT_EQ(result.status, c.fault.empty() ? 0 : 1);
+    EXPECT_EQ(result.err, c.fault);
+    EXPECT_NE(result.out.find(c.printed), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find_first_of(std::string("\x1b\0", 2)), std::string::npos) << "a raw byte printed";
+  }
+}
+
 // What is no stream at all is refused at once, with nothing printed as records.
 TEST(PlothostDecode, WhatIsNotPrinterDataIsRefused) {
   TempDir dir;

@@ -16,7 +16,8 @@ namespace plothost {
 namespace {
 
 void print_fields(std::FILE* out, const char* indent, const std::vector<kplx::decode::Field>& fields) {
-  for (const auto& f : fields) std::fprintf(out, "%s%s %s\n", indent, f.label.c_str(), f.value.c_str());
+  for (const auto& f : fields)
+    std::fprintf(out, "%s%s %s\n", indent, kplx::decode::shown(f.label).c_str(), kplx::decode::shown(f.value).c_str());
 }
 
 void print_rect(std::FILE* out, const char* name, const BandRect& r) {

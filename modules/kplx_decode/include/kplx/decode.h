@@ -207,6 +207,11 @@ Stream decode(Source& source, const PictureOptions& options = {});
 Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options = {});
 Stream decode(std::string_view bytes, const PictureOptions& options = {});
 
+// Bytes of the stream as text to show: printable ASCII as it is, a backslash doubled and any other
+// byte as \xNN (\x1b, \x00), so that damaged bytes never reach a terminal as they are and a message
+// keeps what follows them. The decoder's messages show the stream's bytes so.
+std::string shown(std::string_view bytes);
+
 // What a decoded ModuleSet carries for a present write callback. Takes nothing; returns 0.
 std::int32_t placeholder_write(std::uint32_t value, const void* data, std::int32_t length);
 
