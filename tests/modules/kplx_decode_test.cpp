@@ -244,6 +244,7 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
   const Damage damages[] = {
       {"cut inside a block", [](std::string& b) { b.resize(b.size() - 3); }, "cut short", 1},
       {"cut inside a block header", [](std::string& b) { b += "KJO"; }, "cut short", 1},
+      {"cut inside the first band's rows", [](std::string& b) { b.resize(b.find("KBND") + 60); }, "cut short", 1},
       {"unknown tag", [](std::string& b) { replace_first(b, "KPAG", "KPAX"); }, "unknown block KPAX", 1},
       {"band changed", [](std::string& b) { b[b.find("KBND") + 60] ^= 0x01; }, "CRC-32", 1},
       {"bad number", [](std::string& b) { replace_first(b, "+0x1C 3060", "+0x1C 30x0"); },
@@ -257,6 +258,12 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
       {"page outside a job", [](std::string& b) { b.erase(0, b.find("KPAG")); }, "a page outside a job", 0},
       {"wrong format", [](std::string& b) { replace_first(b, "format 1", "format 2"); }, "format 2", 0},
       {"not printer data", [](std::string& b) { b = "format 1\n" + b; }, "not printer data", 0},
+      // Bytes of the stream in a message are shown escaped, so the byte offset after them stays.
+      {"a NUL in a tag", [](std::string& b) { replace_first(b, "KPAG", std::string("KP\0G", 4)); },
+       "an unknown block KP\\x00G (block at byte", 1},
+      {"a control byte in a line",
+       [](std::string& b) { replace_first(b, "PageParameters+0x08 0", "PageParameters+0x08\x1b" "0"); },
+       "a line without a value: PageParameters+0x08\\x1b0 (block at byte", 1},
   };
   const std::string good = record_page().bytes;
   for (const Damage& d : damages) {
@@ -585,6 +592,10 @@ TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
   cut_by_a_job.job().page(1).band(0, 0, 4, 1);
   Blocks cut_by_the_end;
   cut_by_the_end.job().page(1).band(0, 0, 4, 1).band(0, 1, 4, 1);
+  Blocks cut_in_its_band;
+  cut_in_its_band.job().page(1);
+  const std::size_t first_band = cut_in_its_band.bytes.size();
+  cut_in_its_band.band(0, 0, 4, 1);
   const struct {
     const char* name;
     std::string bytes;
@@ -595,6 +606,8 @@ TEST(KplxDecodePictures, EveryPageWithAPictureIsHandedOverOnceWhenDone) {
        "page 2 of job 1 not ended: a new job starts (block at byte " + std::to_string(next_job) + ")"},
       {"a page cut by the end", cut_by_the_end.bytes, {{1, 1, 4}},
        "page 1 of job 1 not ended: the stream ends at byte " + std::to_string(cut_by_the_end.bytes.size())},
+      {"a page cut inside its first band", cut_in_its_band.bytes.substr(0, cut_in_its_band.bytes.size() - 5), {},
+       "a block cut short at byte " + std::to_string(first_band)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -637,6 +650,108 @@ TEST(KplxDecode, AJobOrPageWithoutItsEndIsDamage) {
     EXPECT_EQ(stream.error, c.error);
     ASSERT_FALSE(stream.jobs.empty());
     EXPECT_EQ(stream.jobs.size(), 1u) << "a job that starts inside another is not taken";
+  }
+}
+
+// Bytes in memory, read as a stream that may go on with zeros for ever; it notes the furthest byte
+// the decoder has asked for.
+class Watched : public kplx::decode::Source {
+ public:
+  explicit Watched(std::string bytes, bool endless_zeros = false) : bytes_(std::move(bytes)), endless_(endless_zeros) {}
+  std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t size) override {
+    furthest = std::max(furthest, offset + size);
+    const std::uint64_t end = endless_ ? offset + size : std::min<std::uint64_t>(offset + size, bytes_.size());
+    last_.assign(static_cast<std::size_t>(end - std::min(offset, end)), 0);
+    for (std::uint64_t at = offset; at < std::min<std::uint64_t>(end, bytes_.size()); ++at)
+      last_[static_cast<std::size_t>(at - offset)] = static_cast<std::uint8_t>(bytes_[static_cast<std::size_t>(at)]);
+    return last_;
+  }
+  std::uint64_t furthest = 0;
+
+ private:
+  std::string bytes_;
+  bool endless_;
+  std::vector<std::uint8_t> last_;
+};
+
+// Each job goes to the caller as soon as it ends, before the decoder reads on: the first job here is
+// handed over before a byte of the second, damaged one is read; the second where the fault stops
+// decoding.
+TEST(KplxDecode, EachJobIsHandedOverAsItEnds) {
+  Blocks b;
+  b.job();
+  forty_pixel_page(b, 1).job_end(1);
+  const std::uint64_t second_job = b.bytes.size();
+  b.job();
+  const std::size_t damage = b.bytes.size();
+  b.raw("KPAX", {});
+  Watched source(b.bytes);
+  std::vector<std::string> handed;  // each job as it was handed over, and how far the decoder had read
+  const kplx::decode::Decoded decoded = kplx::decode::decode(source, {}, [&](int number, kplx::decode::Job& job) {
+    handed.push_back("job " + std::to_string(number) + (job.complete_and_unchanged() ? " complete" : " cut short") +
+                     ", read to byte " + std::to_string(source.furthest));
+  });
+  EXPECT_EQ(decoded.error, "an unknown block KPAX (block at byte " + std::to_string(damage) + ")");
+  EXPECT_EQ(decoded.jobs, 2);
+  EXPECT_EQ(handed, (std::vector<std::string>{"job 1 complete, read to byte " + std::to_string(second_job),
+                                              "job 2 cut short, read to byte " + std::to_string(damage + 8)}));
+}
+
+// A block's header that claims a payload of the length given, with nothing after it.
+std::string block_head(const char* tag, std::uint32_t length) {
+  std::vector<std::uint8_t> bytes(tag, tag + 4);
+  stream::append_u32(bytes, length);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A band's head and length are checked before its rows are read, where it is decoded and where its
+// page's picture is sized ahead of it: a band that claims 4 GiB, followed by zeros for ever, stops
+// decoding at its head with a few of its bytes read.
+TEST(KplxDecode, ABandIsCheckedBeforeItsRowsAreRead) {
+  Blocks page, band_before;
+  page.job().page(1);
+  band_before.job().page(1).band(0, 0, 8, 5);
+  const std::string sound_head = Blocks().band(0, 0, 8, 5).bytes.substr(stream::block_header_size, 40);  // 8 x 5 pixels
+  const std::string claim = block_head(stream::band_tag, 0xFFFFFFF0);
+  const struct {
+    const char* name;
+    std::string before;
+    std::string band;
+    std::string error;
+  } cases[] = {
+      {"zeros for a head", page.bytes, claim, "a band with unusable rectangles"},
+      {"a sound head", page.bytes, claim + sound_head,
+       "a band of 4294967280 bytes, more than the " + std::to_string(40 + 5 * (4 + 6 * 8) + 4) + " its rows can take"},
+      {"after a band, read ahead", band_before.bytes, claim, "a band with unusable rectangles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watched source(c.before + c.band, true);
+    EXPECT_EQ(kplx::decode::decode(source).error, c.error + " (block at byte " + std::to_string(c.before.size()) + ")");
+    EXPECT_LT(source.furthest, c.before.size() + (1 << 17));
+  }
+}
+
+// A text block may have 64 KiB; a longer one is damage, found from its length before a byte of it is
+// read, also where it claims 4 GiB that never come.
+TEST(KplxDecode, ATextBlockOverItsLimitIsDamageFoundBeforeItIsRead) {
+  const std::string job = Blocks().job().bytes;
+  const auto page_of = [](std::size_t size) {  // a page's header padded with a line of its own
+    std::string text = "page 1\n" + stream::dump_page(PageParameters{}) + "Padding+0x00 ";
+    text.append(size - text.size() - 1, 'x');
+    return block_head(stream::page_header_tag, static_cast<std::uint32_t>(size)) + text + "\n";
+  };
+  const std::string too_long = " more than the 65536 a text block may have";
+  const std::pair<std::string, std::string> cases[] = {
+      {page_of(kplx::decode::text_block_limit), "an unexpected line: Padding+0x00"},
+      {page_of(kplx::decode::text_block_limit + 1), "a text block of 65537 bytes," + too_long},
+      {block_head(stream::page_header_tag, 0xFFFFFFF0), "a text block of 4294967280 bytes," + too_long},
+  };
+  for (const auto& [page, error] : cases) {
+    SCOPED_TRACE(error);
+    Watched source(job + page);
+    EXPECT_EQ(kplx::decode::decode(source).error, error + " (block at byte " + std::to_string(job.size()) + ")");
+    EXPECT_LE(source.furthest, job.size() + stream::block_header_size + kplx::decode::text_block_limit);
   }
 }
 

@@ -1,7 +1,12 @@
 // plothost decode as a process, on a stream built here block by block.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <thread>
 
 #include "image_file.h"
 #include "kplx/decode.h"
@@ -92,6 +97,134 @@ TEST(PlothostDecode, PrintsTheRecordsAndWritesAPictureOfEachPage) {
       0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255,    // row 2
   };
   EXPECT_EQ(picture.pixels, expected);
+}
+
+// The ends of a pipe, closed on exec, so that a child has only the end it is given.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+  ~Pipe() {
+    for (int end : ends)
+      if (end >= 0) ::close(end);
+  }
+  // The end handed to a child; the child's runner closes it.
+  int give(int which) { return std::exchange(ends[which], -1); }
+  void close_end(int which) { ::close(std::exchange(ends[which], -1)); }
+  int ends[2] = {-1, -1};
+};
+
+// What comes out of a descriptor until the text holds the marker, or until the descriptor ends.
+std::string read_until(int fd, const std::string& marker) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; text.find(marker) == std::string::npos && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Each job's records are printed as soon as the job ends: the first job's come out while its writer
+// still holds the pipe open, and the whole output is what the same bytes in a file give.
+TEST(PlothostDecode, EachJobIsPrintedAsSoonAsItEnds) {
+  TempDir dir;
+  const std::string job = one_page_stream();
+  test_support::write_file(dir / "job.prn", job);
+  Pipe input, output;
+  tools_test::ChildSetup setup;
+  setup.input = input.give(0);
+  setup.output = output.give(1);
+  setup.alarm_seconds = 60;  // a child that waits for the rest of its input ends instead of hanging the test
+  tools_test::ProcessResult result;
+  std::thread child([&] { result = run_plothost({"decode", "/dev/stdin"}, dir.path(), setup); });
+  ASSERT_EQ(::write(input.ends[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+  const std::string end_of_job = "end of job 1: pages 1\n";
+  std::string printed = read_until(output.ends[0], end_of_job);
+  const bool printed_while_open = printed.find(end_of_job) != std::string::npos;
+  input.close_end(1);  // the data end between jobs
+  printed += read_until(output.ends[0], "(never printed)");
+  child.join();
+  EXPECT_TRUE(printed_while_open) << printed;
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(printed, run_plothost({"decode", "job.prn"}, dir.path()).out);
+}
+
+// A band that claims 4 GiB, read from a pipe with zeros for ever after its length, is refused at its
+// head in little memory (under an address-space limit of 1 GiB), as the same bytes from a file are.
+TEST(PlothostDecode, ABandThatClaims4GiBOnAPipeIsRefusedAtItsHead) {
+  TempDir dir;
+  const std::string stream = one_page_stream();
+  const std::size_t band_at = stream.find("KBND");
+  std::string claim = stream.substr(0, band_at + 4);
+  for (int i = 0; i < 4; ++i) claim += static_cast<char>(i == 0 ? 0xF0 : 0xFF);
+  Pipe input;
+  tools_test::ChildSetup setup;
+  setup.input = input.give(0);
+  setup.address_space = test_support::under_address_sanitizer ? 0 : 1ul << 30;
+  setup.alarm_seconds = 60;  // a child that reads on for ever ends instead of hanging the test
+  std::thread writer([&] {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);  // the child stops reading long before the zeros end
+    const std::string zeros(1 << 16, '\0');
+    if (::write(input.ends[1], claim.data(), claim.size()) != static_cast<ssize_t>(claim.size())) return;
+    while (::write(input.ends[1], zeros.data(), zeros.size()) > 0) {
+    }
+  });
+  const auto result = run_plothost({"decode", "/dev/stdin"}, dir.path(), setup);
+  writer.join();
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.err, "plothost: /dev/stdin: a band with unusable rectangles (block at byte " + std::to_string(band_at) + ")\n");
+}
+
+// The pictures of an input that is not named as a regular file itself (a pipe, a device, a link
+// such as /dev/stdin) take its last name in the current folder; a regular file's lie beside it.
+TEST(PlothostDecode, PicturesOfAPipeOrALinkLieInTheCurrentFolder) {
+  const std::string job = one_page_stream();
+  const struct {
+    const char* name;
+    std::string file;
+    std::function<int(const test_support::fs::path& dir)> input;  // the child's stdin, or -1
+    const char* picture;
+  } cases[] = {
+      {"/dev/stdin from a pipe", "/dev/stdin",
+       [&](const test_support::fs::path&) {
+         Pipe pipe;  // the job fits in the pipe, so it is written whole before the child reads
+         EXPECT_EQ(::write(pipe.ends[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+         return pipe.give(0);
+       },
+       "stdin-1-1.png"},
+      {"/dev/stdin from a regular file", "/dev/stdin",
+       [](const test_support::fs::path& dir) { return ::open((dir / "sub" / "job.prn").c_str(), O_RDONLY | O_CLOEXEC); },
+       "stdin-1-1.png"},
+      {"a link in another folder", "sub/link.prn", [](const test_support::fs::path&) { return -1; }, "link-1-1.png"},
+      {"a regular file in another folder", "sub/job.prn", [](const test_support::fs::path&) { return -1; }, "sub/job-1-1.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::fs::create_directory(dir / "sub");
+    test_support::write_file(dir / "sub" / "job.prn", job);
+    test_support::fs::create_symlink("job.prn", dir / "sub" / "link.prn");
+    tools_test::ChildSetup setup;
+    setup.input = c.input(dir.path());
+    const auto result = run_plothost({"decode", c.file, "--png"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_NE(result.out.find(std::string("\npicture ") + c.picture + "\n"), std::string::npos) << result.out;
+    EXPECT_TRUE(test_support::fs::exists(dir / c.picture));
+    EXPECT_FALSE(test_support::fs::exists("/dev/stdin-1-1.png")) << "written into the device folder";
+    test_support::fs::remove("/dev/stdin-1-1.png");  // what a failure left behind
+  }
+}
+
+// A place that takes no picture is refused before the file is decoded, with nothing printed: here a
+// name one picture's temporary file cannot have.
+TEST(PlothostDecode, APlaceThatTakesNoPictureIsRefusedBeforeDecoding) {
+  TempDir dir;
+  const std::string stem(240, 'j');
+  test_support::write_file(dir / (stem + ".prn"), one_page_stream());
+  const auto result = run_plothost({"decode", stem + ".prn", "--png"}, dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "plothost: cannot make a temporary file beside " + stem + "-1-1.png: File name too long\n");
 }
 
 // Pages whose pictures at their own size would be far too large: one band 300 million pixels to
@@ -242,6 +375,38 @@ TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
     plothost::RasterImage picture = plothost::read_png((dir / "cut-1-1.png").string());
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, c.picture_height);
+  }
+}
+
+// Bytes of damaged data are shown escaped, in the records and in the fault, so that they never
+// reach the terminal as they are (a screen cleared) and the fault keeps its byte offset after them.
+TEST(PlothostDecode, DamagedBytesAreShownEscaped) {
+  const std::string stream = one_page_stream();
+  std::string escape_in_a_path = stream;  // the same length as "absent", in the header and the trailer
+  for (std::size_t at; (at = escape_in_a_path.find("JobParameters+0x8C absent")) != std::string::npos;)
+    escape_in_a_path.replace(at + 19, 6, "\x1b[2J\\!");
+  const std::string at_the_end = " (block at byte " + std::to_string(stream.size()) + ")\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string printed;  // a line of the records
+    std::string fault;
+  } cases[] = {
+      {"an escape sequence after the data", stream + "\x1b[2J\x1b[31mXXXX", "end of job 1: pages 1\n",
+       "plothost: s.prn: an unknown block \\x1b[2J" + at_the_end},
+      {"a NUL in a tag", stream + std::string("KJ\0B\0\0\0\0", 8), "end of job 1: pages 1\n",
+       "plothost: s.prn: an unknown block KJ\\x00B" + at_the_end},
+      {"an escape sequence in a path", escape_in_a_path, "  JobParameters+0x8C \\x1b[2J\\\\!\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / "s.prn", c.bytes);
+    const auto result = run_plothost({"decode", "s.prn"}, dir.path());
+    EXPECT_EQ(result.status, c.fault.empty() ? 0 : 1);
+    EXPECT_EQ(result.err, c.fault);
+    EXPECT_NE(result.out.find(c.printed), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find_first_of(std::string("\x1b\0", 2)), std::string::npos) << "a raw byte printed";
   }
 }
 

@@ -41,10 +41,11 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start plothost");
   if (pid == 0) {
-    int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = setup.output >= 0 ? setup.output : ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (setup.stderr_closed) err = closed_pipe[1];
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    if (setup.input >= 0 && dup2(setup.input, 0) < 0) _exit(126);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -64,12 +65,14 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
     _exit(127);
   }
   if (setup.stderr_closed) ::close(closed_pipe[1]);
+  for (int given : {setup.input, setup.output})
+    if (given >= 0) ::close(given);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   ProcessResult result;
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.killed_by = WTERMSIG(wait_status);
-  result.out = test_support::read_file(out_file);
+  if (setup.output < 0) result.out = test_support::read_file(out_file);
   result.err = test_support::read_file(err_file);
   test_support::fs::remove(out_file);
   test_support::fs::remove(err_file);

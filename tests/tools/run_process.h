@@ -29,7 +29,9 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
 // SIGALRM instead of hanging the test. Every signal starts at its default action, but for those
 // given as ignored (as nohup or a shell's background job leaves them); environment entries
 // "NAME=VALUE" replace that variable, a bare "NAME" removes it. With stderr_closed, stderr is a
-// pipe that nothing reads any more.
+// pipe that nothing reads any more. Given input or output, the child has that descriptor as its
+// stdin or stdout (the test's end of a pipe stays the test's), closed here once the child has it;
+// what it prints there is the test's to read, and ProcessResult::out stays empty.
 struct ChildSetup {
   std::string temp_folder;
   unsigned long address_space = 0;
@@ -39,6 +41,8 @@ struct ChildSetup {
   std::vector<int> ignored;
   std::vector<std::string> environment;
   bool stderr_closed = false;
+  int input = -1;   // -1: this process's stdin
+  int output = -1;  // -1: a file, kept in ProcessResult::out
 };
 ProcessResult run_plothost(const std::vector<std::string>& args, const test_support::fs::path& folder, const ChildSetup& setup);
 

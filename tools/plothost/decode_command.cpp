@@ -16,7 +16,8 @@ namespace plothost {
 namespace {
 
 void print_fields(std::FILE* out, const char* indent, const std::vector<kplx::decode::Field>& fields) {
-  for (const auto& f : fields) std::fprintf(out, "%s%s %s\n", indent, f.label.c_str(), f.value.c_str());
+  for (const auto& f : fields)
+    std::fprintf(out, "%s%s %s\n", indent, kplx::decode::shown(f.label).c_str(), kplx::decode::shown(f.value).c_str());
 }
 
 void print_rect(std::FILE* out, const char* name, const BandRect& r) {
@@ -47,21 +48,28 @@ std::string scale_text(const kplx::decode::Picture& picture) {
          std::to_string(picture.scale) + " printed pixels";
 }
 
+// The name whose stem and folder the pictures of a decoded file take: the file itself when the name
+// is a regular file, so that they lie beside it; else its last name in the current folder. A pipe's
+// or a device's folder is no place for pictures, and neither is the folder of a link, as /dev/stdin
+// is one, also when it leads to a regular file.
+std::string pictures_named_after(const std::string& file) {
+  std::error_code error;
+  const bool plain_file = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error));
+  return plain_file ? file : std::filesystem::path(file).filename().string();
+}
+
 }  // namespace
 
-void print_stream(std::FILE* out, const kplx::decode::Stream& stream) {
-  int number = 0;
-  for (const auto& job : stream.jobs) {
-    std::fprintf(out, "job %d\n  format %d\n", ++number, job.format);
-    if (job.header) print_fields(out, "  ", job.header->fields);
-    for (const auto& page : job.pages) print_page(out, page);
-    if (!job.trailer) {
-      std::fprintf(out, "job %d not ended\n", number);
-      continue;
-    }
-    std::fprintf(out, "end of job %d: pages %d\n", number, job.trailer->pages);
-    if (job.trailer->records) print_fields(out, "  ", job.trailer->records->fields);
+void print_job(std::FILE* out, int number, const kplx::decode::Job& job) {
+  std::fprintf(out, "job %d\n  format %d\n", number, job.format);
+  if (job.header) print_fields(out, "  ", job.header->fields);
+  for (const auto& page : job.pages) print_page(out, page);
+  if (!job.trailer) {
+    std::fprintf(out, "job %d not ended\n", number);
+    return;
   }
+  std::fprintf(out, "end of job %d: pages %d\n", number, job.trailer->pages);
+  if (job.trailer->records) print_fields(out, "  ", job.trailer->records->fields);
 }
 
 std::string picture_path(const std::string& stream_file, int job, int page) {
@@ -87,17 +95,16 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
   file.commit();
 }
 
-DecodedPictures decode_with_pictures(const std::string& file, const PicturePath& path) {
-  const InputFile in(file);
+DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& path, const kplx::decode::JobDone& job_done) {
   std::unique_ptr<kplx::decode::Source> source;
   if (in.regular()) source = std::make_unique<kplx::decode::FileSource>(in.fd());
   else source = std::make_unique<kplx::decode::PipeSource>(in.fd());
   DecodedPictures out;
-  std::set<std::pair<int, int>> seen;  // the pages that had a picture
+  std::set<int> pictured;  // the pages of the job being decoded that had a picture
   kplx::decode::PictureOptions options;
   options.fit_pixels = page_picture_pixels;
   options.page_done = [&](int job, kplx::decode::Page& page) {
-    seen.insert({job, page.number});
+    pictured.insert(page.number);
     std::string file = path(job, page.number);
     if (!file.empty()) {
       try {
@@ -110,20 +117,20 @@ DecodedPictures decode_with_pictures(const std::string& file, const PicturePath&
     }
     page.picture = {};
   };
-  try {
-    out.stream = kplx::decode::decode(*source, options);
-  } catch (const std::system_error& e) {
-    throw in.unreadable(e.code().value());
-  }
-  // In damaged data the fault already says why the page it cut short has no picture.
-  if (!out.stream.ok()) return out;
-  int job_number = 0;
-  for (const auto& job : out.stream.jobs) {
-    ++job_number;
+  // A page that ended without a picture had no band. In damaged data the fault already says why
+  // the page it cut short has none.
+  const auto done = [&](int number, kplx::decode::Job& job) {
     for (const auto& page : job.pages) {
-      std::string file = seen.count({job_number, page.number}) ? std::string() : path(job_number, page.number);
+      const std::string file = page.trailer && !pictured.count(page.number) ? path(number, page.number) : std::string();
       if (!file.empty()) out.faults.push_back(file + ": the page has no picture");
     }
+    pictured.clear();
+    if (job_done) job_done(number, job);
+  };
+  try {
+    out.stream = kplx::decode::decode(*source, options, done);
+  } catch (const std::system_error& e) {
+    throw in.unreadable(e.code().value());
   }
   return out;
 }
@@ -131,19 +138,27 @@ DecodedPictures decode_with_pictures(const std::string& file, const PicturePath&
 int run_decode(const std::string& file, bool pictures) {
   DecodedPictures decoded;
   try {
-    decoded = decode_with_pictures(file, [&](int job, int page) {
-      return pictures ? picture_path(file, job, page) : std::string();
-    });
+    const InputFile in(file);
+    const std::string named = pictures_named_after(file);
+    // A place that takes no picture is found before the file is decoded, not after.
+    if (pictures) PendingFile probe(picture_path(named, 1, 1));
+    // Each job is printed as soon as it is decoded, and sent on at once: a reader of a long stream
+    // sees the first job while the rest is read.
+    const auto print = [](int number, const kplx::decode::Job& job) {
+      print_job(stdout, number, job);
+      std::fflush(stdout);
+    };
+    decoded = decode_with_pictures(
+        in, [&](int job, int page) { return pictures ? picture_path(named, job, page) : std::string(); }, print);
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
     return 1;
   }
   // No bytes are a stream of no jobs to the decoder; a file that holds no job is no printer data.
-  if (decoded.stream.ok() && decoded.stream.jobs.empty()) {
+  if (decoded.stream.ok() && decoded.stream.jobs == 0) {
     std::fprintf(stderr, "plothost: %s: not printer data\n", file.c_str());
     return 1;
   }
-  print_stream(stdout, decoded.stream);
   int status = 0;
   if (!decoded.stream.ok()) {
     std::fprintf(stderr, "plothost: %s: %s\n", file.c_str(), decoded.stream.error.c_str());

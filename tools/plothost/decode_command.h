@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "kplx/decode.h"
+#include "text_input.h"
 
 namespace plothost {
 
-// Prints the records of every job as the module saw them, with the stream's own field labels.
-void print_stream(std::FILE* out, const kplx::decode::Stream& stream);
+// Prints the records of a job (number from 1) as the module saw them, with the stream's own field
+// labels.
+void print_job(std::FILE* out, int number, const kplx::decode::Job& job);
 
 // The picture file of a page: "<stem>-<job>-<page>.png" beside the stream file.
 std::string picture_path(const std::string& stream_file, int job, int page);
@@ -27,18 +29,20 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
 // Where the picture of a page (job and page from 1) goes; empty for no picture.
 using PicturePath = std::function<std::string(int job, int page)>;
 
-// What decoding with pictures gave: the stream (without the pictures), a line for each picture
+// What decoding with pictures gave: how many jobs and the first fault, a line for each picture
 // written ("picture PATH", with the scale when it is not 1:1) and the faults of the pictures.
 struct DecodedPictures {
-  kplx::decode::Stream stream;
+  kplx::decode::Decoded stream;
   std::vector<std::string> written;
   std::vector<std::string> faults;
 };
 
-// Decodes the printer data of a file, block by block, writing each page's picture as soon as its
+// Decodes the printer data of an input, block by block, writing each page's picture as soon as its
 // page is decoded and letting it go, so that one page picture at most is held, of at most
-// page_picture_pixels. Throws InputError for a folder and a file that cannot be read.
-DecodedPictures decode_with_pictures(const std::string& file, const PicturePath& path);
+// page_picture_pixels, and handing each job to job_done as soon as it is decoded (its pictures
+// written), then letting it go too. Throws InputError when the input cannot be read.
+DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& path,
+                                     const kplx::decode::JobDone& job_done = {});
 
 // plothost decode FILE [--png]: 0 when the whole stream decoded, 1 otherwise.
 int run_decode(const std::string& file, bool pictures);

@@ -111,7 +111,8 @@ std::string default_modules() { return (fs::path(executable_folder()) / ".." / "
 
 // The pictures of the pages: the sample's, or every page's as decode --png names it.
 void write_pictures(const std::string& output, bool sample) {
-  DecodedPictures decoded = decode_with_pictures(output, [&](int job, int page) {
+  const InputFile in(output);
+  DecodedPictures decoded = decode_with_pictures(in, [&](int job, int page) {
     if (sample) return job == 1 && page == 1 ? sample_picture(output) : std::string();
     return picture_path(output, job, page);
   });

@@ -187,9 +187,30 @@ class PipeSource : public Source {
 // A longer one is damaged data, found before it is read.
 inline constexpr std::size_t text_block_limit = 1 << 16;
 
+// Called once for each job when the decoder is done with it: at the job's end, or where decoding
+// stops inside it (where the stream ends, the next job starts or a fault is found). number counts
+// the jobs from 1. It may take the job away; the decoder holds nothing of it afterwards.
+using JobDone = std::function<void(int number, Job& job)>;
+
+// What a decode found besides the jobs it handed over.
+struct Decoded {
+  int jobs = 0;       // how many it handed over
+  std::string error;  // the first fault found; decoding stops there
+  bool ok() const { return error.empty(); }
+};
+
+// Decodes the stream, handing each job to job_done as soon as it is done with it, so that what it
+// holds is one job's records and the picture being made, however many jobs the stream holds.
+Decoded decode(Source& source, const PictureOptions& options, const JobDone& job_done);
+// The same, with every job kept in the Stream.
 Stream decode(Source& source, const PictureOptions& options = {});
 Stream decode(std::span<const std::uint8_t> bytes, const PictureOptions& options = {});
 Stream decode(std::string_view bytes, const PictureOptions& options = {});
+
+// Bytes of the stream as text to show: printable ASCII as it is, a backslash doubled and any other
+// byte as \xNN (\x1b, \x00), so that damaged bytes never reach a terminal as they are and a message
+// keeps what follows them. The decoder's messages show the stream's bytes so.
+std::string shown(std::string_view bytes);
 
 // What a decoded ModuleSet carries for a present write callback. Takes nothing; returns 0.
 std::int32_t placeholder_write(std::uint32_t value, const void* data, std::int32_t length);
