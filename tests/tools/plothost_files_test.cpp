@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "config_file.h"
 #include "page_file.h"
@@ -321,13 +322,16 @@ TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
   const FolderInTheBuild folder;
   const auto built = [](const std::string& relative) { return fs::canonical(test_support::build_path(relative)); };
   const fs::path program = fs::canonical(PLOTHOST_PROGRAM);
+  // The framework library is linked to the program too but, in the default build, dropped by the
+  // linker as unused, so that only the plug-in runs it; the sanitizer build keeps it in the program.
+  const std::string framework = "the library " + built("lib/libzafx.so").string();
   const struct {
     fs::path file;
-    std::string input;
+    std::vector<std::string> inputs;  // how the refusal may name it
   } cases[] = {
-      {program, "the program " + program.string()},
-      {built("lib/libzwin.so"), "the library " + built("lib/libzwin.so").string() + " that the program runs"},
-      {built("lib/libzafx.so"), "the library " + built("lib/libzafx.so").string() + " that the plug-in runs"},
+      {program, {"the program " + program.string()}},
+      {built("lib/libzwin.so"), {"the library " + built("lib/libzwin.so").string() + " that the program runs"}},
+      {built("lib/libzafx.so"), {framework + " that the plug-in runs", framework + " that the program runs"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -335,7 +339,10 @@ TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
     fs::create_hard_link(c.file, output);
     const tools_test::ProcessResult result = tools_test::run_plothost({"plot", "-o", output.string()}, folder.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "plothost: cannot write " + output.string() + ": it is " + c.input + ", an input\n");
+    std::vector<std::string> refusals;
+    for (const std::string& input : c.inputs)
+      refusals.push_back("plothost: cannot write " + output.string() + ": it is " + input + ", an input\n");
+    EXPECT_NE(std::find(refusals.begin(), refusals.end(), result.err), refusals.end()) << result.err;
     EXPECT_TRUE(fs::equivalent(output, c.file));
   }
 }
