@@ -221,6 +221,17 @@ TEST(TovikContour, AnswersInAnyOrderOfRowsAreThoseOfEveryEdge) {
   }
 }
 
+// An edge from a point at infinity crosses its rows at a column that is not a number, which lies
+// neither left nor right of any point: it never counts. Here it lies among the crossings of a row
+// after the square's, where a search would take it for one right of the point.
+TEST(TovikContour, CrossingsThatAreNotNumbersNeverCount) {
+  const Contours shape = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}}};
+  TV_Contour_Set_Data set;
+  for (const auto& contour : shape) set.add_contour(contour);
+  for (float y = -1; y <= 11; y += 0.5f)
+    for (float x = -5; x <= 25; x += 0.25f) ASSERT_EQ(set.point_inside(x, y, 0), inside_by_every_edge(shape, x, y)) << x << "," << y;
+}
+
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.
 TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
   TV_Contour_Set_Data set;
