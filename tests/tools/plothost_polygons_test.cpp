@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "crossing_polygon.h"
 #include "geometry.h"
 #include "polygon_ring.h"
 #include "run_process.h"
@@ -31,8 +32,9 @@ bool fills(const Shape& shape, DevicePoint p) {
   for (std::size_t i = 0; i < shape.size(); ++i) {
     const DevicePoint a = shape[i], b = shape[(i + 1) % shape.size()];
     if ((a.y <= p.y) == (b.y <= p.y)) continue;
-    // Where the side crosses the row, less the dot's x, is run / rise.
-    const std::int64_t run = (std::int64_t{a.x} - p.x) * (std::int64_t{b.y} - a.y) + (std::int64_t{p.y} - a.y) * (std::int64_t{b.x} - a.x);
+    // Where the side crosses the row, less the dot's x, is run / rise (exact for any 32-bit points).
+    using Wide = __int128;
+    const Wide run = Wide{std::int64_t{a.x} - p.x} * (std::int64_t{b.y} - a.y) + Wide{std::int64_t{p.y} - a.y} * (std::int64_t{b.x} - a.x);
     const std::int64_t rise = std::int64_t{b.y} - a.y;
     if (run != 0 && (run > 0) == (rise > 0)) inside = !inside;
   }
@@ -268,6 +270,36 @@ TEST(PlothostPolygons, PolygonsWhoseSidesCrossAreCutToTheWindow) {
     const Box around{static_cast<std::int32_t>(window.x_low - 2), static_cast<std::int32_t>(window.y_low - 2),
                      static_cast<std::int32_t>(window.x_high + 2), static_cast<std::int32_t>(window.y_high + 2)};
     expect_triangles_draw_the_polygon(bow_tie, window, around);
+  }
+}
+
+// The row sweep keeps its numbers exact for corners anywhere in 32 bits, far beyond the page file's
+// ±2^24: sides whose rise and run pass 2^31 cross the rows of windows near their ends and their
+// middle where the exact rule says.
+TEST(PlothostPolygons, TheRowSweepIsExactForCornersAnywhereIn32Bits) {
+  constexpr std::int32_t low = INT32_MIN, high = INT32_MAX;
+  const Polygon_Case cases[] = {
+      {"bow tie from corner to corner of the 32-bit plane", {{low, low}, {high, high}, {high, low + 7}, {low, high}}},
+      {"star of long slanted sides", {{0, high}, {1 << 30, low}, {low, 1 << 29}, {high, 1 << 29}, {-(1 << 30), low}}},
+  };
+  // Windows a few dots short of the ends, where the checks' loops can still count one past them.
+  const TV_Drawing_Window windows[] = {{-20, 20, -15, 15},
+                                       {high - 32, high - 2, high - 27, high - 2},
+                                       {low + 2, low + 32, low + 2, low + 27},
+                                       {(1 << 29) - 9, (1 << 29) + 9, -40, -10}};
+  for (const Polygon_Case& c : cases) {
+    for (const TV_Drawing_Window& window : windows) {
+      SCOPED_TRACE(c.name + " in " + std::to_string(window.x_low) + ".." + std::to_string(window.x_high) + " by " +
+                   std::to_string(window.y_low) + ".." + std::to_string(window.y_high));
+      std::vector<Triangle> triangles;
+      TriangleBatches batches(
+          [&](std::span<const Triangle> batch) { triangles.insert(triangles.end(), batch.begin(), batch.end()); }, nullptr);
+      cut_ring_by_rows(c.points, window, batches);
+      batches.finish();
+      const auto at = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
+      expect_triangles_draw(c.points, triangles, window,
+                            Box{at(window.x_low), at(window.y_low), at(window.x_high), at(window.y_high)});
+    }
   }
 }
 

@@ -19,28 +19,34 @@ namespace plothost {
 
 namespace {
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+using Wide = __int128;
+
+template <class Number>
+Number floor_div(Number a, Number b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Where a side parts a row for the host's fill: a dot counts the side when the side crosses its row
 // right of it, a dot on the side being taken as nudged to the right, so the dots from x = the
 // crossing rounded up on lie right of the side. The crossing is kept exactly as x - rest / rise
-// (0 <= rest < rise) and stepped from row to row without division. The coordinates lie within
-// ±2^24, so each number fits 32 bits (kept small, as the sides move whenever two pass each other)
-// and each product 64 bits.
+// (0 <= rest < rise) and stepped from row to row without division. For any 32-bit corners each
+// number fits 64 bits (a side's rise and run lie below 2^32); only the product of its rows and
+// its run, taken once at the start, needs more.
 struct RowSide {
-  std::int32_t x = 0, rest = 0;
-  std::int32_t step_x = 0, step_rest = 0, rise = 0;
-  std::int32_t end_row = 0;  // the first row it no longer crosses
+  std::int64_t x = 0, rest = 0;
+  std::int64_t step_x = 0, step_rest = 0, rise = 0;
+  std::int64_t end_row = 0;  // the first row it no longer crosses
 
   // The side from `lower` up to `upper` (lower.y < upper.y), on row y, lower.y <= y < upper.y.
   RowSide(DevicePoint lower, DevicePoint upper, std::int64_t y)
-      : rise(upper.y - lower.y), end_row(upper.y) {
-    const std::int64_t run = std::int64_t{upper.x} - lower.x, along = (y - lower.y) * run;
-    const std::int64_t ahead = -floor_div(-along, rise);
-    x = static_cast<std::int32_t>(lower.x + ahead);
-    rest = static_cast<std::int32_t>(ahead * rise - along);
-    step_x = static_cast<std::int32_t>(floor_div(run, rise));
-    step_rest = static_cast<std::int32_t>(run - std::int64_t{step_x} * rise);
+      : rise(std::int64_t{upper.y} - lower.y), end_row(upper.y) {
+    const std::int64_t run = std::int64_t{upper.x} - lower.x;
+    const Wide along = Wide{y - lower.y} * run;
+    const Wide ahead = -floor_div<Wide>(-along, rise);
+    x = lower.x + static_cast<std::int64_t>(ahead);
+    rest = static_cast<std::int64_t>(ahead * rise - along);
+    step_x = floor_div(run, rise);
+    step_rest = run - step_x * rise;
   }
   void step() {
     x += step_x;
