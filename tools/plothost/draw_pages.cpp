@@ -47,7 +47,7 @@ class PageDrawer {
   }
 
   void draw(const Primitive& p) {
-    const TV_Rendition r = rendition_of(p.style, clip_.of(p.style.clip));
+    const TV_Rendition r = rendition_of(p.style, clip_.of(p.style.clip, device_.current_options().drawing_window()));
     switch (p.kind) {
       case Primitive::Kind::dot:
         draw_dot(r, p);
