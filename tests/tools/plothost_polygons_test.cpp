@@ -370,10 +370,12 @@ TEST(PlothostPolygons, TrianglesComeInBatchesAsTheyAreMadeAndACancelStopsTheCutt
 // first rows and their tops, 5,000 rows on. It asks for the cancel before every row, so a cancel
 // that comes meanwhile ends it with nothing drawn.
 TEST(PlothostPolygons, ACancelStopsTheSweepBetweenRowsThatCloseNoRectangle) {
-  const Shape overlapping = {{0, 0}, {20, 0}, {20, 5000}, {0, 5000}, {0, 0}, {10, 10}, {30, 10}, {30, 5010}, {10, 5010}, {10, 10}};
+  const Shape overlapping = {{0, 0},   {20, 0},  {20, 5000}, {0, 5000},  {0, 0},
+                             {10, 10}, {30, 10}, {30, 5010}, {10, 5010}, {10, 10}};
   ASSERT_FALSE(triangles_of(overlapping, everywhere).empty());
   int asked = 0, drawn = 0;
-  TriangleBatches out([&](std::span<const Triangle> batch) { drawn += static_cast<int>(batch.size()); }, [&] { return ++asked >= 3; });
+  TriangleBatches out([&](std::span<const Triangle> batch) { drawn += static_cast<int>(batch.size()); },
+                      [&] { return ++asked >= 3; });
   triangulate(overlapping, everywhere, out);
   EXPECT_EQ(drawn, 0);
   EXPECT_LT(asked, 10);
@@ -396,7 +398,8 @@ TEST(PlothostPolygons, APolygonOfManyCrossingSidesIsPlottedInTheMemoryOfThePage)
   tools_test::ChildSetup setup;
   setup.address_space = 160ul << 20;
   setup.alarm_seconds = 120;
-  const tools_test::ProcessResult plotted = tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "out.prn"}, dir.path(), setup);
+  const tools_test::ProcessResult plotted =
+      tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "out.prn"}, dir.path(), setup);
   EXPECT_EQ(plotted.status, 0) << plotted;
   const tools_test::ProcessResult cancelled =
       tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "c.prn", "--interrupt-at-query", "5"}, dir.path(), setup);
