@@ -265,7 +265,9 @@ void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& ed
 
 // A finite edge crosses the row when its lower end lies on or below it and its upper end above.
 bool TV_Contour_Set_Data::Window_Rows::crossings_right_odd(float y) const {
-  const auto on_or_below = [y](const std::vector<float>& rows) { return std::upper_bound(rows.begin(), rows.end(), y) - rows.begin(); };
+  const auto on_or_below = [y](const std::vector<float>& rows) {
+    return std::upper_bound(rows.begin(), rows.end(), y) - rows.begin();
+  };
   return (on_or_below(right_lows_) - on_or_below(right_highs_)) % 2 != 0;
 }
 
