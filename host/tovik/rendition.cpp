@@ -240,7 +240,12 @@ void TV_Contour_Set_Data::Window_Rows::forget() { split_ = false; }
 
 void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& edges) {
   rows_.assign(static_cast<std::size_t>(window_.y_high - window_.y_low + 1), Place{});
+  // Room for the boundaries once and for all, so that they never grow past the memory; no more
+  // than every row with a boundary at every point needs.
+  const std::size_t columns = static_cast<std::size_t>(window_.x_high - window_.x_low + 2);
+  room_ = std::min((memory_ - rows_.size() * sizeof(Place)) / sizeof(std::int32_t), rows_.size() * columns);
   boundaries_.clear();
+  boundaries_.reserve(room_);
   near_.clear();
   right_lows_.clear();
   right_highs_.clear();
@@ -335,8 +340,7 @@ void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long
   if (by_crossings.size() % 2 != 0) by_crossings.push_back(window_.x_high + 1);
   const std::vector<std::int64_t> bounds = joined(by_crossings, on_edges);
   // Beyond the memory, every kept row is dropped.
-  const std::size_t room = (memory_ - rows_.size() * sizeof(Place)) / sizeof(std::int32_t);
-  if (boundaries_.size() + bounds.size() > room) {
+  if (boundaries_.size() + bounds.size() > room_) {
     boundaries_.clear();
     std::fill(rows_.begin(), rows_.end(), Place{});
   }

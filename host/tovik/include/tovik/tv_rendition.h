@@ -172,6 +172,7 @@ class TV_Contour_Set_Data final : public TV_Counted {
     std::vector<float> right_lows_, right_highs_;  // rows the edges right of the window reach, each sorted
     std::vector<Place> rows_;                      // one for each row of the window
     std::vector<std::int32_t> boundaries_;
+    std::size_t room_ = 0;                         // the boundaries that fit in the memory
   };
 
   void find_edges(Row& row, float y) const;
