@@ -222,6 +222,28 @@ std::vector<Page> cad_pages(int width, int height) {
   return {d.take()};
 }
 
+std::vector<Page> crossing_pages(int width, int height) {
+  Drawing d(width, height);
+  std::vector<DevicePoint> corners;
+  for (int i = 0; i < 20000; ++i) corners.push_back(d.anywhere());
+  d.polygon(pens[3], std::move(corners));
+  return {d.take()};
+}
+
+std::vector<Page> long_clip_pages(int width, int height) {
+  Drawing d(width, height);
+  // Teeth 320 dots wide and as far apart, their sides from y -900,000 to 1,000,000.
+  Contour comb;
+  for (int tooth = 0; tooth < 25000; ++tooth) {
+    const int left = -8000000 + 640 * tooth, right = left + 320;
+    comb.insert(comb.end(), {{left, -900000}, {left, 1000000}, {right, 1000000}, {right, -900000}});
+  }
+  comb.insert(comb.end(), {{comb.back().x, -1000000}, {comb.front().x, -1000000}});
+  d.clip(std::move(comb));
+  for (int i = 0; i < 300; ++i) d.line(pens[0], 2, {d.anywhere(), d.anywhere()});
+  return {d.take()};
+}
+
 std::vector<Page> photo_pages(int width, int height) {
   auto photo = std::make_shared<const Photo>(width, height);
   auto image = std::make_shared<RasterImage>();

@@ -17,6 +17,15 @@ std::vector<plothost::Page> cad_pages(int width, int height);
 // pixels rarely agree. Its rows are made as they are asked for.
 std::vector<plothost::Page> photo_pages(int width, int height);
 
+// One polygon of 20,000 corners at random anywhere on the page: its sides cross each other
+// everywhere, and its even-odd fill is swept row by row into millions of rectangles.
+std::vector<plothost::Page> crossing_pages(int width, int height);
+
+// 300 lines 2 dots wide at random across the page, under one clip contour of 100,002 points: 50,000
+// upright sides from far below the page to far above it, spread over 16 million dots around it and
+// joined below, so that every row of the page meets all of them.
+std::vector<plothost::Page> long_clip_pages(int width, int height);
+
 // Writes the pages as a PostScript program of one page of the given size in dots at dpi, to
 // program. The pictures' pixels go as raw RGB to files named data_stem + number, which the
 // program reads. Throws std::runtime_error when a file cannot be written.

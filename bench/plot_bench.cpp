@@ -66,6 +66,8 @@ const Case cases[] = {
     {"cad palette", "256 Colors", 1, bench::cad_pages, false, false},
     {"cad bitonal", "Monochrome", 1.0 / 8, bench::cad_pages, false, false},
     {"sample rgb", "True Color", 4, sample_pages, false, false},
+    {"crossing", "True Color", 4, bench::crossing_pages, false, false},
+    {"long clip", "True Color", 4, bench::long_clip_pages, false, false},
     {"rgb blank", "True Color", 4, blank_page, false, false},
 };
 

@@ -221,6 +221,113 @@ TEST(TovikContour, AnswersInAnyOrderOfRowsAreThoseOfEveryEdge) {
   }
 }
 
+// An edge from a point at infinity crosses its rows at a column that is not a number, which lies
+// neither left nor right of any point: it never counts. Here it lies among the crossings of a row
+// after the square's, where a search would take it for one right of the point.
+TEST(TovikContour, CrossingsThatAreNotNumbersNeverCount) {
+  const Contours shape = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+                          {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}}};
+  TV_Contour_Set_Data set;
+  for (const auto& contour : shape) set.add_contour(contour);
+  for (float y = -1; y <= 11; y += 0.5f)
+    for (float x = -5; x <= 25; x += 0.25f)
+      ASSERT_EQ(set.point_inside(x, y, 0), inside_by_every_edge(shape, x, y)) << x << "," << y;
+}
+
+// A comb of long upright teeth, each `apart` wide and as far from the next, from x `left` on, its
+// sides from row `low` to row `high`, joined below.
+std::vector<TV_Point> comb(float left, int teeth, float apart, float low, float high) {
+  std::vector<TV_Point> points;
+  for (int k = 0; k < teeth; ++k) {
+    const float a = left + 2 * apart * static_cast<float>(k), b = a + apart;
+    points.insert(points.end(), {{a, low, 0}, {a, high, 0}, {b, high, 0}, {b, low, 0}});
+  }
+  points.insert(points.end(), {{points.back().x, low - 5, 0}, {left, low - 5, 0}});
+  return points;
+}
+
+// Every point the way a clipped page asks it: the whole points of the window and two beyond it
+// row by row up, in blocks of four rows far apart and in no order, with points between whole
+// numbers among them; each answer as a contour set without a window gives it.
+void expect_window_answers_as_without(const Contours& contours, const TV_Drawing_Window& window, std::size_t memory) {
+  std::vector<std::pair<float, float>> up, blocks;
+  for (auto y = static_cast<float>(window.y_low - 2); y <= static_cast<float>(window.y_high + 2); y += 0.5f)
+    for (auto x = static_cast<float>(window.x_low - 2); x <= static_cast<float>(window.x_high + 2); x += 0.5f)
+      up.emplace_back(x, y);
+  std::vector<float> rows;
+  for (auto y = static_cast<float>(window.y_low - 2); y <= static_cast<float>(window.y_high + 2); ++y) rows.push_back(y);
+  std::shuffle(rows.begin(), rows.end(), std::mt19937(3));
+  for (float first : rows)
+    for (auto x = static_cast<float>(window.x_low); x < static_cast<float>(window.x_low + 6); ++x)
+      for (float y = first; y < first + 4; ++y) blocks.emplace_back(x + std::fmod(first * 5, 9.0f), y);
+  auto anyhow = up;
+  std::shuffle(anyhow.begin(), anyhow.end(), std::mt19937(9));
+  for (const auto* points : {&up, &blocks, &anyhow}) {
+    TV_Contour_Set_Data kept, plain;
+    for (const auto& contour : contours) kept.add_contour(contour), plain.add_contour(contour);
+    kept.keep_rows_within(window, memory);
+    for (const auto& [x, y] : *points) ASSERT_EQ(kept.point_inside(x, y, 0), plain.point_inside(x, y, 0)) << x << "," << y;
+  }
+}
+
+// The rows kept for a window answer every point as the contour's own rule does: edges that meet
+// the window's columns, cross them or lie far right or left of them, edges along the rows and
+// corners on the window's edges, points at infinity, and a contour added after rows were kept.
+TEST(TovikContour, RowsKeptForAWindowGiveTheAnswersOfTheContour) {
+  const TV_Drawing_Window window{0, 40, 0, 30};
+  const struct {
+    const char* name;
+    Contours contours;
+  } shapes[] = {
+      {"long upright sides right, left and within the window", {comb(-2003, 200, 7, -500, 500)}},
+      {"slanted sides across the window's columns",
+       {{{-30, -10, 0}, {70, 3, 0}, {75, 40, 0}, {-20, 21, 0}}, {{-5, 50, 0}, {45, -9, 0}, {46, 50, 0}}}},
+      {"edges along the window's rows, corners on its edges",
+       {{{0, 0, 0}, {40, 0, 0}, {40, 12, 0}, {20, 12, 0}, {20, 30, 0}, {0, 30, 0}}, {{10, 5, 0}, {30, 5, 0}, {30, 8, 0}, {10, 8, 0}}}},
+      {"sides far right that reach only some rows",
+       {{{100, 3, 0}, {200, 3, 0}, {200, 17, 0}, {100, 17, 0}}, toothed_ring(300, 20, 15, 19, 12)}},
+      {"points at infinity",
+       {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+        {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}},
+        {{-INFINITY, 20, 0}, {35, 25, 0}, {-3, 28, 0}}}},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    expect_window_answers_as_without(shape.contours, window, TV_Contour_Set_Data::kept_rows_memory);
+    // Room for a few rows only: the kept rows are dropped and worked out again, with the same answers.
+    expect_window_answers_as_without(shape.contours, window, 1024);
+  }
+
+  TV_Contour_Set_Data set;
+  set.add_contour({{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}});
+  set.keep_rows_within(window);
+  EXPECT_TRUE(set.point_inside(20, 10, 0));
+  set.add_contour({{10, 5, 0}, {30, 5, 0}, {30, 15, 0}, {10, 15, 0}});  // a hole over a kept row
+  EXPECT_FALSE(set.point_inside(20, 10, 0));
+  EXPECT_TRUE(set.point_inside(20, 20, 0));
+}
+
+// A clip shared by many primitives: each row of the window is worked out once, however many
+// primitives ask it, and costs the sides that meet the window's columns, not the sides right or
+// left of them, which every row meets.
+TEST(TovikContour, ARowOfTheWindowCostsItsOwnSidesOnceForAllItsPrimitives) {
+  const TV_Drawing_Window window{0, 100, 0, 60};
+  TV_Contour_Set_Data set;
+  set.add_contour(comb(-80000, 10000, 8, -1000, 1000));  // 20,000 sides, 13 of them over the window
+  set.keep_rows_within(window);
+  long long after_first = 0;
+  for (int primitive = 0; primitive < 30; ++primitive) {
+    // A thin slanted line of each primitive, asked as its dot blocks ask.
+    for (int y = 0; y <= 60; ++y) {
+      const int left = (y + primitive * 3) % 90;
+      for (int x = left; x < left + 4; ++x) set.point_inside(static_cast<float>(x), static_cast<float>(y), 0);
+    }
+    if (primitive == 0) after_first = set.edges_gathered();
+  }
+  EXPECT_EQ(set.edges_gathered(), after_first);
+  EXPECT_LE(after_first, 61 * 13);
+}
+
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.
 TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
   TV_Contour_Set_Data set;

@@ -9,10 +9,15 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "crossing_polygon.h"
 #include "geometry.h"
+#include "polygon_ring.h"
+#include "run_process.h"
+#include "test_support/sanitizer.h"
 
 namespace {
 
@@ -27,8 +32,9 @@ bool fills(const Shape& shape, DevicePoint p) {
   for (std::size_t i = 0; i < shape.size(); ++i) {
     const DevicePoint a = shape[i], b = shape[(i + 1) % shape.size()];
     if ((a.y <= p.y) == (b.y <= p.y)) continue;
-    // Where the side crosses the row, less the dot's x, is run / rise.
-    const std::int64_t run = (std::int64_t{a.x} - p.x) * (std::int64_t{b.y} - a.y) + (std::int64_t{p.y} - a.y) * (std::int64_t{b.x} - a.x);
+    // Where the side crosses the row, less the dot's x, is run / rise (exact for any 32-bit points).
+    using Wide = __int128;
+    const Wide run = Wide{std::int64_t{a.x} - p.x} * (std::int64_t{b.y} - a.y) + Wide{std::int64_t{p.y} - a.y} * (std::int64_t{b.x} - a.x);
     const std::int64_t rise = std::int64_t{b.y} - a.y;
     if (run != 0 && (run > 0) == (rise > 0)) inside = !inside;
   }
@@ -49,12 +55,20 @@ Box box_around(const Shape& shape) {
 
 const TV_Drawing_Window everywhere{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
 
-// Every dot of the box is drawn by as many triangles as the polygon draws it: once inside, never
-// outside (and never outside the window).
-void expect_triangles_draw_the_polygon(const Shape& polygon, const TV_Drawing_Window& window = everywhere,
-                                       std::optional<Box> box = std::nullopt) {
+// Every triangle the polygon is cut into, gathered from the batches.
+std::vector<Triangle> triangles_of(const Shape& polygon, const TV_Drawing_Window& window) {
+  std::vector<Triangle> triangles;
+  TriangleBatches batches([&](std::span<const Triangle> batch) { triangles.insert(triangles.end(), batch.begin(), batch.end()); },
+                          nullptr);
+  triangulate(polygon, window, batches);
+  return triangles;
+}
+
+// Every dot of the box is drawn by as many of the triangles as the polygon draws it: once inside,
+// never outside (and never outside the window).
+void expect_triangles_draw(const Shape& polygon, const std::vector<Triangle>& triangles, const TV_Drawing_Window& window,
+                           std::optional<Box> box) {
   if (!box) box = box_around(polygon);
-  const std::vector<Triangle> triangles = triangulate(polygon, window);
   const std::int64_t width = std::int64_t{box->right} - box->left + 1;
   std::vector<int> times(static_cast<std::size_t>(width * (std::int64_t{box->top} - box->bottom + 1)), 0);
   const auto times_at = [&](std::int32_t x, std::int32_t y) -> int& {
@@ -76,6 +90,11 @@ void expect_triangles_draw_the_polygon(const Shape& polygon, const TV_Drawing_Wi
     }
   }
   EXPECT_EQ(wrong, 0) << drawn << " dots in the polygon, " << triangles.size() << " triangles";
+}
+
+void expect_triangles_draw_the_polygon(const Shape& polygon, const TV_Drawing_Window& window = everywhere,
+                                       std::optional<Box> box = std::nullopt) {
+  expect_triangles_draw(polygon, triangles_of(polygon, window), window, box);
 }
 
 // A comb along x: a back 4 dots high, and from x 0 on a gap of 3 dots and a tooth of 3 of each
@@ -254,13 +273,34 @@ TEST(PlothostPolygons, PolygonsWhoseSidesCrossAreCutToTheWindow) {
   }
 }
 
-std::int64_t twice_area(const Shape& shape) {
-  std::int64_t sum = 0;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    const DevicePoint a = shape[i], b = shape[(i + 1) % shape.size()];
-    sum += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+// The row sweep keeps its numbers exact for corners anywhere in 32 bits, far beyond the page file's
+// ±2^24: sides whose rise and run pass 2^31 cross the rows of windows near their ends and their
+// middle where the exact rule says.
+TEST(PlothostPolygons, TheRowSweepIsExactForCornersAnywhereIn32Bits) {
+  constexpr std::int32_t low = INT32_MIN, high = INT32_MAX;
+  const Polygon_Case cases[] = {
+      {"bow tie from corner to corner of the 32-bit plane", {{low, low}, {high, high}, {high, low + 7}, {low, high}}},
+      {"star of long slanted sides", {{0, high}, {1 << 30, low}, {low, 1 << 29}, {high, 1 << 29}, {-(1 << 30), low}}},
+  };
+  // Windows a few dots short of the ends, where the checks' loops can still count one past them.
+  const TV_Drawing_Window windows[] = {{-20, 20, -15, 15},
+                                       {high - 32, high - 2, high - 27, high - 2},
+                                       {low + 2, low + 32, low + 2, low + 27},
+                                       {(1 << 29) - 9, (1 << 29) + 9, -40, -10}};
+  for (const Polygon_Case& c : cases) {
+    for (const TV_Drawing_Window& window : windows) {
+      SCOPED_TRACE(c.name + " in " + std::to_string(window.x_low) + ".." + std::to_string(window.x_high) + " by " +
+                   std::to_string(window.y_low) + ".." + std::to_string(window.y_high));
+      std::vector<Triangle> triangles;
+      TriangleBatches batches(
+          [&](std::span<const Triangle> batch) { triangles.insert(triangles.end(), batch.begin(), batch.end()); }, nullptr);
+      cut_ring_by_rows(c.points, window, batches);
+      batches.finish();
+      const auto at = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
+      expect_triangles_draw(c.points, triangles, window,
+                            Box{at(window.x_low), at(window.y_low), at(window.x_high), at(window.y_high)});
+    }
   }
-  return sum;
 }
 
 // A convex polygon of the given number of corners (a multiple of four), no three in line: its
@@ -287,11 +327,84 @@ Shape convex_polygon_of(std::size_t corners) {
 TEST(PlothostPolygons, ALargeConvexPolygonIsCutIntoTwoTrianglesFewerThanItsCorners) {
   const Shape polygon = convex_polygon_of(100000);
   ASSERT_EQ(polygon.size(), 100000u);
-  const std::vector<Triangle> triangles = triangulate(polygon, everywhere);
+  const std::vector<Triangle> triangles = triangles_of(polygon, everywhere);
   EXPECT_EQ(triangles.size(), polygon.size() - 2);
   std::int64_t covered = 0;
   for (const Triangle& t : triangles) covered += std::abs(twice_area({t[0], t[1], t[2]}));
   EXPECT_EQ(covered, twice_area(polygon));  // no triangle over another, none outside
+}
+
+// A polygon of many crossing sides makes far more triangles than memory holds together: they are
+// drawn in bounded batches as the sweep makes them, and a cancel, asked between batches and before
+// every row, stops the cutting after the batch it follows, long before the sweep's end. So does it
+// a simple polygon's.
+TEST(PlothostPolygons, TrianglesComeInBatchesAsTheyAreMadeAndACancelStopsTheCutting) {
+  const struct {
+    const char* name;
+    Shape polygon;
+  } cases[] = {
+      {"3,000 crossing corners at random over 600 rows", random_corners(3000, 600)},
+      {"a convex polygon of 40,000 corners", convex_polygon_of(40000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t all = triangles_of(c.polygon, everywhere).size();
+    ASSERT_GT(all, 5 * TriangleBatches::batch_size);
+    std::vector<std::size_t> batches;
+    int asked = 0;
+    TriangleBatches out([&](std::span<const Triangle> batch) { batches.push_back(batch.size()); },
+                        [&] {
+                          ++asked;
+                          return batches.size() == 2;
+                        });
+    triangulate(c.polygon, everywhere, out);
+    EXPECT_EQ(batches, (std::vector<std::size_t>{TriangleBatches::batch_size, TriangleBatches::batch_size}));
+    // Asked for each row or piece the cutting went through and before each batch: a sweep that
+    // made every rectangle before it drew any, or went on after the yes, would have asked at each
+    // of its 600 rows.
+    EXPECT_LT(asked, 100);
+  }
+}
+
+// Two tall rectangles drawn in one line, overlapping: the sweep closes no rectangle between their
+// first rows and their tops, 5,000 rows on. It asks for the cancel before every row, so a cancel
+// that comes meanwhile ends it with nothing drawn.
+TEST(PlothostPolygons, ACancelStopsTheSweepBetweenRowsThatCloseNoRectangle) {
+  const Shape overlapping = {{0, 0},   {20, 0},  {20, 5000}, {0, 5000},  {0, 0},
+                             {10, 10}, {30, 10}, {30, 5010}, {10, 5010}, {10, 10}};
+  ASSERT_FALSE(triangles_of(overlapping, everywhere).empty());
+  int asked = 0, drawn = 0;
+  TriangleBatches out([&](std::span<const Triangle> batch) { drawn += static_cast<int>(batch.size()); },
+                      [&] { return ++asked >= 3; });
+  triangulate(overlapping, everywhere, out);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_LT(asked, 10);
+}
+
+
+// 20,000 corners at random over an A4 page at 360 dpi make about 4 million triangles, 200 MB held
+// together. Drawn as the sweep makes them, the plot fits the page image and a few MiB more: the
+// whole program within 160 MiB of address space. A Ctrl-C at the driver's fifth cancel question
+// ends it (exit status 130, no output).
+TEST(PlothostPolygons, APolygonOfManyCrossingSidesIsPlottedInTheMemoryOfThePage) {
+  if (test_support::under_address_sanitizer) GTEST_SKIP() << test_support::address_limit_skip_reason;
+  test_support::TempDir dir;
+  test_support::write_file(dir / "a4.conf", "media_source = P0\nmedia_size = A4_Roll_Paper_Portrait\nresolution = 360\n");
+  std::mt19937 random(5);
+  std::string polygon = "page\npolygon";
+  for (int i = 0; i < 20000; ++i)
+    polygon += " " + std::to_string(random() % 2977) + " " + std::to_string(random() % 4210);
+  test_support::write_file(dir / "p.pages", polygon + "\n");
+  tools_test::ChildSetup setup;
+  setup.address_space = 160ul << 20;
+  setup.alarm_seconds = 120;
+  const tools_test::ProcessResult plotted =
+      tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "out.prn"}, dir.path(), setup);
+  EXPECT_EQ(plotted.status, 0) << plotted;
+  const tools_test::ProcessResult cancelled =
+      tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "c.prn", "--interrupt-at-query", "5"}, dir.path(), setup);
+  EXPECT_EQ(cancelled.status, 130) << cancelled;
+  EXPECT_NE(cancelled.err.find("plot cancelled"), std::string::npos) << cancelled;
 }
 
 }  // namespace

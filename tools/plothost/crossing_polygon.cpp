@@ -5,40 +5,48 @@
 // it, each one's crossing stepped from row to row exactly. A row's crossings pair up into the runs
 // of dots the even-odd rule takes; a run that stays the same over consecutive rows becomes one
 // rectangle of whole dots. The rectangles do not overlap, so each dot is drawn once. Only the rows
-// and columns of the window are swept: the renderer draws nothing beyond it.
+// and columns of the window are swept: the renderer draws nothing beyond it. A polygon of many
+// crossing sides makes rectangles by the million, so each is handed on as soon as it is closed,
+// and the sweep asks for the plot's cancel before every row, as the renderer's fill does.
+#include "crossing_polygon.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "polygon_ring.h"
-
 namespace plothost {
 
 namespace {
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+using Wide = __int128;
+
+template <class Number>
+Number floor_div(Number a, Number b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Where a side parts a row for the host's fill: a dot counts the side when the side crosses its row
 // right of it, a dot on the side being taken as nudged to the right, so the dots from x = the
 // crossing rounded up on lie right of the side. The crossing is kept exactly as x - rest / rise
-// (0 <= rest < rise) and stepped from row to row without division. The coordinates lie within
-// ±2^24, so each number fits 32 bits (kept small, as the sides move whenever two pass each other)
-// and each product 64 bits.
+// (0 <= rest < rise) and stepped from row to row without division. For any 32-bit corners each
+// number fits 64 bits (a side's rise and run lie below 2^32); only the product of its rows and
+// its run, taken once at the start, needs more.
 struct RowSide {
-  std::int32_t x = 0, rest = 0;
-  std::int32_t step_x = 0, step_rest = 0, rise = 0;
-  std::int32_t end_row = 0;  // the first row it no longer crosses
+  std::int64_t x = 0, rest = 0;
+  std::int64_t step_x = 0, step_rest = 0, rise = 0;
+  std::int64_t end_row = 0;  // the first row it no longer crosses
 
   // The side from `lower` up to `upper` (lower.y < upper.y), on row y, lower.y <= y < upper.y.
   RowSide(DevicePoint lower, DevicePoint upper, std::int64_t y)
-      : rise(upper.y - lower.y), end_row(upper.y) {
-    const std::int64_t run = std::int64_t{upper.x} - lower.x, along = (y - lower.y) * run;
-    const std::int64_t ahead = -floor_div(-along, rise);
-    x = static_cast<std::int32_t>(lower.x + ahead);
-    rest = static_cast<std::int32_t>(ahead * rise - along);
-    step_x = static_cast<std::int32_t>(floor_div(run, rise));
-    step_rest = static_cast<std::int32_t>(run - std::int64_t{step_x} * rise);
+      : rise(std::int64_t{upper.y} - lower.y), end_row(upper.y) {
+    const std::int64_t run = std::int64_t{upper.x} - lower.x;
+    const Wide along = Wide{y - lower.y} * run;
+    const Wide ahead = -floor_div<Wide>(-along, rise);
+    x = lower.x + static_cast<std::int64_t>(ahead);
+    rest = static_cast<std::int64_t>(ahead * rise - along);
+    step_x = floor_div(run, rise);
+    step_rest = run - step_x * rise;
   }
   void step() {
     x += step_x;
@@ -58,11 +66,11 @@ struct Run {
   bool operator<(const Run& other) const { return from != other.from ? from < other.from : to < other.to; }
 };
 
-// Runs of dots gathered over consecutive rows into rectangles, each handed out as two triangles
+// Runs of dots gathered over consecutive rows into rectangles, each handed on as two triangles
 // as soon as the row above no longer holds its run.
 class Rectangles {
  public:
-  explicit Rectangles(std::vector<Triangle>& triangles) : triangles_(triangles) {}
+  explicit Rectangles(TriangleBatches& out) : out_(out) {}
 
   // The runs of row y, from left to right; a run the same as one of the row below goes on.
   void add_row(std::int64_t y, const std::vector<Run>& runs) {
@@ -96,11 +104,11 @@ class Rectangles {
     };
     const DevicePoint a = at(open.run.from, open.first_row), b = at(open.run.to, open.first_row);
     const DevicePoint c = at(open.run.from, y), d = at(open.run.to, y);
-    triangles_.push_back({a, b, c});
-    triangles_.push_back({b, c, d});
+    out_.add({a, b, c});
+    out_.add({b, c, d});
   }
 
-  std::vector<Triangle>& triangles_;
+  TriangleBatches& out_;
   std::vector<Open> open_, going_on_;
 };
 
@@ -150,7 +158,7 @@ using Rising = std::pair<DevicePoint, DevicePoint>;  // a side that is not along
 
 }  // namespace
 
-std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window) {
+void cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window, TriangleBatches& out) {
   std::vector<Rising> rising;
   std::int64_t end_row = window.y_low;
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -162,13 +170,13 @@ std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window
   std::sort(rising.begin(), rising.end(), [](const Rising& a, const Rising& b) { return a.first.y < b.first.y; });
   end_row = std::min(end_row, window.y_high + 1);
 
-  std::vector<Triangle> triangles;
-  Rectangles rectangles(triangles);
+  Rectangles rectangles(out);
   std::vector<RowSide> crossing;
   std::vector<Run> runs;
   std::size_t next = 0;
   const std::int64_t first_row = rising.empty() ? end_row : std::max<std::int64_t>(window.y_low, rising[0].first.y);
   for (std::int64_t y = first_row; y < end_row; ++y) {
+    if (out.cancelled()) return;
     const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
     for (; next < rising.size() && rising[next].first.y <= y; ++next) {
       if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
@@ -180,7 +188,6 @@ std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window
     move_to_row(crossing, y + 1);
   }
   rectangles.close_all(end_row);
-  return triangles;
 }
 
 }  // namespace plothost

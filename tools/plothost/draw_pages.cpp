@@ -1,8 +1,11 @@
 #include "draw_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,10 @@ namespace {
 
 TV_DCI_Point dci(DevicePoint p) { return {p.x, p.y, 0}; }
 
+// A long loop over the page's primitives or a line's strips asks for the cancel before every so
+// many of them, as the renderer's fill asks before each scan line.
+constexpr std::size_t between_cancel_questions = 4096;
+
 // The host's rendition of a primitive's style with its clip's contour set.
 TV_Rendition rendition_of(const Style& style, TV_Contour_Set_Data* clip) {
   TV_Rendition rendition;
@@ -33,22 +40,23 @@ class PageDrawer {
  public:
   explicit PageDrawer(TV_Renderer_Data& device) : device_(device) {}
 
+  // Whether the plot was cancelled: the renderer's check, asked between batches of a long loop.
+  bool cancelled() const {
+    const std::function<bool()>& check = device_.cancel_check();
+    return check && check();
+  }
+
   void draw(const Primitive& p) {
-    const TV_Rendition r = rendition_of(p.style, clip_.of(p.style.clip));
+    const TV_Rendition r = rendition_of(p.style, clip_.of(p.style.clip, device_.current_options().drawing_window()));
     switch (p.kind) {
       case Primitive::Kind::dot:
         draw_dot(r, p);
         break;
       case Primitive::Kind::polygon:
-        for (const Triangle& t : triangulate(p.points, device_.current_options().drawing_window()))
-          polytriangle(r, {dci(t[0]), dci(t[1]), dci(t[2])});
+        draw_polygon(r, p);
         break;
       case Primitive::Kind::line:
-        for (const std::vector<DevicePoint>& strip : line_strips(p.points, p.line_width)) {
-          std::vector<TV_DCI_Point> points;
-          for (DevicePoint q : strip) points.push_back(dci(q));
-          polytriangle(r, points);
-        }
+        draw_line(r, p);
         break;
       case Primitive::Kind::image:
         draw_image(r, p);
@@ -63,6 +71,26 @@ class PageDrawer {
   }
 
  private:
+  void draw_polygon(const TV_Rendition& r, const Primitive& p) {
+    TriangleBatches batches(
+        [&](std::span<const Triangle> batch) {
+          for (const Triangle& t : batch) polytriangle(r, std::array{dci(t[0]), dci(t[1]), dci(t[2])});
+        },
+        device_.cancel_check());
+    triangulate(p.points, device_.current_options().drawing_window(), batches);
+  }
+
+  void draw_line(const TV_Rendition& r, const Primitive& p) {
+    const std::vector<std::vector<DevicePoint>> strips = line_strips(p.points, p.line_width);
+    std::vector<TV_DCI_Point> points;
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+      if (i % between_cancel_questions == 0 && cancelled()) return;
+      points.clear();
+      for (DevicePoint q : strips[i]) points.push_back(dci(q));
+      polytriangle(r, points);
+    }
+  }
+
   // An image, handed over a strip of rows at a time: a page-sized picture never needs a
   // host-order copy of the whole. Only the part on the page is handed over, as the device drops a
   // strip whose top-left pixel lies off the page.
@@ -113,7 +141,7 @@ class PageDrawer {
     note(device_.call_standard_action<TV_Action_DCI_Dot>(r, dci(at), p.dot_color ? &color : nullptr), "dot");
   }
 
-  void polytriangle(const TV_Rendition& r, const std::vector<TV_DCI_Point>& points) {
+  void polytriangle(const TV_Rendition& r, std::span<const TV_DCI_Point> points) {
     note(device_.call_standard_action<TV_Action_DCI_Polytriangle>(r, static_cast<int>(points.size()), points.data()),
          "polytriangle");
   }
@@ -131,7 +159,10 @@ class PageDrawer {
 
 void draw_page(TV_Renderer_Data& device, const Page& page) {
   PageDrawer drawer(device);
-  for (const Primitive& p : page.primitives) drawer.draw(p);
+  for (std::size_t i = 0; i < page.primitives.size(); ++i) {
+    if (i % between_cancel_questions == 0 && drawer.cancelled()) return;
+    drawer.draw(page.primitives[i]);
+  }
 }
 
 }  // namespace plothost

@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace plothost {
+
+TriangleBatches::TriangleBatches(Draw draw, Cancelled cancelled) : draw_(std::move(draw)), cancelled_(std::move(cancelled)) {
+  held_.reserve(batch_size);
+}
+
+void TriangleBatches::hand_on() {
+  if (!held_.empty() && !cancelled()) draw_(held_);
+  held_.clear();
+}
 
 std::int64_t cross(DevicePoint o, DevicePoint a, DevicePoint b) {
   const std::int64_t ax = std::int64_t{a.x} - o.x, ay = std::int64_t{a.y} - o.y;

@@ -2,7 +2,7 @@
 
 namespace plothost {
 
-TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& region) {
+TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& region, const TV_Drawing_Window& window) {
   if (!region) return nullptr;
   if (region == region_) return set_.get();
   if (set_ && region_ && region->before() == region_.get() && SPMP()->reference_count(set_.get()) == 1) {
@@ -11,6 +11,7 @@ TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& regio
     set_ = new TV_Contour_Set_Data;
     for (const Contour* contour : region->contours()) add(*contour);
   }
+  set_->keep_rows_within(window);
   region_ = region;
   return set_.get();
 }

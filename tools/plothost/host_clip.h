@@ -14,8 +14,9 @@ namespace plothost {
 // contours in the region's order.
 class HostClip {
  public:
-  // Null for no clip. The set stays valid until the next call.
-  TV_Contour_Set_Data* of(const std::shared_ptr<const ClipRegion>& region);
+  // Null for no clip. The set stays valid until the next call. It keeps the rows of the window
+  // (the page the device draws on) once worked out, for every primitive it clips.
+  TV_Contour_Set_Data* of(const std::shared_ptr<const ClipRegion>& region, const TV_Drawing_Window& window);
 
  private:
   void add(const Contour& contour);

@@ -129,8 +129,10 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   if (inputs_.make_pages) inputs_.pages = inputs_.make_pages(page_dots_.first, page_dots_.second);
 
   TV_Smart_Pointer<TV_Device_Data> device = create_device(plugin);
-  // Once the driver has been told of a cancel, the host's own fill stops walking too.
-  device->set_cancel_check([&status] { return status->cancel_answered(); });
+  // Once a cancel was asked for, the host's own routines stop walking too: a polygon's sweep may
+  // hand the driver nothing for a while, so they do not wait until the driver has asked and been
+  // told; it is told at its next question.
+  device->set_cancel_check([&status] { return status->cancel_answered() || cancel_requested(); });
   device->init_plotter_io(handler);
   device->set_error_handler(definition.get());
   device->establish_configuration();

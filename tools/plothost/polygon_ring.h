@@ -1,7 +1,7 @@
-// What the two ways of cutting a polygon share (triangulate.cpp chooses between them): the polygon
-// as a ring of corners without flat ones, the order a sweep from the top down meets them, the
-// ring's sides as that sweep sees them, and whether any two sides meet. All tests on points are
-// exact in 64-bit integers.
+// What the two ways of cutting a polygon share (triangulate.cpp chooses between them; they live in
+// simple_polygon.h and crossing_polygon.h): the polygon as a ring of corners without flat ones, the
+// order a sweep from the top down meets them, the ring's sides as that sweep sees them, and whether
+// any two sides meet. All tests on points are exact in 64-bit integers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -82,12 +82,5 @@ using SweepLine = std::set<std::size_t, LeftToRight>;
 // Whether no two sides of the ring meet but neighbours at their common corner (the ring has no
 // flat corners). `order` is the ring's sweep order.
 bool is_simple(const Ring& ring, const Corners& order);
-
-// A simple counter-clockwise ring cut into triangles between its own corners (simple_polygon.cpp).
-std::vector<Triangle> cut_simple_ring(const Ring& ring, const Corners& order);
-
-// The dots of a ring by the even-odd rule, within the window, as rectangles of whole dots, two
-// triangles each (crossing_polygon.cpp). The ring may touch or cross itself.
-std::vector<Triangle> cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window);
 
 }  // namespace plothost

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "polygon_ring.h"
+#include "simple_polygon.h"
 
 namespace plothost {
 
@@ -152,7 +152,7 @@ std::vector<Corners> pieces(const Ring& ring, const std::vector<Diagonal>& diago
 
 // Cuts a monotone counter-clockwise piece into triangles in one walk from its top down. The corners
 // passed but not yet cut off wait on a stack: a chain of one side that bends away from the inside.
-void cut_monotone(const Ring& ring, const Corners& piece, std::vector<Triangle>& triangles) {
+void cut_monotone(const Ring& ring, const Corners& piece, TriangleBatches& out) {
   const std::size_t m = piece.size();
   if (m < 3) return;
   const auto higher = [&](std::size_t a, std::size_t b) { return above(ring[piece[a]], ring[piece[b]]); };
@@ -179,7 +179,7 @@ void cut_monotone(const Ring& ring, const Corners& piece, std::vector<Triangle>&
   down.push_back({piece[bottom], true});
 
   const auto emit = [&](std::size_t a, std::size_t b, std::size_t c) {
-    if (cross(ring[a], ring[b], ring[c]) != 0) triangles.push_back({ring[a], ring[b], ring[c]});
+    if (cross(ring[a], ring[b], ring[c]) != 0) out.add({ring[a], ring[b], ring[c]});
   };
   std::vector<Step> stack = {down[0], down[1]};
   for (std::size_t j = 2; j + 1 < down.size(); ++j) {
@@ -207,11 +207,11 @@ void cut_monotone(const Ring& ring, const Corners& piece, std::vector<Triangle>&
 
 }  // namespace
 
-std::vector<Triangle> cut_simple_ring(const Ring& ring, const Corners& order) {
-  std::vector<Triangle> triangles;
-  triangles.reserve(ring.size());
-  for (const Corners& piece : pieces(ring, monotone_diagonals(ring, order))) cut_monotone(ring, piece, triangles);
-  return triangles;
+void cut_simple_ring(const Ring& ring, const Corners& order, TriangleBatches& out) {
+  for (const Corners& piece : pieces(ring, monotone_diagonals(ring, order))) {
+    if (out.cancelled()) return;
+    cut_monotone(ring, piece, out);
+  }
 }
 
 }  // namespace plothost

@@ -3,15 +3,21 @@
 // row by row (crossing_polygon.cpp). Both draw its dots by the even-odd rule.
 #include <algorithm>
 
-#include "polygon_ring.h"
+#include "crossing_polygon.h"
+#include "simple_polygon.h"
 
 namespace plothost {
 
-std::vector<Triangle> triangulate(const std::vector<DevicePoint>& polygon, const TV_Drawing_Window& window) {
+void triangulate(const std::vector<DevicePoint>& polygon, const TV_Drawing_Window& window, TriangleBatches& out) {
   Ring ring = without_flat_corners(polygon);
   if (twice_area(ring) < 0) std::reverse(ring.begin(), ring.end());
   const Corners order = sweep_order(ring);
-  return is_simple(ring, order) ? cut_simple_ring(ring, order) : cut_ring_by_rows(ring, window);
+  if (is_simple(ring, order)) {
+    cut_simple_ring(ring, order, out);
+  } else {
+    cut_ring_by_rows(ring, window, out);
+  }
+  out.finish();
 }
 
 }  // namespace plothost

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tovik/tv_counted.h"
+#include "tovik/tv_renderer_options.h"
 #include "tovik/tv_types.h"
 
 // A set of closed contours in device space. A point is inside when a ray from it crosses the
@@ -17,13 +18,28 @@ class TV_Contour_Set_Data final : public TV_Counted {
   // Adds one contour; fewer than three points enclose nothing but still count as a contour.
   void add_contour(const std::vector<TV_Point>& points);
 
+  // The memory the rows kept for a window may take at most.
+  static constexpr std::size_t kept_rows_memory = std::size_t{16} << 20;
+  // The whole points of the window (the page a device draws on) are answered from rows worked out
+  // once each and kept, so that a clip shared by many primitives costs each row of the page once,
+  // not once for every primitive that asks it. A kept row holds the stretches of its whole points
+  // that lie inside, from the edges that meet the window's columns and a count of those that
+  // cross the row right of it; edges left of it play no part. When the kept rows would take more
+  // than `memory`, all are dropped and worked out again as they are asked. Every other point (one
+  // between whole numbers, or outside the window) is answered as before. A window that reaches
+  // beyond ±2^24, or one whose rows could not be kept within `memory`, keeps nothing.
+  void keep_rows_within(const TV_Drawing_Window& window, std::size_t memory = kept_rows_memory);
+  // How many edges the rows worked out so far have gathered, each row all the edges that reach it
+  // (for a row kept for the window, those that may meet its columns): the work the rows cost.
+  long long edges_gathered() const { return edges_gathered_; }
+
   // Inline, as a clipped drawing asks it for every pixel and a block of dots asks each pixel many
   // times: a point in the stretch of its row that shares the answer of a point asked before is
   // answered at once; any other is tested against the edges that reach its row.
   [[gnu::always_inline]] bool point_inside(float x, float y, float) const {
     const std::size_t slot = row_slot(y);
     const Same& same = same_[slot];
-    if (y == same.y && x > same.low && x < same.high) return same.inside;
+    if (y == same.y && x > same.low && x < same.high && (!same.whole_only || is_whole(x))) return same.inside;
     return inside_row(slot, x, y);
   }
 
@@ -68,13 +84,18 @@ class TV_Contour_Set_Data final : public TV_Counted {
   };
   // For a kept row: between low and high (both left out) no point of row y lies near an edge or
   // has an edge crossing between it and the last point tested against the edges, so every point
-  // there has that point's answer. Kept apart from the rows, small, for the test at every pixel;
-  // y is not a number while nothing is known.
+  // there has that point's answer; for a row kept for the window, every whole point there. Kept
+  // apart from the rows, small, for the test at every pixel; y is not a number while nothing is
+  // known.
   struct Same {
     float y = NAN;
     float low = 0.0f, high = 0.0f;
     bool inside = false;
+    bool whole_only = false;
   };
+  // x is a whole number; asked only of an x between two bounds within ±2^24 + 1, where the
+  // conversions are exact.
+  static bool is_whole(float x) { return static_cast<float>(static_cast<std::int32_t>(x)) == x; }
   // Neighbouring whole rows fall in different places.
   static std::size_t row_slot(float y) {
     return std::abs(y) < 1e9f ? static_cast<std::size_t>(static_cast<std::int64_t>(y) & 7) : 0;
@@ -113,6 +134,47 @@ class TV_Contour_Set_Data final : public TV_Counted {
     std::vector<std::uint32_t> kept_;
   };
 
+  // The rows of the window's whole points, each worked out once and kept (keep_rows_within).
+  class Window_Rows {
+   public:
+    // Drops what is kept; a window that cannot be kept turns keeping off.
+    void set(const TV_Drawing_Window& window, std::size_t memory);
+    // Drops what was worked out, for edges added since; the rows are made again when next asked.
+    void forget();
+    // The point is a whole point of the window, answered here.
+    bool holds(float x, float y) const {
+      return on_ && y >= y_low_ && y <= y_high_ && x >= x_low_ && x <= x_high_ && is_whole(x) && is_whole(y);
+    }
+    // The answer for a point it holds, with the stretch of whole points around it that share it.
+    bool inside(const std::vector<Contour_Edge>& edges, float x, float y, Same& same, long long& gathered);
+
+   private:
+    struct Place {  // a row's boundaries in boundaries_
+      std::uint32_t first = unknown, count = 0;
+    };
+    static constexpr std::uint32_t unknown = UINT32_MAX;
+    // Starts the rows afresh, all unknown, and parts the edges into those that may meet the
+    // window's columns, those right of them (only their rows are kept: they cross a row right of
+    // every point of the window) and those left (which never count).
+    void split(const std::vector<Contour_Edge>& edges);
+    // The boundaries of a row: its whole points from b0 up to b1, from b2 up to b3, ... lie inside.
+    void work_out(float y, Place& place, long long& gathered);
+    // Whether an odd number of the edges right of the window cross the row.
+    bool crossings_right_odd(float y) const;
+
+    bool on_ = false;
+    TV_Drawing_Window window_{};
+    float x_low_ = 0, x_high_ = 0, y_low_ = 0, y_high_ = 0;
+    std::size_t memory_ = 0;
+    bool split_ = false;
+    std::vector<Contour_Edge> near_;
+    Edge_Sweep near_sweep_;
+    std::vector<float> right_lows_, right_highs_;  // rows the edges right of the window reach, each sorted
+    std::vector<Place> rows_;                      // one for each row of the window
+    std::vector<std::int32_t> boundaries_;
+    std::size_t room_ = 0;                         // the boundaries that fit in the memory
+  };
+
   void find_edges(Row& row, float y) const;
   static bool inside_by_search(const Row& row, float x, float y, Same& same);
   // The point against the edges of its row (found when the slot holds another row); notes the
@@ -132,6 +194,8 @@ class TV_Contour_Set_Data final : public TV_Counted {
   mutable std::array<Row, 8> rows_;
   mutable std::array<Same, 8> same_;
   mutable Edge_Sweep sweep_;
+  mutable Window_Rows window_rows_;
+  mutable long long edges_gathered_ = 0;
 };
 
 // The drawing attributes of one primitive. The clip contour is not owned: the host holds it by a
