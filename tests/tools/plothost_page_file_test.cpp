@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host_clip.h"
 #include "kplx/decode.h"
 #include "page_file.h"
 #include "run_process.h"
@@ -102,6 +104,18 @@ TEST_F(PlothostClipAndDots, ALongChainOfClipRegionsIsLetGo) {
   for (int i = 0; i < 300000; ++i) region = std::make_shared<const ClipRegion>(Contour{}, std::move(region));
   EXPECT_EQ(region->contour_count(), 300000u);
   region.reset();
+}
+
+// The host's allocation answers null when it fails: the clip's contour set that cannot be made is
+// an allocation failure, which plothost reports as out of memory, not a null pointer used.
+TEST(PlothostHostClip, AContourSetThatCannotBeMadeIsAnAllocationFailure) {
+  const auto region = std::make_shared<const ClipRegion>(Contour{{0, 0}, {10, 0}, {10, 10}});
+  const TV_Drawing_Window window{0, 100, 0, 100};
+  plothost::HostClip clip;
+  TV_Allocation_Control::fail_from(1);
+  EXPECT_THROW(clip.of(region, window), std::bad_alloc);
+  TV_Allocation_Control::reset();
+  EXPECT_NE(clip.of(region, window), nullptr);
 }
 
 // The file of 10,000 pairs of `clip add` and `dot` is checked and plotted within 256 MiB of

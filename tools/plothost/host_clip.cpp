@@ -1,5 +1,7 @@
 #include "host_clip.h"
 
+#include <new>
+
 namespace plothost {
 
 TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& region, const TV_Drawing_Window& window) {
@@ -9,6 +11,7 @@ TV_Contour_Set_Data* HostClip::of(const std::shared_ptr<const ClipRegion>& regio
     add(region->added());
   } else {
     set_ = new TV_Contour_Set_Data;
+    if (!set_) throw std::bad_alloc();  // the host's allocation answers null when it fails
     for (const Contour* contour : region->contours()) add(*contour);
   }
   set_->keep_rows_within(window);
