@@ -32,14 +32,21 @@ void install_interrupt_handler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// Asked at every dot drawn: on a page without a signal due and without a progress line it adds two
+// comparisons to the base's record, and no call.
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;
-  signal_at_query(cancel_queries());
-  if (watcher_) watcher_();
+  if (watcher_ || query_schedule.due(cancel_queries())) [[unlikely]]
+    take_turns();
   if (cancel_requested()) answer = 1;
   if (answer) cancel_answered_ = true;
   return answer;
+}
+
+void HostPlotStatus::take_turns() {
+  signal_at_query(cancel_queries());
+  if (watcher_) watcher_();
 }
 
 ProgressLine::ProgressLine(bool enabled) : enabled_(enabled) {}
