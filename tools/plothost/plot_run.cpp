@@ -13,6 +13,7 @@
 #include "plot_status.h"
 #include "plotcfg/control.h"
 #include "plugin.h"
+#include "test_options.h"
 #include "win/gui_control.h"
 
 namespace plothost {
@@ -132,7 +133,10 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   // Once a cancel was asked for, the host's own routines stop walking too: a polygon's sweep may
   // hand the driver nothing for a while, so they do not wait until the driver has asked and been
   // told; it is told at its next question.
-  device->set_cancel_check([&status] { return status->cancel_answered() || cancel_requested(); });
+  device->set_cancel_check([&status] {
+    signal_at_check();
+    return status->cancel_answered() || cancel_requested();
+  });
   device->init_plotter_io(handler);
   device->set_error_handler(definition.get());
   device->establish_configuration();
