@@ -60,19 +60,25 @@ class SpoolStatusWatch {
   }
 
  private:
+  // Characters with the terminating null. A class name is only compared with the progress bar's,
+  // "msctls_progress32": a longer one, cut short to fit, still does not match.
+  static constexpr int class_name_room = 64;
+  // The dialog's title, "Print Spool Status (N Copies)" in the driver's language, fits many times.
+  static constexpr int title_room = 256;
+
   void find_dialog() {
     for (UINT id : {112u, 116u, 117u})
       if ((dialog_ = zwin::control::find_dialog(id))) break;
     bars_.clear();
     for (HWND child = dialog_ ? GetWindow(dialog_, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-      WCHAR name[64] = {};
-      GetClassNameW(child, name, 64);
+      WCHAR name[class_name_room] = {};
+      GetClassNameW(child, name, class_name_room);
       if (std::u16string_view(name) == PROGRESS_CLASSW) bars_.push_back(child);
     }
   }
   std::string title() const {
-    WCHAR text[256] = {};
-    GetWindowTextW(dialog_, text, 256);
+    WCHAR text[title_room] = {};
+    GetWindowTextW(dialog_, text, title_room);
     return zwin::to_utf8(text);
   }
   static ProgressLine::Bar bar(HWND window) {
