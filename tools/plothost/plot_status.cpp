@@ -37,16 +37,11 @@ void install_interrupt_handler() {
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;
-  if (watcher_ || query_schedule.due(cancel_queries())) [[unlikely]]
-    take_turns();
+  signal_at_query(cancel_queries());
+  if (watcher_) watcher_();
   if (cancel_requested()) answer = 1;
   if (answer) cancel_answered_ = true;
   return answer;
-}
-
-void HostPlotStatus::take_turns() {
-  signal_at_query(cancel_queries());
-  if (watcher_) watcher_();
 }
 
 ProgressLine::ProgressLine(bool enabled) : enabled_(enabled) {}

@@ -68,9 +68,6 @@ class HostPlotStatus : public TV_Plot_Status {
   bool cancel_answered() const { return cancel_answered_; }
 
  private:
-  // Sends the signals due at this query and gives the watcher its turn; out of line, as a page
-  // without either never calls it.
-  [[gnu::noinline]] void take_turns();
   std::function<void()> watcher_;
   bool cancel_answered_ = false;
 };
