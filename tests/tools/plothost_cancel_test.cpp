@@ -36,7 +36,8 @@ Page dots(int count) {
   return page;
 }
 
-// A thin line zigzagging across the page, a strip for each of its segments and joins.
+// A thin line zigzagging across the page: a strip for each of its segments, each drawn by
+// the driver's polytriangle action.
 Page zigzag_line(int segments) {
   std::vector<DevicePoint> points;
   for (int i = 0; i <= segments; ++i) points.push_back({i % 2 ? 250 : 10, 10 + i / 20});
@@ -106,8 +107,7 @@ class PlothostCancel : public ::testing::Test {
 // Each page's work lies in one loop. The page's primitives are asked about every 4,096; the
 // others at every strip, scan line or piece, and a batch of triangles before it is drawn. The
 // Ctrl-C comes at a check of the loop itself: the loop stops there, so the driver is asked no
-// more than the work before that check took, and the host's checks end with the one that said yes
-// (and, for a polygon, the one before its last batch of triangles, which is not drawn).
+// more than the work before that check took, and the host's checks end with the one that said yes.
 TEST_F(PlothostCancel, TheHostsOwnLoopsStopAtTheCheckThatSeesACtrlC) {
   const struct {
     const char* loop;
@@ -119,8 +119,8 @@ TEST_F(PlothostCancel, TheHostsOwnLoopsStopAtTheCheckThatSeesACtrlC) {
       // Checks before primitives 0, 4,096 and 8,192; each dot is one question. A loop that went on
       // asks 12,000.
       {"the page's primitives", dots(12000), 2, 4096, 2},
-      // The primitives' check, then the strips': the Ctrl-C comes before the first strip. Strips
-      // drawn after it would each ask the driver once at least.
+      // The primitives' check, then the strips': the Ctrl-C comes before the first strip. A loop
+      // that went on would ask once a strip, 3,000 times.
       {"a line's strips", zigzag_line(3000), 2, 0, 2},
       // The primitives', the one piece's, the batch's, then the fill's scan lines: the Ctrl-C
       // comes before the third line, after two lines of at most 283 dots and the action's own
