@@ -138,7 +138,8 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   TV_Smart_Pointer<TV_Device_Data> device = create_device(plugin);
   // Once a cancel was asked for, the host's own routines stop walking too: a polygon's sweep may
   // hand the driver nothing for a while, so they do not wait until the driver has asked and been
-  // told; it is told at its next question.
+  // told; it is told at its next question. Each check is counted, so that a test can send a Ctrl-C
+  // at one of them (signal_at_checks).
   device->set_cancel_check([&status] {
     signal_at_check();
     return status->cancel_answered() || cancel_requested();
