@@ -256,7 +256,8 @@ TEST_F(PlothostPlot, TheProgressLineShowsTheSpoolStatusBars) {
 }
 
 // The line is drawn at most every 100 ms; the state the bars end in is drawn before the line ends,
-// so a printed page ends at 100 %, also one that prints faster than that.
+// so a printed page ends at 100 %, also one that prints faster than that. A borderless page ends
+// one row short, as the driver's bar does: its range is the page's rows, and it sends one fewer.
 TEST_F(PlothostPlot, TheProgressLineEndsWithTheBarsLastState) {
   const struct {
     std::vector<std::string> args;
@@ -264,8 +265,10 @@ TEST_F(PlothostPlot, TheProgressLineEndsWithTheBarsLastState) {
   } cases[] = {
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--progress"}, "Print Spool Status  rows 142/142 (100%)"},
       {{"plot", "--progress"}, "Print Spool Status  rows 4125/4125 (100%)"},  // the sample
+      {{"plot", "borderless.conf", "p.pages", "-o", "out.prn", "--progress"}, "Print Spool Status  rows 4237/4238 (99%)"},
   };
   test_support::write_file(dir_ / "c.conf", small_page);
+  test_support::write_file(dir_ / "borderless.conf", "media_source = P2\nmedia_size = A4_Roll_Borderless_Portrait\n");
   test_support::write_file(dir_ / "p.pages", shapes);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.size());

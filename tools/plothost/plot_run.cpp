@@ -13,6 +13,7 @@
 #include "plot_status.h"
 #include "plotcfg/control.h"
 #include "plugin.h"
+#include "test_options.h"
 #include "win/gui_control.h"
 
 namespace plothost {
@@ -59,19 +60,25 @@ class SpoolStatusWatch {
   }
 
  private:
+  // Characters with the terminating null. A class name is only compared with the progress bar's,
+  // "msctls_progress32": a longer one, cut short to fit, still does not match.
+  static constexpr int class_name_room = 64;
+  // The dialog's title, "Print Spool Status (N Copies)" in the driver's language, fits many times.
+  static constexpr int title_room = 256;
+
   void find_dialog() {
     for (UINT id : {112u, 116u, 117u})
       if ((dialog_ = zwin::control::find_dialog(id))) break;
     bars_.clear();
     for (HWND child = dialog_ ? GetWindow(dialog_, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-      WCHAR name[64] = {};
-      GetClassNameW(child, name, 64);
+      WCHAR name[class_name_room] = {};
+      GetClassNameW(child, name, class_name_room);
       if (std::u16string_view(name) == PROGRESS_CLASSW) bars_.push_back(child);
     }
   }
   std::string title() const {
-    WCHAR text[256] = {};
-    GetWindowTextW(dialog_, text, 256);
+    WCHAR text[title_room] = {};
+    GetWindowTextW(dialog_, text, title_room);
     return zwin::to_utf8(text);
   }
   static ProgressLine::Bar bar(HWND window) {
@@ -131,8 +138,12 @@ Outcome PlotRun::run_loaded(const Plugin& plugin) {
   TV_Smart_Pointer<TV_Device_Data> device = create_device(plugin);
   // Once a cancel was asked for, the host's own routines stop walking too: a polygon's sweep may
   // hand the driver nothing for a while, so they do not wait until the driver has asked and been
-  // told; it is told at its next question.
-  device->set_cancel_check([&status] { return status->cancel_answered() || cancel_requested(); });
+  // told; it is told at its next question. Each check is counted, so that a test can send a Ctrl-C
+  // at one of them (signal_at_checks).
+  device->set_cancel_check([&status] {
+    signal_at_check();
+    return status->cancel_answered() || cancel_requested();
+  });
   device->init_plotter_io(handler);
   device->set_error_handler(definition.get());
   device->establish_configuration();

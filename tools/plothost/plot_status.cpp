@@ -32,6 +32,8 @@ void install_interrupt_handler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// Asked at every dot drawn: on a page without a signal due and without a progress line it adds two
+// comparisons to the base's record, and no call.
 int HostPlotStatus::query(int code) {
   int answer = TV_Plot_Status::query(code);
   if (code != 0) return answer;

@@ -6,17 +6,12 @@
 
 namespace plothost {
 
+SignalSchedule query_schedule;
+SignalSchedule check_schedule;
+
 namespace {
 
-std::vector<QuerySignal> query_signals;
-std::vector<QuerySignal> picture_signals;
-long long pictures_put_in_place = 0;
-
-// Sends the signals due at the count-th event, in the order given.
-void raise_due(const std::vector<QuerySignal>& signals, long long count) {
-  for (const QuerySignal& s : signals)
-    if (s.query == count) std::raise(s.signal);
-}
+SignalSchedule picture_schedule;
 
 }  // namespace
 
@@ -29,17 +24,31 @@ bool parse_query_signal(const std::string& text, QuerySignal& out) {
   return out.query >= 1 && out.signal != 0;
 }
 
-void signal_at_queries(std::vector<QuerySignal> signals) { query_signals = std::move(signals); }
-
-void signal_at_pictures(std::vector<QuerySignal> signals) {
-  picture_signals = std::move(signals);
-  pictures_put_in_place = 0;
+void SignalSchedule::set(std::vector<QuerySignal> signals) {
+  signals_ = std::move(signals);
+  count_ = 0;
+  next_due_ = due_after(0);
 }
 
-void signal_at_query(long long count) { raise_due(query_signals, count); }
-
-void signal_before_put_in_place() {
-  if (!picture_signals.empty()) raise_due(picture_signals, ++pictures_put_in_place);
+long long SignalSchedule::due_after(long long count) const {
+  long long next = 0;
+  for (const QuerySignal& s : signals_)
+    if (s.query > count && (next == 0 || s.query < next)) next = s.query;
+  return next;
 }
+
+void SignalSchedule::raise_due(long long count) {
+  next_due_ = due_after(count);  // before the signals go: one of them may end the program
+  for (const QuerySignal& s : signals_)
+    if (s.query == count) std::raise(s.signal);
+}
+
+void signal_at_queries(std::vector<QuerySignal> signals) { query_schedule.set(std::move(signals)); }
+
+void signal_at_checks(std::vector<QuerySignal> signals) { check_schedule.set(std::move(signals)); }
+
+void signal_at_pictures(std::vector<QuerySignal> signals) { picture_schedule.set(std::move(signals)); }
+
+void signal_before_put_in_place() { picture_schedule.next(); }
 
 }  // namespace plothost
