@@ -15,7 +15,7 @@ namespace kplx::decode {
 namespace {
 
 // The walk over the stream: block after block, each checked against the jobs, pages and bands
-// before it, with the pages' pictures made as their bands come.
+// before it, with the pages' pictures made as their bands come when pictures are asked for.
 class Decoder {
  public:
   Decoder(Decoded& out, const PictureOptions& options, const JobDone& job_done)

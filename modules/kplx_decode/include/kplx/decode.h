@@ -132,10 +132,11 @@ struct PictureOptions {
   std::function<void(int job, Page& page)> page_done;
 };
 
-// Where a decode reads the stream from. The decoder reads each block once, front to back, and a
-// page's bands once more ahead of them, their fixed parts only, to size the page's picture; it
-// never goes back before the block it is at. It asks for a block's header, a band's fixed part, a
-// text block (at most text_block_limit bytes) or one run at a time, so a source holds little.
+// Where a decode reads the stream from. The decoder reads each block once, front to back, and, when
+// it makes pictures, a page's bands once more ahead of them, their fixed parts only, to size the
+// page's picture; it never goes back before the block it is at. It asks for a block's header, a
+// band's fixed part, a text block (at most text_block_limit bytes) or one run at a time, so a
+// source holds little.
 class Source {
  public:
   virtual ~Source() = default;
