@@ -47,8 +47,7 @@ bool rects_usable(const Band& band) {
   return rect_usable(band.source) && rect_usable(band.destination) && same_size(band.source, band.destination);
 }
 
-std::string band_head_fault(const Band& band, std::uint64_t bytes_left) {
-  if (!rects_usable(band)) return "a band with unusable rectangles";
+std::string band_size_fault(const Band& band, std::uint64_t bytes_left) {
   const auto width = static_cast<std::uint64_t>(band.source.right - band.source.left);
   const auto rows = static_cast<std::uint64_t>(band.source.bottom - band.source.top);
   if (static_cast<std::int64_t>(width) * 4 != band.stride) return "a band whose stride is not 4 x width";
@@ -63,7 +62,9 @@ void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height) {
   for (BlockHead head; read_block_head(source, at, head) && head.tag == stream::band_tag; at = head.end) {
     Cursor fixed(source, head.payload, head.end);
     Band band;
-    if (!read_band_head(fixed, band) || !band_head_fault(band, fixed.left()).empty() || !source.reaches(head.end)) return;
+    if (!read_band_head(fixed, band) || !rects_usable(band) || !band_size_fault(band, fixed.left()).empty() ||
+        !source.reaches(head.end))
+      return;
     width = std::max(width, band.destination.right);
     height = std::max(height, band.destination.bottom);
   }
@@ -109,14 +110,14 @@ void RowTaker::gather(const std::uint8_t* pixels, int count, bool repeat) {
 void RowTaker::take_repeat(const std::uint8_t* pixel, int count) {
   put_piece();
   crc_ = stream::crc32_of_repeat(crc_, pixel, count);
-  maker_.repeat(column_, y_, pixel, count);
+  if (maker_) maker_->repeat(column_, y_, pixel, count);
   column_ += count;
 }
 
 void RowTaker::put_piece() {
   if (in_piece_ == 0) return;
   crc_ = stream::crc32(crc_, {piece_.data(), static_cast<std::size_t>(in_piece_) * 4});
-  maker_.pixels(column_, y_, piece_.data(), in_piece_);
+  if (maker_) maker_->pixels(column_, y_, piece_.data(), in_piece_);
   column_ += in_piece_;
   in_piece_ = 0;
 }

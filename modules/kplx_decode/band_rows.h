@@ -18,16 +18,17 @@ bool read_band_head(Cursor& reader, Band& band);
 // have the same size.
 bool rects_usable(const Band& band);
 
-// What a band's fixed part and the bytes left after it show wrong before a row is read: rectangles
-// that cannot be taken, a stride other than 4 x width, fewer bytes than its rows need at the least
-// or more than they can take at the most. Empty when nothing is. So a band's rows are read, and a
-// picture made for them, only when its bytes can be its rows.
-std::string band_head_fault(const Band& band, std::uint64_t bytes_left);
+// What a band's fixed part and the bytes left after it show wrong before a row is read, for a band
+// whose rectangles are usable: a stride other than 4 x width, fewer bytes than its rows need at the
+// least or more than they can take at the most. Empty when nothing is. So a band's rows are read,
+// and a picture made for them, only when its bytes can be its rows.
+std::string band_size_fault(const Band& band, std::uint64_t bytes_left);
 
 // How far the bands of a page reach: the band blocks from `at` on, up to the first other block or
-// the first band whose head shows a fault (band_head_fault) or whose bytes the stream does not hold;
-// the bands are checked when they are decoded. Only their fixed parts are read, each before the
-// source is asked for the band's end, so a band's length is looked at before its bytes are.
+// the first band whose rectangles are unusable, whose head shows a fault (band_size_fault) or
+// whose bytes the stream does not hold; the bands are checked when they are decoded. Only their
+// fixed parts are read, each before the source is asked for the band's end, so a band's length is
+// looked at before its bytes are.
 void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height);
 
 // Takes a band's rows into its page's picture and its CRC-32 without a row of the band's width:
@@ -36,7 +37,8 @@ void reach_of_bands(Source& source, std::uint64_t at, int& width, int& height);
 // the picture as one colour over its columns. Work and memory follow the runs and the picture.
 class RowTaker {
  public:
-  explicit RowTaker(PictureMaker& maker) : maker_(maker) {}
+  // maker: the picture the rows go into; null when no picture is made, only the CRC-32.
+  explicit RowTaker(PictureMaker* maker) : maker_(maker) {}
 
   // One row of the band, width pixels, for page row y from column left on, from its runs: the next
   // length bytes of the band. False when the runs do not fill it exactly. The runs are read ahead a
@@ -53,7 +55,7 @@ class RowTaker {
   void take_repeat(const std::uint8_t* pixel, int count);
   void put_piece();
 
-  PictureMaker& maker_;
+  PictureMaker* maker_;
   std::array<std::uint8_t, piece_limit * 4> piece_;
   int in_piece_ = 0;
   std::uint32_t crc_ = 0;

@@ -15,7 +15,7 @@ namespace kplx::decode {
 namespace {
 
 // The walk over the stream: block after block, each checked against the jobs, pages and bands
-// before it, with the pages' pictures made as their bands come.
+// before it, with the pages' pictures made as their bands come when pictures are asked for.
 class Decoder {
  public:
   Decoder(Decoded& out, const PictureOptions& options, const JobDone& job_done)
@@ -152,27 +152,46 @@ class Decoder {
     if (!read_band_head(reader, band)) return fail("a band cut short");
     if (!rects_usable(band)) return fail("a band with unusable rectangles");
     if (!band_in_order(*page, band)) return;
-    if (const std::string fault = band_head_fault(band, reader.left()); !fault.empty()) return fail(fault);
-    const int width = band.source.right - band.source.left;
-    const int rows = band.source.bottom - band.source.top;
-    if (!maker_ && !start_picture(*page)) return;
-    // The page's picture leaves out a band whose bytes the stream does not hold: cut short.
-    if (!maker_ || band.destination.right > reach_width_ || band.destination.bottom > reach_height_) {
-      if (reader.whole()) fail("a band beyond its page's picture");
+    if (const std::string fault = band_size_fault(band, reader.left()); !fault.empty()) return fail(fault);
+    PictureMaker* maker = nullptr;
+    if (options_.make_pictures && !(maker = picture_for(*page, band, reader))) return;
+    // A band whose bytes the stream does not hold is cut short, whatever its rows then lacked.
+    if (const std::string fault = rows(reader, band, maker); !fault.empty()) {
+      if (reader.whole()) fail(fault);
       return;
     }
-    RowTaker taker(*maker_);
-    for (int y = 0; y < rows; ++y) {
-      std::uint32_t length = 0;
-      if (!reader.u32(length) || length > reader.left()) return fail("a band row cut short");
-      if (!taker.take(reader, length, width, band.destination.left, band.destination.top + y))
-        return fail("a band row whose runs do not fill it");
-    }
-    if (!reader.u32(band.crc) || reader.left() != 0) return fail("a band with a bad end");
-    if (band.crc != taker.crc()) return fail("a band whose CRC-32 does not match");
     page->bands.push_back(band);
     page->width = std::max(page->width, band.destination.right);
     page->height = std::max(page->height, band.destination.bottom);
+  }
+
+  // The picture that the band's rows go into, made when its page's first band comes; null where
+  // the band gets none, with the fault when there is one.
+  PictureMaker* picture_for(Page& page, const Band& band, Cursor& reader) {
+    if (!maker_ && !start_picture(page)) return nullptr;
+    // The page's picture leaves out a band whose bytes the stream does not hold: cut short.
+    if (!maker_ || band.destination.right > reach_width_ || band.destination.bottom > reach_height_) {
+      if (reader.whole()) fail("a band beyond its page's picture");
+      return nullptr;
+    }
+    return &*maker_;
+  }
+
+  // Reads the band's rows from their runs into the CRC-32 and the picture, when there is one, then
+  // the band's CRC-32. Empty when the runs fill the rows and the CRC-32 matches, else the fault.
+  static std::string rows(Cursor& reader, Band& band, PictureMaker* maker) {
+    const int width = band.source.right - band.source.left;
+    const int rows = band.source.bottom - band.source.top;
+    RowTaker taker(maker);
+    for (int y = 0; y < rows; ++y) {
+      std::uint32_t length = 0;
+      if (!reader.u32(length) || length > reader.left()) return "a band row cut short";
+      if (!taker.take(reader, length, width, band.destination.left, band.destination.top + y))
+        return "a band row whose runs do not fill it";
+    }
+    if (!reader.u32(band.crc) || reader.left() != 0) return "a band with a bad end";
+    if (band.crc != taker.crc()) return "a band whose CRC-32 does not match";
+    return {};
   }
 
   // Bands come numbered from 0 down the page, each from the row where the one before it ends.

@@ -4,6 +4,7 @@
 // - every picture holds exactly its width x height pixels, and reaches where its page's bands do;
 // - the pictures held together stay within the budget;
 // - decoding with pictures made smaller and handed away gives the same jobs, pages and bands;
+// - decoding without pictures makes none and gives the same fault, jobs, pages and bands;
 // - decoding through a source that hands each read out in memory of its own, gone at the next
 //   read, gives the same decode, and the decoder never reads before what it released (the
 //   sanitizer sees bytes used after their read).
@@ -104,7 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   decode::Stream fitted = decode::decode(bytes, small);
   check(check_pictures(fitted) == 0, "every picture was handed over");
+
+  decode::PictureOptions none;
+  none.make_pictures = false;
+  none.page_done = [](int, decode::Page&) { check(false, "no page is handed over without pictures"); };
+  decode::Stream unpictured = decode::decode(bytes, none);
+  check(check_pictures(unpictured) == 0, "no picture is made without pictures");
+
   if (full.error.find("a picture too large") != std::string::npos) return 0;
   check(same_decode(fitted, full, false), "the same stream decodes alike");
+  check(same_decode(unpictured, full, false), "the same stream decodes alike without pictures");
   return 0;
 }

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <thread>
 #include <limits>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <memory>
 #include <string>
@@ -240,6 +242,18 @@ void replace_first(std::string& text, const std::string& from, const std::string
   text.replace(text.find(from), from.size(), to);
 }
 
+// The two ways a stream decodes: making each page's picture, and only reading and checking the
+// bands. Both find the same faults, jobs, pages and bands.
+struct Way {
+  const char* name;
+  kplx::decode::PictureOptions options;
+};
+std::vector<Way> both_ways() {
+  kplx::decode::PictureOptions without;
+  without.make_pictures = false;
+  return {{"with pictures", {}}, {"without pictures", without}};
+}
+
 TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
   const Damage damages[] = {
       {"cut inside a block", [](std::string& b) { b.resize(b.size() - 3); }, "cut short", 1},
@@ -270,9 +284,12 @@ TEST(KplxDecode, ADamagedStreamGivesItsFirstFaultAndKeepsWhatCameBefore) {
     SCOPED_TRACE(d.name);
     std::string bytes = good;
     d.apply(bytes);
-    auto stream = kplx::decode::decode(bytes);
-    EXPECT_NE(stream.error.find(d.error), std::string::npos) << stream.error;
-    EXPECT_EQ(stream.jobs.size(), d.jobs_kept);
+    for (const Way& way : both_ways()) {
+      SCOPED_TRACE(way.name);
+      auto stream = kplx::decode::decode(bytes, way.options);
+      EXPECT_NE(stream.error.find(d.error), std::string::npos) << stream.error;
+      EXPECT_EQ(stream.jobs.size(), d.jobs_kept);
+    }
   }
 }
 
@@ -343,11 +360,14 @@ TEST(KplxDecode, BandsAndPagesOutOfStepAreDamage) {
       if (i == c.fault_block) fault_at = bytes.size();
       bytes += blocks[i];
     }
-    auto stream = kplx::decode::decode(bytes);
-    EXPECT_EQ(stream.error, std::string(c.error) + " (block at byte " + std::to_string(fault_at) + ")");
-    ASSERT_FALSE(stream.jobs.empty());
-    const auto& pages = stream.jobs.back().pages;
-    EXPECT_EQ(pages.empty() ? 0 : pages[0].bands.size(), c.bands_kept);
+    for (const Way& way : both_ways()) {
+      SCOPED_TRACE(way.name);
+      auto stream = kplx::decode::decode(bytes, way.options);
+      EXPECT_EQ(stream.error, std::string(c.error) + " (block at byte " + std::to_string(fault_at) + ")");
+      ASSERT_FALSE(stream.jobs.empty());
+      const auto& pages = stream.jobs.back().pages;
+      EXPECT_EQ(pages.empty() ? 0 : pages[0].bands.size(), c.bands_kept);
+    }
   }
 }
 
@@ -460,6 +480,9 @@ TEST(KplxDecodePictures, PicturesTogetherStayWithinTheBudget) {
 
 // Every byte the program asks of operator new, so that a test can see how much a decode allocates.
 std::atomic<std::size_t> allocated_bytes{0};
+// The bytes from operator new not given back yet, as the allocator counts them, so that a test can
+// see what a decode holds at a moment.
+std::atomic<std::int64_t> bytes_held{0};
 
 TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
   struct MemoryCase {
@@ -467,6 +490,7 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
     std::string bytes;
     std::size_t picture_bytes;
     std::int64_t fit_pixels;
+    bool make_pictures = true;
   };
   Blocks widening;  // every band one pixel wider than the one above
   widening.job().page(1);
@@ -481,7 +505,11 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
   claim_after_a_band.raw(stream::band_tag, claim);
   Blocks wide;  // one row as wide as a stride may say, in 100 KB of runs, made 1:16,384
   wide.job().page(1).one_colour_band(0, std::numeric_limits<std::int32_t>::max() / 4, 0xFFFFFF);
+  Blocks large;  // 4,096 x 1,024 pixels of one colour, a picture of 16 MiB in 64 KB of bands
+  large.job().page(1);
+  for (int row = 0; row < 1024; ++row) large.one_colour_band(row, 4096, 0x336699);
   const MemoryCase cases[] = {
+      {"a large page without its picture", large.bytes, 0, 0, false},
       {"bands that each widen the picture", widening.bytes, 1000 * 1000 * 4, 0},
       {"a band that claims rows it does not carry", empty_band.bytes, 0, 0},
       {"a band that claims rows it does not carry, after one that does", claim_after_a_band.bytes, 4, 0},
@@ -491,6 +519,7 @@ TEST(KplxDecodePictures, MemoryIsInProportionToThePictureAndTheInput) {
     SCOPED_TRACE(c.name);
     kplx::decode::PictureOptions options;
     options.fit_pixels = c.fit_pixels;
+    options.make_pictures = c.make_pictures;
     const std::size_t before = allocated_bytes;
     auto stream = kplx::decode::decode(c.bytes, options);
     const std::size_t used = allocated_bytes - before;
@@ -697,6 +726,28 @@ TEST(KplxDecode, EachJobIsHandedOverAsItEnds) {
                                               "job 2 cut short, read to byte " + std::to_string(damage + 8)}));
 }
 
+// A decode lets each job go once it has handed it over, whatever the caller leaves in it: what it
+// holds when the last of many jobs is handed over is what it held at the second, both ways.
+TEST(KplxDecode, EachJobIsLetGoOnceHandedOver) {
+  constexpr int jobs = 50;
+  Blocks b;
+  for (int n = 0; n < jobs; ++n) {
+    b.job().page(1);
+    for (int row = 0; row < 20; ++row) b.band(0, row, 8, 1);
+    b.page_end(1, 20, 20).job_end(1);
+  }
+  for (const Way& way : both_ways()) {
+    SCOPED_TRACE(way.name);
+    std::vector<std::int64_t> held;  // at each job's hand-over
+    held.reserve(jobs);
+    kplx::decode::MemorySource source({reinterpret_cast<const std::uint8_t*>(b.bytes.data()), b.bytes.size()});
+    const auto decoded = kplx::decode::decode(source, way.options, [&](int, kplx::decode::Job&) { held.push_back(bytes_held); });
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    ASSERT_EQ(held.size(), std::size_t{jobs});
+    EXPECT_EQ(held.back(), held[1]);
+  }
+}
+
 // A block's header that claims a payload of the length given, with nothing after it.
 std::string block_head(const char* tag, std::uint32_t length) {
   std::vector<std::uint8_t> bytes(tag, tag + 4);
@@ -729,6 +780,70 @@ TEST(KplxDecode, ABandIsCheckedBeforeItsRowsAreRead) {
     Watched source(c.before + c.band, true);
     EXPECT_EQ(kplx::decode::decode(source).error, c.error + " (block at byte " + std::to_string(c.before.size()) + ")");
     EXPECT_LT(source.furthest, c.before.size() + (1 << 17));
+  }
+}
+
+// Adds bytes of zeros at the end of the block at `at`, its length grown with them.
+void grow_block(std::string& bytes, std::size_t at, std::size_t extra) {
+  const auto length = stream::load_u32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 4);
+  std::vector<std::uint8_t> header;
+  stream::append_u32(header, static_cast<std::uint32_t>(length + extra));
+  std::copy(header.begin(), header.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  bytes.insert(at + stream::block_header_size + length, extra, '\0');
+}
+
+// A damaged band gives the same fault whether pictures are made or not, also where the stream ends
+// inside a band whose rows show a fault too: the band is cut short, as from a picture that leaves
+// out the bands the stream does not hold.
+TEST(KplxDecode, ADamagedBandGivesTheSameFaultWithOrWithoutPictures) {
+  Blocks page;
+  page.job().page(1);
+  const std::size_t first = page.bytes.size();
+  page.band(0, 0, 4, 2);  // two rows of one repeat of 4 pixels each: 6 bytes of runs a row
+  const std::size_t second = page.bytes.size();
+  page.band(0, 2, 4, 1).page_end(1, 2, 3).job_end(1);
+  // Places in the first band: its source rectangle's right, its stride, its first row's length,
+  // that row's first control byte (the count of its repeat) and the red of its pixel.
+  const std::size_t source_right = first + 20, stride = first + 44, row_length = first + 48, count = first + 52,
+                    red = first + 54;
+  const auto set = [](std::size_t at, char value) { return [=](std::string& b) { b[at] = value; }; };
+  const auto cut = [](std::size_t at) { return [=](std::string& b) { b.resize(at); }; };
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    std::string error;
+    std::size_t bands_kept;
+  } cases[] = {
+      {"unusable rectangles", set(source_right, 0), "a band with unusable rectangles", 0},
+      {"a stride other than 4 x width", set(stride, 17), "a band whose stride is not 4 x width", 0},
+      {"more bytes than its rows can take", [&](std::string& b) { grow_block(b, first, 40); },
+       "a band of 104 bytes, more than the 100 its rows can take", 0},
+      {"bytes after its CRC-32", [&](std::string& b) { grow_block(b, first, 4); }, "a band with a bad end", 0},
+      {"a row longer than the band", set(row_length, 100), "a band row cut short", 0},
+      {"runs that do not fill a row", set(count, 2), "a band row whose runs do not fill it", 0},
+      {"a pixel changed", set(red, 1), "a band whose CRC-32 does not match", 0},
+      {"cut inside its rows", cut(first + 60), "a block cut short at byte " + std::to_string(first), 0},
+      {"cut inside rows whose runs do not fill them",
+       [&](std::string& b) {
+         b[count] = 2;
+         b.resize(first + 60);
+       },
+       "a block cut short at byte " + std::to_string(first), 0},
+      {"cut inside the next band", cut(second + 50), "a block cut short at byte " + std::to_string(second), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = page.bytes;
+    c.damage(bytes);
+    const std::string error = c.error.starts_with("a block cut short") ? c.error : c.error + " (block at byte " + std::to_string(first) + ")";
+    for (const Way& way : both_ways()) {
+      SCOPED_TRACE(way.name);
+      auto stream = kplx::decode::decode(bytes, way.options);
+      EXPECT_EQ(stream.error, error);
+      ASSERT_EQ(stream.jobs.size(), 1u);
+      ASSERT_EQ(stream.jobs[0].pages.size(), 1u);
+      EXPECT_EQ(stream.jobs[0].pages[0].bands.size(), c.bands_kept);
+    }
   }
 }
 
@@ -845,14 +960,29 @@ TEST(KplxDecodeSources, AFileIsReadAWindowAtATime) {
 }  // namespace
 }  // namespace kplx_test
 
-// The replacement pairs malloc with free throughout; the compiler cannot see that.
+// The replacement pairs malloc with free throughout; the compiler cannot see that. Each block
+// starts with the size asked for, so that delete takes from bytes_held what new added.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
+namespace {
+constexpr std::size_t size_prefix = alignof(std::max_align_t);
+}
 void* operator new(std::size_t size) {
   kplx_test::allocated_bytes += size;
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (auto* p = static_cast<unsigned char*>(std::malloc(size_prefix + size))) {
+    std::memcpy(p, &size, sizeof size);
+    kplx_test::bytes_held += static_cast<std::int64_t>(size);
+    return p + size_prefix;
+  }
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - size_prefix;
+  std::size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  kplx_test::bytes_held -= static_cast<std::int64_t>(size);
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

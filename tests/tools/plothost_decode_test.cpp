@@ -378,6 +378,66 @@ TEST(PlothostDecode, ABandMissingIsDamageButThePictureIsWritten) {
   }
 }
 
+// One job of one page of width x height pixels of one colour, in one band.
+std::string one_colour_page(int width, int height) {
+  JobParameters job;
+  ModuleSet modules;
+  PageParameters page;
+  const std::vector<std::uint8_t> pixel = {51, 102, 153, 0};
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4), runs;
+  for (std::size_t at = 0; at < row.size(); at += 4) std::copy(pixel.begin(), pixel.end(), row.begin() + static_cast<std::ptrdiff_t>(at));
+  kplx::stream::encode_row(runs, row.data(), width);
+  const std::uint32_t crc = kplx::stream::crc32_of_repeat(0, pixel.data(), width * height);
+  std::vector<std::uint8_t> s;
+  kplx::stream::append_block(s, "KJOB", text_payload("format 1\n" + kplx::stream::dump_job(job, modules)));
+  kplx::stream::append_block(s, "KPAG", text_payload("page 1\n" + kplx::stream::dump_page(page)));
+  kplx::stream::append_block(s, "KBND", band_of_runs(0, 0, 0, width, std::vector<std::vector<std::uint8_t>>(height, runs), crc));
+  kplx::stream::append_block(s, "KPGT", text_payload("page 1\nbands 1\nrows " + std::to_string(height) + "\n" +
+                                                     kplx::stream::dump_page(page)));
+  kplx::stream::append_block(s, "KJBT", text_payload("pages 1\n" + kplx::stream::dump_job(job, modules)));
+  return {s.begin(), s.end()};
+}
+
+// Without --png the bands are read and checked, and no picture is made: a page whose picture takes
+// 128 MiB decodes in 64 MiB of address space (where the sanitizer lets it be limited). Either way the
+// same records are printed and damaged data give the same fault.
+TEST(PlothostDecode, WithoutPicturesTheBandsAreOnlyReadAndChecked) {
+  const std::string good = one_page_stream();
+  const std::size_t band = good.find("KBND");
+  const std::size_t count = band + 52, red = band + 54;  // the first row's repeat: its count and its red
+  const std::string at_the_band = " (block at byte " + std::to_string(band) + ")";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string fault;
+  } cases[] = {
+      {"a page whose picture takes 128 MiB", one_colour_page(8192, 4096), ""},
+      {"a pixel changed", std::string(good).replace(red, 1, 1, '\x01'), "a band whose CRC-32 does not match" + at_the_band},
+      {"runs that do not fill a row", std::string(good).replace(count, 1, 1, '\x01'),
+       "a band row whose runs do not fill it" + at_the_band},
+      {"runs that do not fill a row, cut inside the band", std::string(good).replace(count, 1, 1, '\x01').substr(0, band + 60),
+       "a block cut short at byte " + std::to_string(band)},
+  };
+  tools_test::ChildSetup small;
+  small.address_space = test_support::under_address_sanitizer ? 0 : 64ul << 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / "s.prn", c.bytes);
+    const auto plain = run_plothost({"decode", "s.prn"}, dir.path(), small);
+    EXPECT_EQ(plain.status, c.fault.empty() ? 0 : 1) << plain;
+    EXPECT_EQ(plain.err, c.fault.empty() ? "" : "plothost: s.prn: " + c.fault + "\n");
+    EXPECT_NE(plain.out.find("  page 1\n"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("picture"), std::string::npos) << plain.out;
+    // --png adds the picture lines after the records, and the faults of the pictures after the
+    // stream's (a page whose first band is damaged has no picture to write).
+    const auto pictured = run_plothost({"decode", "s.prn", "--png"}, dir.path());
+    EXPECT_EQ(pictured.status, plain.status);
+    EXPECT_EQ(pictured.err.substr(0, plain.err.size()), plain.err);
+    EXPECT_EQ(pictured.out.substr(0, plain.out.size()), plain.out);
+  }
+}
+
 // Bytes of damaged data are shown escaped, in the records and in the fault, so that they never
 // reach the terminal as they are (a screen cleared) and the fault keeps its byte offset after them.
 TEST(PlothostDecode, DamagedBytesAreShownEscaped) {

@@ -58,6 +58,20 @@ std::string pictures_named_after(const std::string& file) {
   return plain_file ? file : std::filesystem::path(file).filename().string();
 }
 
+// Decodes the printer data of an input, from a file by position and from anything else from the
+// front. Throws InputError when the input cannot be read.
+kplx::decode::Decoded decode_input(const InputFile& in, const kplx::decode::PictureOptions& options,
+                                   const kplx::decode::JobDone& job_done) {
+  std::unique_ptr<kplx::decode::Source> source;
+  if (in.regular()) source = std::make_unique<kplx::decode::FileSource>(in.fd());
+  else source = std::make_unique<kplx::decode::PipeSource>(in.fd());
+  try {
+    return kplx::decode::decode(*source, options, job_done);
+  } catch (const std::system_error& e) {
+    throw in.unreadable(e.code().value());
+  }
+}
+
 }  // namespace
 
 void print_job(std::FILE* out, int number, const kplx::decode::Job& job) {
@@ -96,9 +110,6 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
 }
 
 DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& path, const kplx::decode::JobDone& job_done) {
-  std::unique_ptr<kplx::decode::Source> source;
-  if (in.regular()) source = std::make_unique<kplx::decode::FileSource>(in.fd());
-  else source = std::make_unique<kplx::decode::PipeSource>(in.fd());
   DecodedPictures out;
   std::set<int> pictured;  // the pages of the job being decoded that had a picture
   kplx::decode::PictureOptions options;
@@ -127,11 +138,7 @@ DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& pat
     pictured.clear();
     if (job_done) job_done(number, job);
   };
-  try {
-    out.stream = kplx::decode::decode(*source, options, done);
-  } catch (const std::system_error& e) {
-    throw in.unreadable(e.code().value());
-  }
+  out.stream = decode_input(in, options, done);
   return out;
 }
 
@@ -148,8 +155,15 @@ int run_decode(const std::string& file, bool pictures) {
       print_job(stdout, number, job);
       std::fflush(stdout);
     };
-    decoded = decode_with_pictures(
-        in, [&](int job, int page) { return pictures ? picture_path(named, job, page) : std::string(); }, print);
+    // Without pictures the bands are only read and checked: making a page's picture costs far more
+    // than reading its bands.
+    if (pictures) {
+      decoded = decode_with_pictures(in, [&](int job, int page) { return picture_path(named, job, page); }, print);
+    } else {
+      kplx::decode::PictureOptions records_only;
+      records_only.make_pictures = false;
+      decoded.stream = decode_input(in, records_only, print);
+    }
   } catch (const InputError& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());  // a folder, or the system's reason
     return 1;

@@ -116,6 +116,10 @@ inline constexpr int fitted_side_limit = 1 << 15;
 
 // How a decode makes the pages' pictures.
 struct PictureOptions {
+  // false: no picture is made. The bands are read and checked all the same (their heads, their
+  // runs filling each row, their CRC-32), so a stream gives the same faults, jobs, pages and bands
+  // either way; the budget, fit_pixels and page_done then play no part.
+  bool make_pictures = true;
   // The most pixels the pictures held at once may have together.
   std::int64_t budget = picture_budget;
   // 0: every picture has the page's own size. Otherwise a page larger than this many pixels, or
@@ -128,10 +132,11 @@ struct PictureOptions {
   std::function<void(int job, Page& page)> page_done;
 };
 
-// Where a decode reads the stream from. The decoder reads each block once, front to back, and a
-// page's bands once more ahead of them, their fixed parts only, to size the page's picture; it
-// never goes back before the block it is at. It asks for a block's header, a band's fixed part, a
-// text block (at most text_block_limit bytes) or one run at a time, so a source holds little.
+// Where a decode reads the stream from. The decoder reads each block once, front to back, and, when
+// it makes pictures, a page's bands once more ahead of them, their fixed parts only, to size the
+// page's picture; it never goes back before the block it is at. It asks for a block's header, a
+// band's fixed part, a text block (at most text_block_limit bytes) or one run at a time, so a
+// source holds little.
 class Source {
  public:
   virtual ~Source() = default;
