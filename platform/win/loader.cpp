@@ -126,7 +126,7 @@ void unload(Module* m) {
 // say without looking whether the file holds it, so a damaged file is turned away here. Gives the
 // checked file's identity, or the error of a file that may not be mapped. The file is closed again
 // at once: nothing of it is kept open while the library is mapped.
-DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& identity) {
+DWORD check_library_file(const std::string& native, zwin::FileIdentity& identity) {
   const zwin::detail::LibraryFile file(native);
   if (!file.is_open()) return open_failure(file.open_error());
   if (!zwin::detail::is_mappable_library(file)) return ERROR_BAD_EXE_FORMAT;
@@ -140,9 +140,11 @@ DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& 
 // map's public address of that section is only read. The file at the path now cannot tell, as it
 // may have been put back since. A library the system already had under the path's name is given
 // back without the file being opened again, and it too must be the file checked.
-bool maps_checked_file(void* dl, const zwin::detail::FileIdentity& checked) {
+bool maps_checked_file(void* dl, const zwin::FileIdentity& checked) {
   link_map* map = nullptr;
-  return ::dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 && map && zwin::detail::file_mapped_at(map->l_ld) == checked;
+  if (::dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
+  const std::optional<zwin::FileIdentity> mapped = zwin::detail::file_mapped_at(map->l_ld);
+  return mapped && mapped->same_file(checked);
 }
 
 }  // namespace
@@ -153,7 +155,7 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     return nullptr;
   }
   const std::string native = zwin::native_path(file_name);
-  zwin::detail::FileIdentity checked;
+  zwin::FileIdentity checked;
   if (const DWORD refused = check_library_file(native, checked)) {
     SetLastError(refused);
     return nullptr;
@@ -434,6 +436,15 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count) {
   buffer[n] = 0;
   return static_cast<int>(n);
 }
+
+namespace zwin {
+
+DWORD check_library_file(const std::string& native_path) {
+  FileIdentity ignored;
+  return ::check_library_file(native_path, ignored);
+}
+
+}  // namespace zwin
 
 namespace zwin::detail {
 

@@ -56,6 +56,9 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count);
 
 namespace zwin {
+// The check LoadLibraryW makes of a library file (by its native path) before the system maps it,
+// on its own: ERROR_SUCCESS for a file it would go on to map, else the error the load fails with.
+DWORD check_library_file(const std::string& native_path);
 // The bytes of a resource of a loaded module (or of the executable for null); empty when absent.
 std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id);
 // The resource blob carried by a library file, read from the file without loading it.
