@@ -134,6 +134,21 @@ DWORD check_library_file(const std::string& native, zwin::FileIdentity& identity
   return ERROR_SUCCESS;
 }
 
+// The system loader's words for the last library this thread's LoadLibraryW could not map.
+std::string& load_failure_words_of_thread() {
+  thread_local std::string words;
+  return words;
+}
+
+// Why the system did not map a library that passed the check, in the system loader's words: a
+// library that cannot be opened (said "NAME: cannot open shared object file: REASON") is one the
+// checked library needs, not found where its run path and the system look; or the checked file
+// itself, gone since its check. Either way the module is not found. Anything else is a library
+// the system cannot take.
+DWORD map_failure(const std::string& words) {
+  return words.find(": cannot open shared object file: ") != std::string::npos ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
+}
+
 // Whether the library the system mapped is the file that was checked, also when another file took
 // the path's place in between. The system's table of this process's mappings tells which file
 // (device and inode) lies under the library's dynamic section, which is always mapped from it; the
@@ -154,6 +169,7 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  load_failure_words_of_thread().clear();
   const std::string native = zwin::native_path(file_name);
   zwin::FileIdentity checked;
   if (const DWORD refused = check_library_file(native, checked)) {
@@ -163,7 +179,9 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
   if (between_check_and_map()) between_check_and_map()();
   void* dl = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
-    SetLastError(ERROR_BAD_EXE_FORMAT);
+    const char* words = ::dlerror();
+    load_failure_words_of_thread() = words ? words : "";
+    SetLastError(map_failure(load_failure_words_of_thread()));
     return nullptr;
   }
   // dlopen has run the ELF constructors of what it mapped before this check can look at it: a file
@@ -443,6 +461,8 @@ DWORD check_library_file(const std::string& native_path) {
   FileIdentity ignored;
   return ::check_library_file(native_path, ignored);
 }
+
+std::string load_failure_words() { return load_failure_words_of_thread(); }
 
 }  // namespace zwin
 
