@@ -13,6 +13,14 @@
 #include "library_listing.h"
 #include "run_process.h"
 
+namespace plothost {
+// The outcome's name in a failed check.
+void PrintTo(LibraryListing::Outcome outcome, std::ostream* out) {
+  static const char* const names[] = {"listed", "not_a_library", "failed", "unsupported"};
+  *out << names[static_cast<int>(outcome)];
+}
+}  // namespace plothost
+
 namespace {
 
 namespace fs = test_support::fs;
@@ -50,6 +58,22 @@ TEST(LibraryListing, AFileTheLoaderRefusesIsNotListed) {
   }
 }
 
+// While this lives, a child may leave a core file (as far as the hard limit lets it).
+class CoreDumpsAllowed {
+ public:
+  CoreDumpsAllowed() {
+    ::getrlimit(RLIMIT_CORE, &saved_);
+    rlimit raised = saved_;
+    raised.rlim_cur = saved_.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &raised);
+  }
+  ~CoreDumpsAllowed() { ::setrlimit(RLIMIT_CORE, &saved_); }
+  bool allowed() const { return saved_.rlim_max != 0; }
+
+ private:
+  rlimit saved_{};
+};
+
 // How a loader that does not list ends is looked at and said. Each stand-in loader is a shell
 // script given the library that passes the check.
 TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
@@ -72,6 +96,7 @@ TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
       {"lists a library not found", "printf '\\tlibq.so => not found\\n'", LibraryListing::Outcome::failed,
        "libq.so is not found", {}},
   };
+  const CoreDumpsAllowed cores;  // so that the loader's own limit shows
   const test_support::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,22 +119,6 @@ TEST(LibraryListing, TheLoaderListsFromTheCLibraryOf2_33On) {
   } cases[] = {{"2.36", true}, {"2.33", true}, {"3.0", true}, {"2.32", false}, {"2.9", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(plothost::loader_lists_libraries(c.version), c.lists) << c.version;
 }
-
-// While this lives, a child may leave a core file (as far as the hard limit lets it).
-class CoreDumpsAllowed {
- public:
-  CoreDumpsAllowed() {
-    ::getrlimit(RLIMIT_CORE, &saved_);
-    rlimit raised = saved_;
-    raised.rlim_cur = saved_.rlim_max;
-    ::setrlimit(RLIMIT_CORE, &raised);
-  }
-  ~CoreDumpsAllowed() { ::setrlimit(RLIMIT_CORE, &saved_); }
-  bool allowed() const { return saved_.rlim_max != 0; }
-
- private:
-  rlimit saved_{};
-};
 
 // A plot with a plug-in that the loader refuses says so and leaves nothing behind: no core file of
 // a crashed listing in the user's folder, and no waiting on a FIFO.
