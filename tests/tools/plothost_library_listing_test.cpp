@@ -3,6 +3,7 @@
 // looked at. A plug-in whose library is not found says which.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -41,6 +42,19 @@ TEST(LibraryListing, EveryLibraryTheLoaderListsIsAnInput) {
     const std::string path = dependency(name).string();
     EXPECT_EQ(inputs.named(path), "the library " + path + " that the plug-in runs");
   }
+}
+
+// Whoever started the program may have left SIGCHLD ignored, which has the system reap a child at
+// once: the loader's end is looked at all the same, and SIGCHLD is left as it was.
+TEST(LibraryListing, AnIgnoredChildSignalIsNoFailure) {
+  struct sigaction ignored {}, before {}, after {};
+  ignored.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignored, &before), 0);
+  const LibraryListing listing = plothost::list_libraries(dependent_library().string());
+  ::sigaction(SIGCHLD, &before, &after);
+  EXPECT_EQ(listing.outcome, LibraryListing::Outcome::listed) << listing.failure;
+  EXPECT_THAT(listing.libraries, testing::Contains(dependency("path_dependency.dll").string()));
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 // A file that the platform loader would refuse is never given to the system's loader, which maps

@@ -118,6 +118,28 @@ bool wait_until(pid_t child, int& status, Clock::time_point deadline) {
   }
 }
 
+// While this lives, SIGCHLD is not ignored: where it is (as whoever started the program may leave
+// it), the system reaps a child as it ends, and how it ended can no longer be asked.
+class ChildStatusKept {
+ public:
+  ChildStatusKept() {
+    struct sigaction taken {};
+    taken.sa_handler = SIG_DFL;
+    ::sigemptyset(&taken.sa_mask);
+    changed_ = ::sigaction(SIGCHLD, nullptr, &saved_) == 0 && saved_.sa_handler == SIG_IGN &&
+               ::sigaction(SIGCHLD, &taken, nullptr) == 0;
+  }
+  ~ChildStatusKept() {
+    if (changed_) ::sigaction(SIGCHLD, &saved_, nullptr);
+  }
+  ChildStatusKept(const ChildStatusKept&) = delete;
+  ChildStatusKept& operator=(const ChildStatusKept&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+  bool changed_ = false;
+};
+
 // What a child printed and how it ended.
 struct ChildRun {
   std::string failure;  // why it could not be started, or did not end in time
@@ -135,6 +157,7 @@ ChildRun run_child(std::vector<std::string> args, std::chrono::milliseconds time
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const ChildStatusKept status_kept;
   ChildPipes pipes;
   const pid_t child = pipes.made() ? start_child(argv, pipes) : -1;
   if (child < 0) return run.failure = std::string("it could not be started: ") + std::strerror(errno), run;
