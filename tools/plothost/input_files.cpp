@@ -28,7 +28,8 @@ void InputFiles::add_running_files(const std::string& plugin) {
   switch (listing.outcome) {
     case LibraryListing::Outcome::listed:
       for (const std::string& path : listing.libraries)
-        if (const std::optional<FileIdentity> file = file_identity(path)) keep("the library " + path + " that the plug-in runs", *file);
+        if (const std::optional<FileIdentity> file = file_identity(path))
+          keep("the library " + path + " that the plug-in runs", *file);
       return;
     case LibraryListing::Outcome::not_a_library:
       return;  // it does not load either, and loading it says why
@@ -37,8 +38,8 @@ void InputFiles::add_running_files(const std::string& plugin) {
                    listing.failure.c_str(), plugin.c_str());
       return;
     case LibraryListing::Outcome::failed:
-      throw std::runtime_error("cannot list the libraries that the plug-in " + plugin + " runs, which a plot must not write over: " +
-                               listing.failure);
+      throw std::runtime_error("cannot list the libraries that the plug-in " + plugin +
+                               " runs, which a plot must not write over: " + listing.failure);
   }
 }
 

@@ -197,7 +197,8 @@ bool loader_lists_libraries(const std::string& c_library_version) {
 LibraryListing list_libraries(const std::string& path, const ListingLoader& loader) {
   if (zwin::check_library_file(path) != ERROR_SUCCESS) return {LibraryListing::Outcome::not_a_library, {}, {}};
   if (const std::string version = ::gnu_get_libc_version(); !loader_lists_libraries(version))
-    return {LibraryListing::Outcome::unsupported, {}, "the system's loader (glibc " + version + ") cannot list a library's libraries"};
+    return {LibraryListing::Outcome::unsupported, {},
+            "the system's loader (glibc " + version + ") cannot list a library's libraries"};
   if (loader.program.empty()) return failed("this program names no loader of its own");
   const ChildRun run = run_child({loader.program, "--list", path}, loader.time_limit);
   if (!run.failure.empty() || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return failed(failure_of(run));
