@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "input_files.h"
 #include "library_listing.h"
@@ -26,7 +28,6 @@ namespace {
 
 namespace fs = test_support::fs;
 using plothost::LibraryListing;
-using testing::HasSubstr;
 
 // Needs named_dependency.dll by name through its run path $ORIGIN/dependencies, and
 // path_dependency.dll by its absolute path.
