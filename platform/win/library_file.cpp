@@ -4,14 +4,10 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 // The ELF header of this library itself, placed by the linker: it gives the class, byte order and
 // machine that a library must have to be mapped into this process.
@@ -32,7 +28,7 @@ LibraryFile::LibraryFile(const std::string& native_path) {
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(status.st_size);
-  identity_ = {status.st_dev, status.st_ino};
+  identity_ = file_identity(status);
 }
 
 LibraryFile::~LibraryFile() {
@@ -80,20 +76,9 @@ bool is_mappable_library(const LibraryFile& file) {
 }
 
 std::optional<FileIdentity> file_mapped_at(const void* address) {
-  std::ifstream table("/proc/self/maps");
   const auto wanted = reinterpret_cast<std::uintptr_t>(address);
-  // Each line: start-end permissions offset major:minor inode [path], numbers but the inode in hex.
-  for (std::string line; std::getline(table, line);) {
-    std::uintptr_t start = 0, end = 0;
-    unsigned major_number = 0, minor_number = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu", &start, &end, &major_number,
-                    &minor_number, &inode) != 5 ||
-        wanted < start || wanted >= end)
-      continue;
-    if (inode == 0) return std::nullopt;  // memory of no file
-    return FileIdentity{makedev(major_number, minor_number), static_cast<ino_t>(inode)};
-  }
+  for (const MappedFile& mapped : mapped_files())
+    if (wanted >= mapped.start && wanted < mapped.end) return mapped.file;
   return std::nullopt;
 }
 

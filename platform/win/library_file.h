@@ -11,14 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace zwin::detail {
+#include "win/file_identity.h"
 
-// A file itself, whatever names reach it.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+namespace zwin::detail {
 
 class LibraryFile {
  public:
@@ -54,7 +49,7 @@ class LibraryFile {
 bool is_mappable_library(const LibraryFile& file);
 
 // The file mapped at an address of this process, as the system's table of this process's mappings
-// (/proc/self/maps, read only) gives its device and inode; none when no file is mapped there or the
+// gives it (its device and inode, see mapped_files); none when no file is mapped there or the
 // table cannot be read.
 std::optional<FileIdentity> file_mapped_at(const void* address);
 

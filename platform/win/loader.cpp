@@ -126,12 +126,27 @@ void unload(Module* m) {
 // say without looking whether the file holds it, so a damaged file is turned away here. Gives the
 // checked file's identity, or the error of a file that may not be mapped. The file is closed again
 // at once: nothing of it is kept open while the library is mapped.
-DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& identity) {
+DWORD check_library_file(const std::string& native, zwin::FileIdentity& identity) {
   const zwin::detail::LibraryFile file(native);
   if (!file.is_open()) return open_failure(file.open_error());
   if (!zwin::detail::is_mappable_library(file)) return ERROR_BAD_EXE_FORMAT;
   identity = file.identity();
   return ERROR_SUCCESS;
+}
+
+// The system loader's words for the last library this thread's LoadLibraryW could not map.
+std::string& load_failure_words_of_thread() {
+  thread_local std::string words;
+  return words;
+}
+
+// Why the system did not map a library that passed the check, in the system loader's words: a
+// library that cannot be opened (said "NAME: cannot open shared object file: REASON") is one the
+// checked library needs, not found where its run path and the system look; or the checked file
+// itself, gone since its check. Either way the module is not found. Anything else is a library
+// the system cannot take.
+DWORD map_failure(const std::string& words) {
+  return words.find(": cannot open shared object file: ") != std::string::npos ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
 }
 
 // Whether the library the system mapped is the file that was checked, also when another file took
@@ -140,9 +155,11 @@ DWORD check_library_file(const std::string& native, zwin::detail::FileIdentity& 
 // map's public address of that section is only read. The file at the path now cannot tell, as it
 // may have been put back since. A library the system already had under the path's name is given
 // back without the file being opened again, and it too must be the file checked.
-bool maps_checked_file(void* dl, const zwin::detail::FileIdentity& checked) {
+bool maps_checked_file(void* dl, const zwin::FileIdentity& checked) {
   link_map* map = nullptr;
-  return ::dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 && map && zwin::detail::file_mapped_at(map->l_ld) == checked;
+  if (::dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
+  const std::optional<zwin::FileIdentity> mapped = zwin::detail::file_mapped_at(map->l_ld);
+  return mapped && mapped->same_file(checked);
 }
 
 }  // namespace
@@ -152,8 +169,9 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  load_failure_words_of_thread().clear();
   const std::string native = zwin::native_path(file_name);
-  zwin::detail::FileIdentity checked;
+  zwin::FileIdentity checked;
   if (const DWORD refused = check_library_file(native, checked)) {
     SetLastError(refused);
     return nullptr;
@@ -161,7 +179,9 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
   if (between_check_and_map()) between_check_and_map()();
   void* dl = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
-    SetLastError(ERROR_BAD_EXE_FORMAT);
+    const char* words = ::dlerror();
+    load_failure_words_of_thread() = words ? words : "";
+    SetLastError(map_failure(load_failure_words_of_thread()));
     return nullptr;
   }
   // dlopen has run the ELF constructors of what it mapped before this check can look at it: a file
@@ -434,6 +454,17 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count) {
   buffer[n] = 0;
   return static_cast<int>(n);
 }
+
+namespace zwin {
+
+DWORD check_library_file(const std::string& native_path) {
+  FileIdentity ignored;
+  return ::check_library_file(native_path, ignored);
+}
+
+std::string load_failure_words() { return load_failure_words_of_thread(); }
+
+}  // namespace zwin
 
 namespace zwin::detail {
 

@@ -97,6 +97,24 @@ TEST_F(Loader, AFileThatIsNoLibraryFailsCleanly) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
+// A library needs two others, one found through its run path relative to its own folder. In place
+// it loads; copied elsewhere alone, the one it needs is not found: the module is not found (not
+// damaged), and the system loader's words name it, until the next load.
+TEST_F(Loader, ALibraryWhoseDependencyIsNotFoundIsNamed) {
+  HMODULE in_place = LoadLibraryW(wide(build_path("testlibs/dependent_library.dll")).c_str());
+  ASSERT_NE(in_place, nullptr);
+  EXPECT_EQ(zwin::load_failure_words(), "");
+  FreeLibrary(in_place);
+  copy_into(build_path("testlibs/dependent_library.dll"), dir / "copied.dll");
+  EXPECT_EQ(LoadLibraryW(wide(dir / "copied.dll").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(zwin::load_failure_words(), "named_dependency.dll: cannot open shared object file: No such file or directory");
+  HMODULE next = LoadLibraryW(path.c_str());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(zwin::load_failure_words(), "");
+  FreeLibrary(next);
+}
+
 namespace {
 
 // The name the system gives for the library that holds an address (the one dladdr reports).

@@ -12,10 +12,9 @@
 #include "check_command.h"
 #include "decode_command.h"
 #include "info.h"
+#include "language_option.h"
 #include "output_file.h"
 #include "plot_command.h"
-#include "tvreg/tvreg.h"
-#include "win/win32.h"
 
 namespace {
 
@@ -121,10 +120,10 @@ int info(const std::string&, const Args& args, std::string& fault) {
   Args words;
   std::string language;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--language") {
-      if (i + 1 == args.size()) return fault = "--language needs a value", misfit;
-      language = args[++i];
-    } else if (args[i].starts_with("-")) {
+    const plothost::LanguageArgument given = plothost::take_language(args, i, language, fault);
+    if (given == plothost::LanguageArgument::without_value) return misfit;
+    if (given == plothost::LanguageArgument::taken) continue;
+    if (args[i].starts_with("-")) {
       return fault = "unknown option " + args[i] + " for info", misfit;
     } else {
       words.push_back(args[i]);
@@ -135,7 +134,7 @@ int info(const std::string&, const Args& args, std::string& fault) {
     words.pop_back();
   }
   if (words.size() != 1) return fault = "info takes PLUGIN [LANGUAGE]", misfit;
-  if (!language.empty()) tvreg::control::set_language(zwin::from_utf8(language));
+  plothost::set_host_language(language);
   return plothost::run_info(words[0].c_str());
 }
 
@@ -149,7 +148,7 @@ template <int (*run)(const plothost::PlotOptions&)>
 int with_plot_options(const std::string& name, const Args& args, std::string& fault) {
   plothost::PlotOptions options;
   if (!plothost::parse_options(name, args, options, fault)) return misfit;
-  if (!options.language.empty()) tvreg::control::set_language(zwin::from_utf8(options.language));
+  plothost::set_host_language(options.language);
   return run(options);
 }
 

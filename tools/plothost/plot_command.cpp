@@ -12,6 +12,7 @@
 
 #include "decode_command.h"
 #include "input_files.h"
+#include "language_option.h"
 #include "output_file.h"
 #include "plot_run.h"
 #include "plot_status.h"
@@ -146,8 +147,9 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
     std::string number;
     if (a == "--plugin") {
       if (!value(options.plugin)) return false;
-    } else if (a == "--language") {
-      if (!value(options.language)) return false;
+    } else if (const LanguageArgument language = take_language(args, i, options.language, fault);
+               language != LanguageArgument::other) {
+      if (language == LanguageArgument::without_value) return false;
     } else if (!a.empty() && a[0] == '-' && check) {
       return fault = "unknown option " + a + " for check", false;
     } else if (a == "-o") {

@@ -104,8 +104,11 @@ std::string companion_failure(const std::string& path) {
 
 std::string load_failure(const std::string& path, DWORD error) {
   switch (error) {
-    case ERROR_MOD_NOT_FOUND:
-      return missing_file(path);
+    case ERROR_MOD_NOT_FOUND: {
+      // The plug-in passed the loader's check; the system's loader then names what it did not find.
+      const std::string words = zwin::load_failure_words();
+      return words.empty() ? missing_file(path) : "a library it needs is not found: " + words;
+    }
     case ERROR_ACCESS_DENIED:
       return std::strerror(EACCES);
     case ERROR_PROC_NOT_FOUND:

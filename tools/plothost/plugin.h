@@ -43,7 +43,9 @@ class Plugin {
 std::u16string module_path(HMODULE module);
 
 // Why the plug-in named path (as the user gave it) did not load, from the loader's error, in words;
-// for a companion library that a language folder beside the plug-in holds, the --language to give.
+// for a companion library that a language folder beside the plug-in holds, the --language to give;
+// for a library it needs that is not found, the system loader's words of this thread's last load,
+// which name it.
 std::string load_failure(const std::string& path, DWORD error);
 // Throws, in the words of load_failure, when the plug-in named path did not load.
 void require_loaded(const Plugin& plugin, const std::string& path);

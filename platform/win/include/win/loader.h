@@ -21,7 +21,8 @@ constexpr DWORD ERROR_FILE_INVALID = 1006;
 // at least one loaded segment, and whose segments' bytes all lie inside the file; anything else (a
 // folder, a FIFO, a damaged or cut-short library), and a library the system then refuses to map,
 // fails with ERROR_BAD_EXE_FORMAT. The checked file is then mapped by its path, which stays the
-// library's name here and in the system. When what the system mapped is not the file checked
+// library's name here and in the system; a library it needs that the system does not find fails
+// with ERROR_MOD_NOT_FOUND, load_failure_words naming it. When what the system mapped is not the file checked
 // (another file took the path's place in between) the library is unloaded again before its
 // start-up entry runs and the load fails with ERROR_FILE_INVALID.
 // After loading it runs the library's exported start-up entry DllMain(ATTACH); when that reports
@@ -56,6 +57,14 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int count);
 
 namespace zwin {
+// The check LoadLibraryW makes of a library file (by its native path) before the system maps it,
+// on its own: ERROR_SUCCESS for a file it would go on to map, else the error the load fails with.
+DWORD check_library_file(const std::string& native_path);
+// Why the system did not map the library that this thread's last LoadLibraryW checked, in the
+// system loader's own words ("libx.so: cannot open shared object file: No such file or directory"
+// for a library it needs that is not found); empty when that load failed before or after the
+// mapping, or did not fail.
+std::string load_failure_words();
 // The bytes of a resource of a loaded module (or of the executable for null); empty when absent.
 std::span<const std::uint8_t> find_resource(HMODULE module, WORD type, UINT id);
 // The resource blob carried by a library file, read from the file without loading it.
