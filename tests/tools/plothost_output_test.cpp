@@ -511,6 +511,33 @@ TEST_F(PlothostOutput, AClosedStderrPipeStopsThePlotAndLeavesNothingBehind) {
   expect_nothing_left_but({});
 }
 
+// A Ctrl-C that comes once the driver has asked its last cancel question, before the output is in
+// place, cancels the plot all the same: nothing is written (the older output stays, no picture) and
+// the exit status is 130. Another stop signal there ends the program at once, as anywhere.
+TEST_F(PlothostOutput, AStopAfterTheDriversLastCancelQuestionWritesNothing) {
+  const struct {
+    const char* at_end;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"end", 130, "plothost: plot cancelled; no output written\n"},
+      {"end:INT", 130, "plothost: plot cancelled; no output written\n"},
+      {"end:TERM", 128 + SIGTERM, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at_end);
+    test_support::write_file(dir_ / "out.prn", "an older plot");
+    ProcessResult result =
+        plot(small_page, three_pages, {"-o", "out.prn", "--png", "--interrupt-at-query", c.at_end});
+    EXPECT_EQ(result.killed_by, 0) << result;
+    EXPECT_EQ(result.status, c.status) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(test_support::read_file(dir_ / "out.prn"), "an older plot");
+    expect_nothing_left_but({"out.prn"});
+  }
+}
+
 // Once the plot has ended, Ctrl-C and the other stop signals end the program at once while the
 // pictures of --png are written: the picture that was about to be put in place is removed, those
 // before it stay, and so does the output, which was complete.

@@ -164,7 +164,7 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
     } else if (a == "--interrupt-at-query" || a == "--interrupt-at-picture") {
       if (!value(number)) return false;
       auto& signals = a == "--interrupt-at-query" ? options.query_signals : options.picture_signals;
-      if (!parse_query_signal(number, signals.emplace_back()))
+      if (!parse_query_signal(number, signals.emplace_back(), a == "--interrupt-at-query"))
         return fault = a + " needs a number from 1, optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...)"
                            " or number",
                false;
@@ -246,7 +246,11 @@ int run_plot(const PlotOptions& options) {
     PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
     outcome = run.run(plugin);
   }
-  install_stop_handlers();  // no cancel to ask for any more: Ctrl-C stops the pictures at once
+  signal_at_run_end();
+  install_stop_handlers();  // no cancel to ask for any more: from now on Ctrl-C stops at once
+  // A Ctrl-C after the driver's last cancel question was only counted: the plot is cancelled all
+  // the same, as long as its output is not in place.
+  if (outcome == Outcome::plotted && cancel_requested()) outcome = Outcome::cancelled;
   // A failed write is a failed plot, also when the driver went on as if nothing happened.
   const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
   if (failure.failed)
