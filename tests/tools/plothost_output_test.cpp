@@ -107,6 +107,8 @@ TEST_F(PlothostOutput, EveryPageAndEveryCopyReachesTheOutput) {
       {"named file", std::string(small_page) + "plot_file_name = named.prn\n", {}, "named.prn", 1},
       {"named file, copies asked", std::string(small_page) + "copies = 2\nplot_file_name = named.prn\n", {}, "named.prn", 1},
       {"named file given by -o", std::string(small_page) + "plot_file_name = named.prn\n", {"-o", "out.prn"}, "out.prn", 1},
+      // "-" is no standard output there: a file of that name beside the configuration.
+      {"named file -", std::string(small_page) + "plot_file_name = -\n", {}, "-", 1},
       {"printer", small_page, {"-o", "out.prn"}, "out.prn", 1},
       {"printer, copies", std::string(small_page) + "copies = 2\n", {"-o", "out.prn"}, "out.prn", 2},
   };
