@@ -750,6 +750,22 @@ TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
   EXPECT_TRUE(fs::exists(file.temporary()));
 }
 
+// A file is put in place in the folder it was made in, opened once: the folder whose name was
+// checked. Moved away meanwhile, with another folder made under its old name, the folder opened
+// gets the file, and the new one nothing.
+TEST(PlothostPendingFile, IsPutInPlaceInTheFolderItWasMadeIn) {
+  TempDir dir;
+  fs::create_directory(dir / "a");
+  plothost::PendingFile file((dir / "a/out.prn").string());
+  file.write("printer data");
+  fs::rename(dir / "a", dir / "moved");
+  fs::create_directory(dir / "a");
+  EXPECT_EQ(file.size(), 12u);
+  file.commit();
+  EXPECT_EQ(test_support::read_file(dir / "moved/out.prn"), "printer data");
+  EXPECT_TRUE(fs::is_empty(dir / "a"));
+}
+
 // A folder of the output's path that another process made between two of the program's is not
 // the program's: a stop signal, and a failed plot, remove exactly the folders the program made,
 // innermost first, each only when empty. Here the program makes a, c and d, and another process b.
