@@ -63,8 +63,11 @@ TEST_F(PlothostCommandLine, HelpVersionAndMisfitsGoWhereAUserLooks) {
       {{"info"}, 2, Stream::err, "plothost: info takes PLUGIN [LANGUAGE]\n" + usage},
       // SIGKILL cannot be caught, so it is no stop signal to try; a count starts at 1.
       {{"plot", "--interrupt-at-query", "3:KILL"}, 2, Stream::err,
-       "plothost: --interrupt-at-query needs a number from 1, optionally with :SIGNAL"},
+       "plothost: --interrupt-at-query needs a number from 1 or end, optionally with :SIGNAL"},
       {{"plot", "--interrupt-at-picture", "0"}, 2, Stream::err,
+       "plothost: --interrupt-at-picture needs a number from 1, optionally with :SIGNAL"},
+      // The run's end is a moment of the queries only.
+      {{"plot", "--interrupt-at-picture", "end"}, 2, Stream::err,
        "plothost: --interrupt-at-picture needs a number from 1, optionally with :SIGNAL"},
       {{"decode", "a.prn", "--pdf"}, 2, Stream::err, "plothost: decode takes FILE [--png]\n" + usage},
       // Inputs that cannot be read: the system's reason, and no place in a file never read.

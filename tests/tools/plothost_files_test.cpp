@@ -315,13 +315,16 @@ class FolderInTheBuild {
 
 // The program, the libraries it runs and those the plug-in runs are inputs of a plot, known by the
 // files themselves: an output over one of them is refused before anything is written, so that the
-// next run still finds them. The output is a hard link to the build's own file, so that a plot let
-// through would replace the link alone.
+// next run still finds them; so is the DRC file of the sample's plug-in, which every plot of it
+// reads. The output is a hard link to the build's own file, so that a plot let through would
+// replace the link alone; named also through a folder that does not exist yet ("new/../"), which
+// is made and removed again.
 TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
   namespace fs = test_support::fs;
   const FolderInTheBuild folder;
   const auto built = [](const std::string& relative) { return fs::canonical(test_support::build_path(relative)); };
   const fs::path program = fs::canonical(PLOTHOST_PROGRAM);
+  const std::string drc = "drivers/zarvo_qa100_en11_32_10/zarvo_qa100_en11_32_10.DRC";
   // The framework library is linked to the program too but, in the default build, dropped by the
   // linker as unused, so that only the plug-in runs it; the sanitizer build keeps it in the program.
   const std::string framework = "the library " + built("lib/libzafx.so").string();
@@ -332,18 +335,23 @@ TEST(PlothostInputs, AnOutputOverTheProgramOrALibraryItRunsIsRefused) {
       {program, {"the program " + program.string()}},
       {built("lib/libzwin.so"), {"the library " + built("lib/libzwin.so").string() + " that the program runs"}},
       {built("lib/libzafx.so"), {framework + " that the plug-in runs", framework + " that the program runs"}},
+      {built(drc), {"the plug-in's DRC file " + built(drc).string()}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
     const fs::path output = folder / c.file.filename().string();
     fs::create_hard_link(c.file, output);
-    const tools_test::ProcessResult result = tools_test::run_plothost({"plot", "-o", output.string()}, folder.path());
-    EXPECT_EQ(result.status, 1);
-    std::vector<std::string> refusals;
-    for (const std::string& input : c.inputs)
-      refusals.push_back("plothost: cannot write " + output.string() + ": it is " + input + ", an input\n");
-    EXPECT_NE(std::find(refusals.begin(), refusals.end(), result.err), refusals.end()) << result.err;
-    EXPECT_TRUE(fs::equivalent(output, c.file));
+    for (const std::string spelling : {"", "new/../"}) {
+      SCOPED_TRACE(spelling + c.file.string());
+      const tools_test::ProcessResult result =
+          tools_test::run_plothost({"plot", "-o", spelling + c.file.filename().string()}, folder.path());
+      EXPECT_EQ(result.status, 1);
+      std::vector<std::string> refusals;
+      for (const std::string& input : c.inputs)
+        refusals.push_back("plothost: cannot write " + output.string() + ": it is " + input + ", an input\n");
+      EXPECT_NE(std::find(refusals.begin(), refusals.end(), result.err), refusals.end()) << result.err;
+      EXPECT_TRUE(fs::equivalent(output, c.file));
+      EXPECT_FALSE(fs::exists(folder / "new"));
+    }
   }
 }
 

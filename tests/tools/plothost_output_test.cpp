@@ -107,6 +107,8 @@ TEST_F(PlothostOutput, EveryPageAndEveryCopyReachesTheOutput) {
       {"named file", std::string(small_page) + "plot_file_name = named.prn\n", {}, "named.prn", 1},
       {"named file, copies asked", std::string(small_page) + "copies = 2\nplot_file_name = named.prn\n", {}, "named.prn", 1},
       {"named file given by -o", std::string(small_page) + "plot_file_name = named.prn\n", {"-o", "out.prn"}, "out.prn", 1},
+      // "-" is no standard output there: a file of that name beside the configuration.
+      {"named file -", std::string(small_page) + "plot_file_name = -\n", {}, "-", 1},
       {"printer", small_page, {"-o", "out.prn"}, "out.prn", 1},
       {"printer, copies", std::string(small_page) + "copies = 2\n", {"-o", "out.prn"}, "out.prn", 2},
   };
@@ -182,21 +184,59 @@ TEST_F(PlothostOutput, APathMeansWhatTheSystemMeantWhenItWasGiven) {
   }
 }
 
-// The driver reads "\" in the name it is handed as a folder separator: with folders "a\b" and
-// "a/b" both there, its printer data for "a\b/out.prn" go to a file in a/b. Such a plot is no
-// success, and the older output stays as it was.
-TEST_F(PlothostOutput, APlotWhoseDriverWroteAnotherFileFails) {
+// The driver and the platform's loader take paths as wide text, where "\" is a folder separator and
+// bytes that are not UTF-8 stand for U+FFFD: a path that holds either would be one file to the
+// program and another to them. Such a path is refused at once, by name, with nothing made: the
+// output (with "a\b" and "a/b" both there the driver's data went to a/b; "n\m" would be a folder
+// made for it), the plug-in (a copy in pd/, which "-o pd/X.tvk" would replace; one in a folder whose
+// name is not UTF-8 would be no file to the loader), the module set and the temporary folder.
+TEST_F(PlothostOutput, APathThatTheDriverReadsOtherwiseIsRefusedByName) {
+  const std::string variant = "zarvo_qa100_en11_32_10";
   fs::create_directories(dir_ / "a" / "b");
   fs::create_directory(dir_ / "a\\b");
   test_support::write_file(dir_ / "a\\b" / "out.prn", "an older plot");
-  ProcessResult result = plot(small_page, three_pages, {"-o", "a\\b/out.prn"});
-  EXPECT_EQ(result.status, 1) << result;
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("plothost: cannot write " + (dir_ / "a\\b/out.prn").string() +
-                            ": the driver wrote its "),
-            std::string::npos)
-      << result.err;
-  EXPECT_EQ(test_support::read_file(dir_ / "a\\b" / "out.prn"), "an older plot");
+  fs::create_directory(dir_ / "e\xfe");
+  fs::create_directory(dir_ / ".x");
+  fs::create_directory(dir_ / "t\xfe");
+  for (const char* copy : {"pd", "q\xfe"}) fs::copy(test_support::driver_folder(variant), dir_ / copy);
+  const std::string slash = "it holds \"\\\", a folder separator to the driver and its loader";
+  const std::string bytes = "it holds bytes that are not UTF-8 text, which the driver and its loader read as other characters";
+  const struct {
+    std::vector<std::string> more;
+    std::string temporary_folder;  // empty: tmp
+    std::string refused;
+  } cases[] = {
+      {{"-o", "a\\b/out.prn"}, "", "the output " + (dir_ / "a\\b/out.prn").string() + ": " + slash},
+      {{"-o", "n\\m/out.prn"}, "", "the output " + (dir_ / "n\\m/out.prn").string() + ": " + slash},
+      {{"-o", "x\\y.prn", "--png"}, "", "the output " + (dir_ / "x\\y.prn").string() + ": " + slash},
+      {{"-o", "bad\xff.prn"}, "", "the output " + (dir_ / "bad\xff.prn").string() + ": " + bytes},
+      {{"-o", "e\xfe/x.prn"}, "", "the output " + (dir_ / "e\xfe/x.prn").string() + ": " + bytes},
+      {{"-o", "pd/" + variant + ".tvk", "--plugin", "pd\\" + variant + ".tvk"}, "",
+       "the plug-in " + (dir_ / ("pd\\" + variant + ".tvk")).string() + ": " + slash},
+      {{"-o", "out.prn", "--plugin", "q\xfe/" + variant + ".tvk"}, "",
+       "the plug-in " + (dir_ / ("q\xfe/" + variant + ".tvk")).string() + ": " + bytes},
+      {{"-o", "out.prn", "--modules", "m\\n"}, "", "the module set " + (dir_ / "m\\n").string() + ": " + slash},
+      {{"-o", "out.prn"}, (dir_ / "t\xfe").string(), "the temporary folder " + (dir_ / "t\xfe").string() + ": " + bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ChildSetup child = setup();
+    if (!c.temporary_folder.empty()) child.temp_folder = c.temporary_folder;
+    ProcessResult result = plot(small_page, three_pages, c.more, child);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "plothost: cannot use " + c.refused + "\n");
+    EXPECT_EQ(test_support::read_file(dir_ / "a\\b" / "out.prn"), "an older plot");
+    EXPECT_EQ(names_in(dir_ / "a"), std::vector<std::string>{"b"});
+    EXPECT_EQ(names_in(dir_ / "a" / "b"), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir_ / "e\xfe"), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir_ / ".x"), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir_ / "pd"), names_in(test_support::driver_folder(variant)));
+    EXPECT_EQ(test_support::read_file(dir_ / "pd" / (variant + ".tvk")),
+              test_support::read_file(test_support::driver_folder(variant) / (variant + ".tvk")));
+    EXPECT_EQ(names_in(dir_ / "t\xfe"), std::vector<std::string>{});
+    expect_nothing_left_but({".x", "a", "a\\b", "e\xfe", "pd", "q\xfe", "t\xfe"});
+  }
 }
 
 // A page with an image of noise, which the printer data cannot make smaller, of at least the given
@@ -473,6 +513,33 @@ TEST_F(PlothostOutput, AClosedStderrPipeStopsThePlotAndLeavesNothingBehind) {
   expect_nothing_left_but({});
 }
 
+// A Ctrl-C that comes once the driver has asked its last cancel question, before the output is in
+// place, cancels the plot all the same: nothing is written (the older output stays, no picture) and
+// the exit status is 130. Another stop signal there ends the program at once, as anywhere.
+TEST_F(PlothostOutput, AStopAfterTheDriversLastCancelQuestionWritesNothing) {
+  const struct {
+    const char* at_end;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"end", 130, "plothost: plot cancelled; no output written\n"},
+      {"end:INT", 130, "plothost: plot cancelled; no output written\n"},
+      {"end:TERM", 128 + SIGTERM, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at_end);
+    test_support::write_file(dir_ / "out.prn", "an older plot");
+    ProcessResult result =
+        plot(small_page, three_pages, {"-o", "out.prn", "--png", "--interrupt-at-query", c.at_end});
+    EXPECT_EQ(result.killed_by, 0) << result;
+    EXPECT_EQ(result.status, c.status) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(test_support::read_file(dir_ / "out.prn"), "an older plot");
+    expect_nothing_left_but({"out.prn"});
+  }
+}
+
 // Once the plot has ended, Ctrl-C and the other stop signals end the program at once while the
 // pictures of --png are written: the picture that was about to be put in place is removed, those
 // before it stay, and so does the output, which was complete.
@@ -494,12 +561,15 @@ TEST_F(PlothostOutput, AStopSignalWhileThePicturesAreWrittenRemovesThePictureBei
 }
 
 // An output that is one of the plot's inputs is refused before anything is written, however it is
-// named: another spelling, a symbolic or a hard link. The plug-in is one of small files beside its
-// companion library and DRC file (here in the language folder fr, given by --language), not a
-// real one: the plot stops before loading it.
+// named: another spelling, a symbolic or a hard link, a path through folders that do not exist yet
+// ("new/../c.conf" is c.conf once new is made: the output is looked at in the folder it is written
+// in, once its folders are made, and the folders made go again), by -o or by plot_file_name. The
+// plug-in is one of small files beside its companion library and DRC file (here in the language
+// folder fr, given by --language), not a real one: the plot stops before loading it.
 TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   const std::map<std::string, std::string> inputs = {
       {"c.conf", small_page},
+      {"named.conf", std::string(small_page) + "plot_file_name = new/../p.pages\n"},
       {"p.pages", "page\n  image 0 10 dot.pbm\n"},
       {"dot.pbm", "P1\n1 1\n1\n"},
       {"drivers/p.tvk", "a plug-in"},
@@ -515,10 +585,17 @@ TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   fs::create_symlink("p.pages", dir_ / "link.pages");
   fs::create_hard_link(dir_ / "drivers/fr/p.DRC", dir_ / "hard.prn");
   const struct {
-    const char* output;
+    const char* output;  // by -o; empty: named.conf's plot_file_name
     std::string input;
   } cases[] = {
       {"./c.conf", "the configuration c.conf"},
+      {"new/../c.conf", "the configuration c.conf"},
+      {"", "the page file p.pages"},
+      {"new/sub/../../dot.pbm", "the picture dot.pbm"},
+      {"new/../drivers/p.tvk", "the plug-in " + (dir_ / "drivers/p.tvk").string()},
+      {"new/../drivers/pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/pRes.dll").string()},
+      {"drivers/new/../fr/p.DRC", "the plug-in's DRC file " + (dir_ / "drivers/fr/p.DRC").string()},
+      {"new/../modules/Z_KPLX01.DLL", "the module set's file " + (dir_ / "modules/Z_KPLX01.DLL").string()},
       {"p.pages", "the page file p.pages"},
       {"link.pages", "the page file p.pages"},
       {"modules/../dot.pbm", "the picture dot.pbm"},
@@ -530,14 +607,17 @@ TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    const std::vector<std::string> args = {"plot",          "c.conf",     "p.pages", "-o",        c.output, "--plugin",
-                                           "drivers/p.tvk", "--language", "fr",      "--modules", "modules", "--png"};
+    const bool named = *c.output == '\0';
+    std::vector<std::string> args = {"plot", named ? "named.conf" : "c.conf", "p.pages", "--plugin", "drivers/p.tvk",
+                                     "--language", "fr", "--modules", "modules", "--png"};
+    if (!named) args.insert(args.end(), {"-o", c.output});
     ProcessResult result = run_plothost(args, dir_.path(), setup());
     EXPECT_EQ(result.status, 1) << result;
-    const std::string output = fs::absolute(dir_ / c.output).lexically_normal().string();
+    const std::string output = fs::absolute(dir_ / (named ? "p.pages" : c.output)).lexically_normal().string();
     EXPECT_EQ(result.err, "plothost: cannot write " + output + ": it is " + c.input + ", an input\n");
     for (const auto& [name, content] : inputs) EXPECT_EQ(test_support::read_file(dir_ / name), content) << name;
-    expect_nothing_left_but({"dot.pbm", "drivers", "hard.prn", "link.pages", "modules"});
+    expect_nothing_left_but({"dot.pbm", "drivers", "hard.prn", "link.pages", "modules", "named.conf"});
+    EXPECT_EQ(names_in(dir_ / "drivers"), (std::vector<std::string>{"fr", "p.tvk", "pRes.dll"}));
   }
 }
 
@@ -559,7 +639,7 @@ TEST_F(PlothostOutput, APictureThatWouldReplaceTheOutputOrAnInputIsRefused) {
       {{"plot", "c.conf", "p.pages", "-o", "out.prn", "--png"},
        "cannot write the picture " + (dir_ / "out-1-1.png").string() + ": it is the picture out-1-1.png, an input"},
       {{"plot", "c.conf", "p.pages", "-o", "sub/../chart.prn", "--png"},
-       "cannot write the picture " + (dir_ / "sub/../chart-1-1.png").string() + ": it is the page file p.pages, an input"},
+       "cannot write the picture " + (dir_ / "chart-1-1.png").string() + ": it is the page file p.pages, an input"},
   };
   fs::create_hard_link(dir_ / "p.pages", dir_ / "chart-1-1.png");
   for (const auto& c : cases) {
@@ -668,6 +748,22 @@ TEST(PlothostPendingFile, APathThatCannotBeKeptIsRefusedBeforeTheFileIsMade) {
   taken.pop_back();
   plothost::PendingFile file((dir / "out.prn").string());
   EXPECT_TRUE(fs::exists(file.temporary()));
+}
+
+// A file is put in place in the folder it was made in, opened once: the folder whose name was
+// checked. Moved away meanwhile, with another folder made under its old name, the folder opened
+// gets the file, and the new one nothing.
+TEST(PlothostPendingFile, IsPutInPlaceInTheFolderItWasMadeIn) {
+  TempDir dir;
+  fs::create_directory(dir / "a");
+  plothost::PendingFile file((dir / "a/out.prn").string());
+  file.write("printer data");
+  fs::rename(dir / "a", dir / "moved");
+  fs::create_directory(dir / "a");
+  EXPECT_EQ(file.size(), 12u);
+  file.commit();
+  EXPECT_EQ(test_support::read_file(dir / "moved/out.prn"), "printer data");
+  EXPECT_TRUE(fs::is_empty(dir / "a"));
 }
 
 // A folder of the output's path that another process made between two of the program's is not

@@ -66,7 +66,7 @@ const CommandHelp command_help[] = {
       {"--modules FOLDER", "the printer-output module set (default: ../drv from the program)"},
       {"--png", "also write a picture of each page: OUTPUT's stem-JOB-PAGE.png"},
       {"--progress", "show the progress line even when stderr is not a terminal"},
-      {"--interrupt-at-query N[:SIGNAL]", "for tests: raise SIGINT (or SIGNAL) at the Nth cancel query"},
+      {"--interrupt-at-query N[:SIGNAL]", "for tests: raise SIGINT (or SIGNAL) at the Nth cancel query, or with N = end once the driver has ended its run"},
       {"--interrupt-at-picture N[:SIGNAL]", "for tests: the same before the Nth picture is put in place"},
       help_option}},
 };

@@ -1,12 +1,15 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -25,13 +28,42 @@ std::string failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-// ".<name>.XXXXXX" beside path, for mkstemp.
+// ".<name>.XXXXXX" beside path: the temporary file's, with six characters of a fresh name for the Xs.
 std::string temporary_pattern(const std::string& path) {
   std::filesystem::path p(path);
   std::string name = ".";  // appended, not "." + name: GCC 12 warns wrongly of an overlapping copy there
   name += p.filename().string();
   name += ".XXXXXX";
   return (p.parent_path() / name).string();
+}
+
+// A fresh name for a temporary file, from its pattern: the Xs at its end become letters and digits
+// drawn at random, as mkstemp draws them.
+std::string fresh_name(std::string pattern) {
+  static constexpr char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t drawn = 0;
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++drawn * 0x9E3779B97F4A7C15u;
+  for (auto x = pattern.rbegin(); x != pattern.rend() && *x == 'X'; ++x, bits /= sizeof characters - 1)
+    *x = characters[bits % (sizeof characters - 1)];
+  return pattern;
+}
+
+// Throws unless the entry of that name in the folder is free or a regular file; named starts the
+// message. A name that is empty, "." or ".." names a folder.
+void refuse_non_file_in(int folder, const std::string& name, const std::string& named) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) throw std::runtime_error(named + ": " + std::strerror(errno));
+    const std::filesystem::path last = std::filesystem::path(name).filename();
+    if (last.empty() || last == "." || last == "..")
+      throw std::runtime_error(named + ": a name that ends in /, /. or /.. names a folder");
+    return;
+  }
+  if (!S_ISREG(info.st_mode))
+    throw std::runtime_error(named + ": it is " + kind_of_file(info.st_mode) + ", not a regular file");
 }
 
 }  // namespace
@@ -48,17 +80,7 @@ void set_up_process() {
 mode_t finished_file_mode() { return file_mode; }
 
 void refuse_non_file(const std::string& path, const std::string& description) {
-  const std::string named = "cannot write " + description + path;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) throw std::runtime_error(named + ": " + std::strerror(errno));
-    const std::filesystem::path last = std::filesystem::path(path).filename();
-    if (last.empty() || last == "." || last == "..")
-      throw std::runtime_error(named + ": a name that ends in /, /. or /.. names a folder");
-    return;
-  }
-  if (!S_ISREG(info.st_mode))
-    throw std::runtime_error(named + ": it is " + kind_of_file(info.st_mode) + ", not a regular file");
+  refuse_non_file_in(AT_FDCWD, path, "cannot write " + description + path);
 }
 
 void refuse_unmakeable(const std::string& description, const std::string& path) {
@@ -110,16 +132,36 @@ void ParentFolders::keep() {
 
 PendingFile::PendingFile(const std::string& path)
     : path_(path), temporary_(temporary_pattern(path)), pending_(Pending::file, temporary_) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  name_ = std::filesystem::path(path).filename().string();
+  folder_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) throw std::runtime_error(failure("cannot make a temporary file beside", path));
+  const std::string pattern = std::filesystem::path(temporary_).filename().string();
   StopSignalsHeld held;
-  int fd = ::mkstemp(temporary_.data());  // mode 0600, a new file of a fresh name
-  if (fd < 0) throw std::runtime_error(failure("cannot make a temporary file beside", path));
-  ::close(fd);
+  for (int tries = 0; file_ < 0 && tries < 100; ++tries) {
+    temporary_name_ = fresh_name(pattern);
+    file_ = ::openat(folder_, temporary_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file_ < 0 && errno != EEXIST) break;
+  }
+  if (file_ < 0) {
+    const std::string reason = failure("cannot make a temporary file beside", path);
+    ::close(folder_);
+    throw std::runtime_error(reason);
+  }
+  temporary_ = (folder / temporary_name_).string();
   pending_.set(temporary_);
 }
 
 PendingFile::~PendingFile() {
-  if (committed_) return;
-  ::unlink(temporary_.c_str());
+  if (!committed_) ::unlinkat(folder_, temporary_name_.c_str(), 0);
+  ::close(file_);
+  ::close(folder_);
+}
+
+std::uintmax_t PendingFile::size() const {
+  struct stat info {};
+  if (::fstat(file_, &info) != 0) throw std::runtime_error(failure("cannot look at", temporary_));
+  return static_cast<std::uintmax_t>(info.st_size);
 }
 
 bool write_all(int fd, const char* bytes, std::size_t size, WriteCall write) {
@@ -135,31 +177,20 @@ bool write_all(int fd, const char* bytes, std::size_t size, WriteCall write) {
 }
 
 void PendingFile::write(const std::string& bytes) {
-  int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(failure("cannot write", temporary_));
-  if (!write_all(fd, bytes.data(), bytes.size())) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+  if (::ftruncate(file_, 0) != 0 || ::lseek(file_, 0, SEEK_SET) != 0 || !write_all(file_, bytes.data(), bytes.size()))
     throw std::runtime_error(failure("cannot write", temporary_));
-  }
-  if (::close(fd) != 0) throw std::runtime_error(failure("cannot write", temporary_));
 }
 
 // The temporary file stays private while it is written; once complete it gets the mode a new file
-// of the user's would have.
+// of the user's would have. It is put in place by its name in the folder opened when it was made,
+// the folder whose name was checked.
 void PendingFile::commit() {
   signal_before_put_in_place();
   // Looked at again just before: something else may have been put there while the plot ran.
-  refuse_non_file(path_);
-  int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(failure("cannot make", path_));
-  const bool made_public = ::fchmod(fd, finished_file_mode()) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  if (!made_public) throw std::runtime_error(failure("cannot make", path_));
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw std::runtime_error(failure("cannot make", path_));
+  refuse_non_file_in(folder_, name_, "cannot write " + path_);
+  if (::fchmod(file_, finished_file_mode()) != 0 ||
+      ::renameat(folder_, temporary_name_.c_str(), folder_, name_.c_str()) != 0)
+    throw std::runtime_error(failure("cannot make", path_));
   committed_ = true;
   pending_.clear();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace plothost {
 
 class PendingFile {
  public:
-  // Makes the temporary file (mode 0600, not following links) beside path; throws
-  // std::runtime_error when it cannot be made.
+  // Opens the folder of path and makes the temporary file in it (mode 0600, a fresh name, not
+  // following links); throws std::runtime_error when it cannot be made. The file is kept open, and
+  // the folder too: the file is put in place by its name in that folder, whatever its path leads to
+  // by then.
   explicit PendingFile(const std::string& path);
   // Removes the temporary file unless it was committed.
   ~PendingFile();
@@ -28,9 +31,12 @@ class PendingFile {
   // Where to write meanwhile.
   const std::string& temporary() const { return temporary_; }
   const std::string& path() const { return path_; }
+  // The bytes the temporary file made holds now (the file itself, not what its name leads to);
+  // throws std::runtime_error when the system cannot tell.
+  std::uintmax_t size() const;
   // Gives the temporary file the mode of a finished file (finished_file_mode) and renames it to
-  // the final path; throws std::runtime_error when that fails or when the final path is no longer a
-  // place for a file (refuse_non_file).
+  // the final name in the folder; throws std::runtime_error when that fails or when the final name
+  // is no longer a place for a file (refuse_non_file).
   void commit();
   // Writes bytes to the temporary file (replacing what it holds); throws std::runtime_error.
   void write(const std::string& bytes);
@@ -39,6 +45,10 @@ class PendingFile {
   std::string path_;
   std::string temporary_;
   PendingEntry pending_;
+  int folder_ = -1;
+  int file_ = -1;
+  std::string name_;            // the final name in the folder
+  std::string temporary_name_;  // the temporary file's
   bool committed_ = false;
 };
 

@@ -166,9 +166,10 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
     } else if (a == "--interrupt-at-query" || a == "--interrupt-at-picture") {
       if (!value(number)) return false;
       auto& signals = a == "--interrupt-at-query" ? options.query_signals : options.picture_signals;
-      if (!parse_query_signal(number, signals.emplace_back()))
-        return fault = a + " needs a number from 1, optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...)"
-                           " or number",
+      const bool at_query = a == "--interrupt-at-query";
+      if (!parse_query_signal(number, signals.emplace_back(), at_query))
+        return fault = a + " needs a number from 1" + (at_query ? " or end" : "") +
+                           ", optionally with :SIGNAL, a stop signal's name (INT, TERM, HUP, ...) or number",
                false;
     } else if (!a.empty() && a[0] == '-') {
       return fault = "unknown option " + a, false;
@@ -188,8 +189,23 @@ bool parse_options(const std::string& command, const std::vector<std::string>& a
 }
 
 std::string plugin_path(const PlotOptions& options, const PlotConfig& config) {
-  return resolved_path(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
+  const std::string plugin =
+      resolved_path(!options.plugin.empty() ? options.plugin : !config.plugin.empty() ? config.plugin : default_plugin());
+  refuse_read_otherwise("the plug-in", plugin);
+  return plugin;
 }
+
+namespace {
+
+// An output is written only where it means one file to the program and to the driver, never over
+// an input or a non-file.
+void refuse_output(const std::string& output, const InputFiles& inputs) {
+  refuse_read_otherwise("the output", output);
+  inputs.refuse("", output);
+  refuse_non_file(output);
+}
+
+}  // namespace
 
 int run_plot(const PlotOptions& options) {
   PlotInputs inputs;
@@ -210,14 +226,18 @@ int run_plot(const PlotOptions& options) {
   output = resolved_path(output);
   std::string plugin = plugin_path(options, inputs.config);
   std::string modules = resolved_path(options.modules.empty() ? default_modules() : options.modules);
+  refuse_read_otherwise("the module set", modules);
+  refuse_read_otherwise("the temporary folder", temporary_folder());
   const InputFiles read = plot_inputs(options, inputs.pages, plugin, modules);
-  read.refuse("", output);
-  refuse_non_file(output);
+  refuse_output(output, read);
   print_message_boxes();
   install_interrupt_handler();
   signal_at_queries(options.query_signals);
   ParentFolders folders(output);
-  // Looked at in the output's folder once it exists: "new/../out.prn" lies beside new only then.
+  // Only now that its folders exist does the path resolve whole: "new/../chart.pages" is the page
+  // file. It is looked at again as the file it is now, and written in the folder it names now.
+  output = resolved_path(output);
+  refuse_output(output, read);
   if (options.pictures || sample) {
     const long long jobs = static_cast<long long>(inputs.pages.size()) * std::max(inputs.config.copies, 1);
     refuse_picture_names(output, sample, static_cast<int>(std::min<long long>(jobs, INT_MAX)), read);
@@ -229,7 +249,11 @@ int run_plot(const PlotOptions& options) {
     PlotRun run(inputs, file.temporary(), options.progress || ::isatty(STDERR_FILENO));
     outcome = run.run(plugin);
   }
-  install_stop_handlers();  // no cancel to ask for any more: Ctrl-C stops the pictures at once
+  signal_at_run_end();
+  install_stop_handlers();  // no cancel to ask for any more: from now on Ctrl-C stops at once
+  // A Ctrl-C after the driver's last cancel question was only counted: the plot is cancelled all
+  // the same, as long as its output is not in place.
+  if (outcome == Outcome::plotted && cancel_requested()) outcome = Outcome::cancelled;
   // A failed write is a failed plot, also when the driver went on as if nothing happened.
   const plotcfg::control::OutputFailure& failure = plotcfg::control::output_failure();
   if (failure.failed)
@@ -240,11 +264,11 @@ int run_plot(const PlotOptions& options) {
     std::fprintf(stderr, "plothost: plot cancelled; no output written\n");
     return 130;
   }
-  // The driver opens the file by the name it is handed, read its own way ("\" is a folder
-  // separator to it): printer data that are not in the file went to another one. An empty file is
-  // a success only when the driver printed nothing.
+  // The driver opens the file by the name it is handed: printer data that are not in the file made
+  // for it (its folder moved meanwhile) went to another one. An empty file is a success only when
+  // the driver printed nothing.
   const long long handed = bytes_to_the_stream();
-  if (fs::file_size(file.temporary()) != static_cast<std::uintmax_t>(handed)) {
+  if (file.size() != static_cast<std::uintmax_t>(handed)) {
     std::fprintf(stderr, "plothost: cannot write %s: the driver wrote its %lld bytes of printer data to another file\n",
                  output.c_str(), handed);
     return 1;
@@ -255,7 +279,7 @@ int run_plot(const PlotOptions& options) {
   const bool pictures = options.pictures || sample;
   // The driver sends nothing for a page with nothing drawn: a plot of such pages succeeds with
   // empty printer data, and there is no page to make a picture of.
-  if (fs::file_size(output) == 0) {
+  if (file.size() == 0) {
     std::fprintf(stderr, "plothost: the driver printed no page (it prints nothing for an empty page): %s is empty%s\n",
                  output.c_str(), pictures ? " and no picture is written" : "");
     return 0;

@@ -13,4 +13,10 @@ namespace plothost {
 // or one of which nothing resolves (the current folder removed), stays as given.
 std::string resolved_path(const std::string& given);
 
+// The driver and the platform's library loader take a path as wide text, in which "\" is a folder
+// separator and bytes that are not UTF-8 stand for U+FFFD: such a path would mean one file to the
+// program and another to them. Throws std::runtime_error ("cannot use WHAT PATH: why") for a path
+// that holds either; what names it ("the output").
+void refuse_read_otherwise(const std::string& what, const std::string& path);
+
 }  // namespace plothost

@@ -51,16 +51,18 @@ bool copy_file(const char* from, const char* to) {
 namespace {
 
 // The temporary folder, with a word on where it came from for a message.
-std::pair<fs::path, std::string> temporary_folder() {
+std::pair<std::string, std::string> temporary_folder_named() {
   const char* set = std::getenv("TMPDIR");
   if (set && *set) return {resolved_path(set), " (TMPDIR)"};
   return {"/tmp", ""};
 }
 
 // Absolute: the folder is removed from a signal handler too, while it is the current folder.
-std::string run_folder_pattern() { return (temporary_folder().first / "plothost-XXXXXX").string(); }
+std::string run_folder_pattern() { return (fs::path(temporary_folder()) / "plothost-XXXXXX").string(); }
 
 }  // namespace
+
+std::string temporary_folder() { return temporary_folder_named().first; }
 
 RunFolder::RunFolder(const std::string& modules) : path_(run_folder_pattern()), pending_(Pending::tree, path_) {
   previous_folder_ = fs::current_path().string();
@@ -68,8 +70,8 @@ RunFolder::RunFolder(const std::string& modules) : path_(run_folder_pattern()), 
     StopSignalsHeld held;
     if (!::mkdtemp(path_.data())) {
       const int error = errno;
-      const auto [temporary, from] = temporary_folder();
-      throw std::runtime_error("cannot make a folder in the temporary folder " + temporary.string() + from + ": " +
+      const auto [temporary, from] = temporary_folder_named();
+      throw std::runtime_error("cannot make a folder in the temporary folder " + temporary + from + ": " +
                                std::strerror(error));
     }
     // A second Ctrl-C or a stop signal ends the program without destructors: the folder is

@@ -31,6 +31,10 @@ class RunFolder {
   std::string previous_folder_;
 };
 
+// The temporary folder a run folder is made in, resolved: TMPDIR, else /tmp (an empty TMPDIR
+// counts as none).
+std::string temporary_folder();
+
 // The folder the program's executable lies in.
 std::string executable_folder();
 

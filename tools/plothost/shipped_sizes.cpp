@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pm/pm.h"
+#include "resolved_path.h"
 #include "run_folder.h"
 #include "win/win32.h"
 
@@ -47,7 +48,7 @@ std::optional<PaperOfSource> size_in(const fs::path& file, const std::u16string&
 
 }  // namespace
 
-std::string shipped_drivers_folder() { return (fs::path(executable_folder()) / ".." / "drivers").lexically_normal().string(); }
+std::string shipped_drivers_folder() { return resolved_path((fs::path(executable_folder()) / ".." / "drivers").string()); }
 
 std::optional<PaperOfSource> shipped_size_named(const std::string& name) {
   const std::u16string wide = zwin::from_utf8(name);

@@ -8,15 +8,17 @@
 namespace plothost {
 
 // A signal to send at the query-th event: the driver's query-th cancel query, the query-th
-// picture of the pages put in place, or the host's query-th own cancel check.
+// picture of the pages put in place, or the host's query-th own cancel check; of the queries,
+// run_end: once the driver's run has ended.
 struct QuerySignal {
+  static constexpr int run_end = 0;
   int query = 0;
   int signal = 0;
 };
 // Reads "N" (SIGINT at the Nth query, N from 1) or "N:SIGNAL" with SIGNAL a stop signal's name
-// without "SIG" (TERM, HUP, USR1, ...) or number (stop_signal_named); false when the text does
-// not fit.
-bool parse_query_signal(const std::string& text, QuerySignal& out);
+// without "SIG" (TERM, HUP, USR1, ...) or number (stop_signal_named), with "end" for N when
+// run_end_allowed; false when the text does not fit.
+bool parse_query_signal(const std::string& text, QuerySignal& out, bool run_end_allowed = false);
 
 // The signals due at the events of one kind, counted from 1. The driver asks its cancel query at
 // every dot it draws, so an event with nothing due costs a single comparison: the count of the
@@ -36,6 +38,9 @@ class SignalSchedule {
   // Counts one more event and sends the signals due at it.
   void next() { at(++count_); }
   long long count() const { return count_; }
+  // Sends the signals given for the count-th event now, leaving the count alone: for run_end,
+  // which is not counted.
+  void send_given_for(long long count) const;
 
  private:
   // The first event after the count-th at which a signal is due; 0 when none is.
@@ -54,6 +59,8 @@ extern SignalSchedule check_schedule;
 void signal_at_queries(std::vector<QuerySignal> signals);
 // Sends the signals due at the driver's count-th cancel query (from 1); the plot status calls it.
 inline void signal_at_query(long long count) { query_schedule.at(count); }
+// Sends the signals due once the driver's run has ended, after its last cancel query.
+inline void signal_at_run_end() { query_schedule.send_given_for(QuerySignal::run_end); }
 
 // The signals to send at the host's own cancel checks: the renderer's check, which the host's
 // loops ask between parts of their work (the page's primitives, a line's strips, a fill's scan
