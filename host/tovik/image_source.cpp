@@ -261,7 +261,10 @@ TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_
 }
 
 const TV_Picture_Source::Clip& TV_Picture_Source::clip_for(const TV_Image_Request& request) {
-  if (!clip_ || !clip_->made_from(request)) clip_ = std::make_unique<Clip>(request);
+  if (!clip_ || !clip_->made_from(request)) {
+    clip_ = std::make_unique<Clip>(request);
+    ++clip_sets_made_;
+  }
   clip_->contours.keep_rows_within(picture_window(request.placement, width_, height_));
   return *clip_;
 }

@@ -170,8 +170,9 @@ class TV_Picture_Source {
   const std::vector<Event>& events() const { return events_; }
   // Blocks served and not yet released.
   int outstanding_blocks() const { return static_cast<int>(blocks_.size()); }
-  // How many contour edges the clip of the requests has gathered so far: the work it costs
-  // (TV_Contour_Set_Data::edges_gathered), each row of the picture once.
+  // How many contour sets the source has made from the requests' clip lists, and how many edges
+  // the last one has gathered so far (TV_Contour_Set_Data::edges_gathered): the work its clip costs.
+  int clip_sets_made() const { return clip_sets_made_; }
   long long clip_edges_gathered() const;
   // Everything a requester did that the source cannot serve or accept: rows outside the picture,
   // an unknown layout, no palette, an unknown or repeated release, a wrong cookie.
@@ -207,4 +208,5 @@ class TV_Picture_Source {
   std::vector<std::string> faults_;
   std::map<int, std::unique_ptr<Served_Block>> blocks_;
   std::unique_ptr<Clip> clip_;
+  int clip_sets_made_ = 0;
 };
