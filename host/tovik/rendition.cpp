@@ -113,28 +113,6 @@ const std::vector<std::uint32_t>& TV_Contour_Set_Data::Edge_Sweep::reaching(cons
   return kept_;
 }
 
-namespace tv_contour_edge {
-bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b) {
-  const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-  const double length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-  if (std::abs(cross) > 1e-6 * std::max(1.0, length)) return false;
-  return x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
-}
-
-std::pair<double, double> near_columns(double meets, const Edge& edge) {
-  const TV_Point& a = edge.a;
-  const TV_Point& b = edge.b;
-  double low = std::min(a.x, b.x);
-  double high = std::max(a.x, b.x);
-  if (edge.dy != 0) {
-    const double reach = edge.slope_reach + 1e-6 * (1 + std::abs(meets) + std::abs(a.x) + std::abs(b.x));
-    low = std::max(low, meets - reach);
-    high = std::min(high, meets + reach);
-  }
-  if (!std::isfinite(low) || !std::isfinite(high)) return {-INFINITY, INFINITY};
-  return {low, high};
-}
-}  // namespace tv_contour_edge
 
 void TV_Contour_Set_Data::find_edges(Row& row, float y) const {
   row.known = true;

@@ -13,34 +13,15 @@ constexpr std::uint32_t word_bits = 32;
 std::int64_t count_of(std::int64_t low, std::int64_t high) { return high - low + 1; }
 std::int64_t words_for(std::int64_t columns) { return (columns + word_bits - 1) / word_bits; }
 
-// Sets the bits of the columns [from, to) of a row.
-void set_bits(std::uint32_t* row, std::uint64_t from, std::uint64_t to) {
-  for (std::uint64_t column = from; column < to;) {
-    const std::uint64_t word = column / word_bits, bit = column % word_bits;
-    const std::uint64_t bits = std::min<std::uint64_t>(word_bits - bit, to - column);
-    const std::uint32_t mask = bits == word_bits ? ~0u : ((1u << bits) - 1) << bit;
-    row[word] |= mask;
-    column += bits;
-  }
+// Each bit of the result: whether an odd number of the bits of x at or below it are set.
+std::uint32_t odd_at_or_below(std::uint32_t x) {
+  for (std::uint32_t shift = 1; shift < word_bits; shift *= 2) x ^= x << shift;
+  return x;
 }
 
-// The boundaries of the union of two lists of stretches [b0, b1), [b2, b3), ..., each in order.
-std::vector<std::int64_t> joined(const std::vector<std::int64_t>& p, const std::vector<std::int64_t>& q) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
-  for (const auto* list : {&p, &q})
-    for (std::size_t i = 0; i + 1 < list->size(); i += 2) stretches.emplace_back((*list)[i], (*list)[i + 1]);
-  std::sort(stretches.begin(), stretches.end());
-  std::vector<std::int64_t> bounds;
-  for (const auto& [from, to] : stretches) {
-    if (from >= to) continue;
-    if (!bounds.empty() && from <= bounds.back()) {
-      bounds.back() = std::max(bounds.back(), to);
-    } else {
-      bounds.insert(bounds.end(), {from, to});
-    }
-  }
-  return bounds;
-}
+// Each bit of the result: whether the answer changes at that column, from the column before it
+// (the column before the first one counting as outside).
+std::uint32_t changes(std::uint32_t x, std::uint32_t word_before) { return x ^ (x << 1 | word_before >> (word_bits - 1)); }
 }  // namespace
 
 bool TV_Contour_Set_Data::Window_Rows::fits_in(const TV_Drawing_Window& window, std::size_t memory) {
@@ -104,73 +85,73 @@ bool TV_Contour_Set_Data::Window_Rows::crossings_right_odd(float y) const {
 }
 
 // The rules of inside_by_search for whole points: a crossing c counts for the points x < c, that
-// is x < ceil(c); a point on an edge is inside; a crossing that is not a number never counts.
-std::vector<std::int64_t> TV_Contour_Set_Data::Window_Rows::boundaries(float y, long long& gathered) {
+// is x < ceil(c); a point on an edge is inside; a crossing that is not a number never counts. The
+// row is made as bits: a crossing over the window's columns flips the answer of the columns from
+// ceil(c) on, marked where it lies and summed up along the row once every edge is in.
+void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
+  row_.assign(row_words_, 0);
+  on_edges_.assign(row_words_, 0);
+  const auto word = [](std::vector<std::uint32_t>& bits, std::int64_t column) -> std::uint32_t& {
+    return bits[static_cast<std::size_t>(column / word_bits)];
+  };
+  const auto bit = [](std::int64_t column) { return 1u << (column % word_bits); };
+  // Whether the points left of every flip, those at the window's left, are inside.
   bool odd = crossings_right_odd(y);
-  std::vector<std::int64_t> flips, on_edges;
   const std::vector<std::uint32_t>& reaching = near_sweep_.reaching(near_, y);
   gathered += static_cast<long long>(reaching.size());
   for (std::uint32_t i : reaching) {
     const Contour_Edge& edge = near_[i];
     const double at = meets(edge, y);
     // A crossing that is not a number passes neither test: it never counts.
-    if (crosses(edge, y)) {
-      if (at > window_.x_high) {
-        odd = !odd;
-      } else if (at > window_.x_low) {
-        flips.push_back(static_cast<std::int64_t>(std::ceil(at)));
+    if (crosses(edge, y) && at > window_.x_low) {
+      odd = !odd;
+      if (at <= window_.x_high) {
+        const std::int64_t column = static_cast<std::int64_t>(std::ceil(at)) - window_.x_low;
+        word(row_, column) ^= bit(column);
       }
     }
     const auto [near_low, near_high] = near_columns(at, edge);
     const double from = std::max(std::ceil(near_low), static_cast<double>(window_.x_low));
     const double to = std::min(std::floor(near_high), static_cast<double>(window_.x_high));
     for (auto x = static_cast<std::int64_t>(from); x <= to; ++x) {
-      if (!on_segment(static_cast<double>(x), y, edge.a, edge.b)) continue;
-      if (!on_edges.empty() && on_edges.back() == x) {
-        ++on_edges.back();
-      } else {
-        on_edges.insert(on_edges.end(), {x, x + 1});
-      }
+      if (on_segment(static_cast<double>(x), y, edge.a, edge.b)) word(on_edges_, x - window_.x_low) |= bit(x - window_.x_low);
     }
   }
-  // The points from the window's left count every flip; each flip passed changes the answer.
-  std::sort(flips.begin(), flips.end());
-  std::vector<std::int64_t> by_crossings;
-  if (odd != (flips.size() % 2 != 0)) by_crossings.push_back(window_.x_low);
-  for (std::int64_t flip : flips) {
-    if (!by_crossings.empty() && by_crossings.back() == flip) {
-      by_crossings.pop_back();
-    } else {
-      by_crossings.push_back(flip);
-    }
+  std::uint32_t inside_before = odd ? ~0u : 0u;
+  for (std::uint32_t w = 0; w < row_words_; ++w) {
+    const std::uint32_t inside = odd_at_or_below(row_[w]) ^ inside_before;
+    inside_before = inside >> (word_bits - 1) != 0 ? ~0u : 0u;
+    row_[w] = inside | on_edges_[w];
   }
-  if (by_crossings.size() % 2 != 0) by_crossings.push_back(window_.x_high + 1);
-  return joined(by_crossings, on_edges);
+  if (columns_ % word_bits != 0) row_.back() &= (1u << (columns_ % word_bits)) - 1;  // no columns beyond the window
 }
 
-void TV_Contour_Set_Data::Window_Rows::keep(const std::vector<std::int64_t>& bounds, Place& place) {
-  const bool bits = bounds.size() > row_words_;
-  const std::size_t count = bits ? row_words_ : bounds.size();
+void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long& gathered) {
+  row_bits(y, gathered);
+  const auto changes_in = [&](std::uint32_t w) { return changes(row_[w], w == 0 ? 0 : row_[w - 1]); };
+  // A row inside up to the window's right changes at the column after it, in the last word's
+  // unused bits or, when it has none, past it.
+  const bool changes_past_last_word = columns_ % word_bits == 0 && row_.back() >> (word_bits - 1) != 0;
+  std::size_t bounds = changes_past_last_word ? 1 : 0;
+  for (std::uint32_t w = 0; w < row_words_; ++w) bounds += static_cast<std::size_t>(std::popcount(changes_in(w)));
+  const bool as_bits = bounds > row_words_;
+  const std::size_t count = as_bits ? row_words_ : bounds;
   // Beyond the memory (only a window of more bits than it holds gets there), every kept row is dropped.
   if (words_.size() + count > room_) {
     words_.clear();
     std::fill(rows_.begin(), rows_.end(), Place{});
   }
-  const std::size_t first = words_.size();
-  place = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count), bits};
-  if (!bits) {
-    for (std::int64_t bound : bounds) words_.push_back(static_cast<std::uint32_t>(bound - window_.x_low));
+  place = {static_cast<std::uint32_t>(words_.size()), static_cast<std::uint32_t>(count), as_bits};
+  if (as_bits) {
+    words_.insert(words_.end(), row_.begin(), row_.end());
     return;
   }
-  words_.resize(first + count, 0);
-  for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
-    set_bits(words_.data() + first, static_cast<std::uint64_t>(bounds[i] - window_.x_low),
-             static_cast<std::uint64_t>(bounds[i + 1] - window_.x_low));
+  for (std::uint32_t w = 0; w < row_words_; ++w) {
+    for (std::uint32_t change = changes_in(w); change != 0; change &= change - 1) {
+      words_.push_back(w * word_bits + static_cast<std::uint32_t>(std::countr_zero(change)));
+    }
   }
-}
-
-void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long& gathered) {
-  keep(boundaries(y, gathered), place);
+  if (changes_past_last_word) words_.push_back(columns_);
 }
 
 std::pair<std::uint32_t, std::uint32_t> TV_Contour_Set_Data::Window_Rows::stretch_of_boundaries(

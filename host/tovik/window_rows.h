@@ -1,6 +1,8 @@
 // The rows of a contour set's window, kept once worked out, and the rules of an edge that both the
 // kept rows and the contour set's own rows follow. Private to the toolkit.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -20,12 +22,30 @@ inline double meets(const Edge& edge, float y) {
 }
 
 // The point lies on the segment a-b (within a rounding tolerance of single precision).
-bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b);
+inline bool on_segment(double x, double y, const TV_Point& a, const TV_Point& b) {
+  const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+  const double length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+  if (std::abs(cross) > 1e-6 * std::max(1.0, length)) return false;
+  return x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
+}
 
 // The columns of a row that can lie on the edge, given where it meets the row: within its
 // columns, and for a slanted edge within a band around that column, many times wider than the
 // tolerance of on_segment and its rounding. Everything when the band cannot be worked out.
-std::pair<double, double> near_columns(double meets, const Edge& edge);
+// Inline, as a row kept for a window asks it of every edge that may meet the window's columns.
+inline std::pair<double, double> near_columns(double meets, const Edge& edge) {
+  const TV_Point& a = edge.a;
+  const TV_Point& b = edge.b;
+  double low = std::min(a.x, b.x);
+  double high = std::max(a.x, b.x);
+  if (edge.dy != 0) {
+    const double reach = edge.slope_reach + 1e-6 * (1 + std::abs(meets) + std::abs(a.x) + std::abs(b.x));
+    low = std::max(low, meets - reach);
+    high = std::min(high, meets + reach);
+  }
+  if (!std::isfinite(low) || !std::isfinite(high)) return {-INFINITY, INFINITY};
+  return {low, high};
+}
 }  // namespace tv_contour_edge
 
 // Each row of the window is worked out the first time one of its whole points is asked and kept
@@ -62,12 +82,11 @@ class TV_Contour_Set_Data::Window_Rows {
   // window's columns, those right of them (only their rows are kept: they cross a row right of
   // every point of the window) and those left (which never count).
   void split(const std::vector<Contour_Edge>& edges);
-  // Works out row y and keeps it.
+  // Works out row y and keeps it: as the columns where the answer changes, or as its bits when
+  // those take fewer words.
   void work_out(float y, Place& place, long long& gathered);
-  // The boundaries of a row: its whole points from b0 up to b1, from b2 up to b3, ... lie inside.
-  std::vector<std::int64_t> boundaries(float y, long long& gathered);
-  // Keeps the boundaries as columns from the window's left, or as bits when those take more words.
-  void keep(const std::vector<std::int64_t>& bounds, Place& place);
+  // The bits of row y, in row_: a bit for each column, set inside.
+  void row_bits(float y, long long& gathered);
   // Whether an odd number of the edges right of the window cross the row.
   bool crossings_right_odd(float y) const;
   // The stretch of columns around `column` that share its answer, [first, end).
@@ -84,6 +103,7 @@ class TV_Contour_Set_Data::Window_Rows {
   std::vector<Contour_Edge> near_;
   Edge_Sweep near_sweep_;
   std::vector<float> right_lows_, right_highs_;  // rows the edges right of the window reach, each sorted
+  std::vector<std::uint32_t> row_, on_edges_;    // the row being worked out
   std::vector<Place> rows_;                      // one for each row of the window
   std::vector<std::uint32_t> words_;
   std::size_t room_ = 0;                         // the words that fit in the memory

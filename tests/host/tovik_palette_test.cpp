@@ -290,15 +290,15 @@ TEST(TovikContour, RowsKeptForAWindowGiveTheAnswersOfTheContour) {
        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
         {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}},
         {{-INFINITY, 20, 0}, {35, 25, 0}, {-3, 28, 0}}}},
-      {"teeth a dot apart, rows kept as bits, beside a long stretch inside",
-       {comb(0.5f, 20, 1, -5, 40), {{60, 2, 0}, {200, 2, 0}, {200, 25, 0}, {60, 25, 0}}}},
+      {"teeth a dot apart, rows kept as bits, beside a long stretch inside up to the window's right",
+       {comb(0.5f, 20, 1, -5, 15), {{60, 2, 0}, {250, 2, 0}, {250, 25, 0}, {60, 25, 0}}}},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);
     expect_window_answers_as_without(shape.contours, window, TV_Contour_Set_Data::kept_rows_memory);
-    // A wider window with room for a few of its rows only: the kept rows are dropped and worked out
-    // again, with the same answers.
-    expect_window_answers_as_without(shape.contours, {-10, 200, 0, 30}, 1024);
+    // A wider window, of whole words of bits, with room for a few of its rows only: the kept rows
+    // are dropped and worked out again, with the same answers.
+    expect_window_answers_as_without(shape.contours, {-10, 213, 0, 30}, 1024);
   }
 
   TV_Contour_Set_Data set;
