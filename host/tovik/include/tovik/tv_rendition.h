@@ -26,13 +26,14 @@ class TV_Contour_Set_Data final : public TV_Counted {
   // once each and kept, so that a clip shared by many primitives costs each row of the page once,
   // not once for every primitive that asks it. A kept row holds the stretches of its whole points
   // that lie inside, from the edges that meet the window's columns and a count of those that
-  // cross the row right of it; edges left of it play no part. A row of more stretches than its
-  // points have bits keeps a bit for each point instead, so the rows never take more than a bit a
-  // point of the window and a few bytes a row, whatever the contour's shape. Only when that would
-  // pass `memory` can the kept rows outgrow it: then all are dropped and worked out again as they
-  // are asked. Every other point (one between whole numbers, or outside the window) is answered as
-  // before. A window that reaches beyond ±2^24, or one whose rows could not be kept within
-  // `memory`, keeps nothing. Handing the same window and memory again keeps the rows.
+  // cross the row right of it; edges left of it play no part. A row whose stretches would take
+  // more room than a bit for each of its points keeps the bits instead, so the rows take at most a
+  // bit a point of the window and a few bytes a row, whatever the contour's shape. Only a window
+  // so large that this passes `memory` can fill it: then, when a new row would pass it, all are
+  // dropped and worked out again as they are asked. Every other point (one between whole numbers,
+  // or outside the window) is answered as before. A window that reaches beyond ±2^24, or one whose
+  // rows could not be kept within `memory`, keeps nothing. Handing the same window and memory
+  // again keeps the rows.
   void keep_rows_within(const TV_Drawing_Window& window, std::size_t memory = kept_rows_memory);
   // The memory the rows kept for the window take, with what is set aside for them.
   std::size_t kept_rows_bytes() const;
