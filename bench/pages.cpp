@@ -244,6 +244,19 @@ std::vector<Page> long_clip_pages(int width, int height) {
   return {d.take()};
 }
 
+std::vector<Page> comb_clip_pages(int width, int height) {
+  Drawing d(width, height);
+  // Teeth 2 dots wide and as far apart across the page, their sides from y -900,000 to 1,000,000.
+  Contour comb;
+  for (int left = 0; left < width; left += 4) {
+    comb.insert(comb.end(), {{left, -900000}, {left, 1000000}, {left + 2, 1000000}, {left + 2, -900000}});
+  }
+  comb.insert(comb.end(), {{comb.back().x, -900005}, {0, -900005}});
+  d.clip(std::move(comb));
+  for (int i = 0; i < 10; ++i) d.line(pens[0], 2, {d.anywhere(), d.anywhere()});
+  return {d.take()};
+}
+
 std::vector<Page> photo_pages(int width, int height) {
   auto photo = std::make_shared<const Photo>(width, height);
   auto image = std::make_shared<RasterImage>();

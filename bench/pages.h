@@ -26,6 +26,11 @@ std::vector<plothost::Page> crossing_pages(int width, int height);
 // joined below, so that every row of the page meets all of them.
 std::vector<plothost::Page> long_clip_pages(int width, int height);
 
+// 10 lines 2 dots wide at random across the page, under a clip contour of teeth 2 dots wide every
+// 4 dots across the page, their sides from far below the page to far above it: every row of the
+// page changes from inside to outside at every other dot.
+std::vector<plothost::Page> comb_clip_pages(int width, int height);
+
 // Writes the pages as a PostScript program of one page of the given size in dots at dpi, to
 // program. The pictures' pixels go as raw RGB to files named data_stem + number, which the
 // program reads. Throws std::runtime_error when a file cannot be written.

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "tovik/tv_image_source.h"
 #include "tovik/tv_rendition.h"
@@ -83,31 +86,65 @@ class Index_Chooser {
   std::unordered_map<std::uint32_t, std::uint8_t> chosen_;
 };
 
-// The request's clip contours, or none.
-struct Clip {
-  explicit Clip(const TV_Image_Request& request) {
-    if (clip_point_total(request) <= 0) return;
-    const std::int32_t* p = request.clip_points;
-    for (std::int32_t k = 0; k < request.clip_contours; ++k) {
-      std::vector<TV_Point> points;
-      for (std::int32_t i = 0; i < request.clip_contour_points[k]; ++i, p += 2) {
-        points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f});
-      }
-      contours.add_contour(points);
+// The device point of source pixel (origin + dx, origin + dy).
+std::pair<double, double> device_point(const TV_Image_Placement& at, std::int64_t dx, std::int64_t dy) {
+  return {at.origin[0] + dx * at.column[0] + dy * at.row[0], at.origin[1] + dx * at.column[1] + dy * at.row[1]};
+}
+
+// The whole device points around the picture's pixels as the placement puts them; an empty
+// window when they are not all numbers.
+TV_Drawing_Window picture_window(const TV_Image_Placement& at, std::int64_t width, std::int64_t height) {
+  constexpr double far = 1e15;  // beyond any window that keeps rows, and within the conversion
+  double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+  for (const std::int64_t dx : {std::int64_t{0}, width - 1})
+    for (const std::int64_t dy : {std::int64_t{0}, height - 1}) {
+      const auto [x, y] = device_point(at, dx, dy);
+      low[0] = std::min(low[0], x), high[0] = std::max(high[0], x);
+      low[1] = std::min(low[1], y), high[1] = std::max(high[1], y);
     }
-    present = true;
-  }
-  bool lets_through(const TV_Image_Placement& at, std::int64_t dx, std::int64_t dy) const {
-    if (!present) return true;
-    const double x = at.origin[0] + dx * at.column[0] + dy * at.row[0];
-    const double y = at.origin[1] + dx * at.column[1] + dy * at.row[1];
-    return contours.point_inside(static_cast<float>(x), static_cast<float>(y), 0.0f);
-  }
-  TV_Contour_Set_Data contours;
-  bool present = false;
-};
+  for (int i = 0; i < 2; ++i)
+    if (!(std::abs(low[i]) < far && std::abs(high[i]) < far)) return {0, -1, 0, -1};
+  const auto whole = [](double v) { return static_cast<std::int64_t>(v); };
+  return {whole(std::floor(low[0])), whole(std::ceil(high[0])), whole(std::floor(low[1])), whole(std::ceil(high[1]))};
+}
 
 }  // namespace
+
+// The clip contours of the requests, made from the first request's clip list and kept while the
+// requests carry the same list, with the rows of the picture's window kept: a picture served in
+// many blocks costs each of its rows once, as a primitive drawn under a clip does.
+struct TV_Picture_Source::Clip {
+  std::vector<std::int32_t> points, contour_points;  // the clip list the contours were made from
+  TV_Contour_Set_Data contours;
+
+  // A request without a clip list makes an empty clip, which lets every pixel through.
+  explicit Clip(const TV_Image_Request& request) {
+    const std::int64_t total = clip_point_total(request);
+    if (total <= 0) return;
+    points.assign(request.clip_points, request.clip_points + 2 * total);
+    contour_points.assign(request.clip_contour_points, request.clip_contour_points + request.clip_contours);
+    const std::int32_t* p = request.clip_points;
+    for (const std::int32_t count : contour_points) {
+      std::vector<TV_Point> contour;
+      for (std::int32_t i = 0; i < count; ++i, p += 2) {
+        contour.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f});
+      }
+      contours.add_contour(contour);
+    }
+  }
+  bool made_from(const TV_Image_Request& request) const {
+    const std::int64_t total = clip_point_total(request);
+    if (total <= 0) return points.empty();
+    return std::equal(points.begin(), points.end(), request.clip_points, request.clip_points + 2 * total) &&
+           std::equal(contour_points.begin(), contour_points.end(), request.clip_contour_points,
+                      request.clip_contour_points + request.clip_contours);
+  }
+  bool lets_through(const TV_Image_Placement& at, std::int64_t dx, std::int64_t dy) const {
+    if (points.empty()) return true;
+    const auto [x, y] = device_point(at, dx, dy);
+    return contours.point_inside(static_cast<float>(x), static_cast<float>(y), 0.0f);
+  }
+};
 
 TV_Picture_Source::TV_Picture_Source(int width, int height, Colour_At colour_at)
     : width_(width), height_(height), colour_at_(std::move(colour_at)) {
@@ -205,7 +242,7 @@ TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_
   }
   auto served = std::make_unique<Served_Block>();
   served->number = number;
-  fill_block(*served, request);
+  fill_block(*served, request, clip_for(request));
   if (number == status_get_) {
     served->block.status[0] = status_[0];
     served->block.status[1] = status_[1];
@@ -223,13 +260,23 @@ TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_
   return block;
 }
 
-void TV_Picture_Source::fill_block(Served_Block& served, const TV_Image_Request& request) const {
+const TV_Picture_Source::Clip& TV_Picture_Source::clip_for(const TV_Image_Request& request) {
+  if (!clip_ || !clip_->made_from(request)) {
+    clip_ = std::make_unique<Clip>(request);
+    ++clip_sets_made_;
+  }
+  clip_->contours.keep_rows_within(picture_window(request.placement, width_, height_));
+  return *clip_;
+}
+
+long long TV_Picture_Source::clip_edges_gathered() const { return clip_ ? clip_->contours.edges_gathered() : 0; }
+
+void TV_Picture_Source::fill_block(Served_Block& served, const TV_Image_Request& request, const Clip& clip) const {
   const std::int32_t* a = request.area;
   const std::int64_t w = static_cast<std::int64_t>(a[2]) - a[0] + 1;
   const std::int64_t m = static_cast<std::int64_t>(a[3]) - a[1] + 1;
   const std::size_t row_bytes = natural_row_bytes(request.layout, w) + static_cast<std::size_t>(extra_padding_);
   served.bytes.assign(row_bytes * static_cast<std::size_t>(m), 0);
-  const Clip clip(request);
   Index_Chooser chooser(request);
   for (std::int64_t i = 0; i < m; ++i) {
     const std::int64_t y = a[3] - i;  // row 0 is the chunk's top row

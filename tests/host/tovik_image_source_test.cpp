@@ -120,6 +120,62 @@ TEST(TovikImageSource, ServesTheRowsOfAChunkTopRowFirstInEitherStorage) {
   }
 }
 
+// A clip list of upright teeth `apart` wide and as far apart from x `left` on, sides from y -1,000
+// to 1,000, joined below.
+struct Comb_List {
+  std::vector<std::int32_t> points, contour_points;
+  TV_Contour_Set_Data contours;  // the same contour, for the answers expected
+  Comb_List(int left, int teeth, int apart) {
+    for (int k = 0; k < teeth; ++k) {
+      const int a = left + 2 * apart * k, b = a + apart;
+      points.insert(points.end(), {a, -1000, a, 1000, b, 1000, b, -1000});
+    }
+    points.insert(points.end(), {points[points.size() - 2], -1005, left, -1005});
+    contour_points = {static_cast<std::int32_t>(points.size() / 2)};
+    std::vector<TV_Point> contour;
+    for (std::size_t i = 0; i < points.size(); i += 2) {
+      contour.push_back({static_cast<float>(points[i]), static_cast<float>(points[i + 1]), 0});
+    }
+    contours.add_contour(contour);
+  }
+  void enter(TV_Image_Request& request) const {
+    request.clip_points = points.data();
+    request.clip_contours = 1;
+    request.clip_contour_points = contour_points.data();
+  }
+  bool inside(int x, int y) const { return contours.point_inside(static_cast<float>(x), static_cast<float>(y), 0); }
+};
+
+// A picture asked for a row at a time under a clip of 20,000 long sides, 14 of them over its
+// columns: the clip is made once for all the blocks and each row of the picture costs the sides
+// over it once, also when it is asked again. Every pixel follows its own request's clip list, also
+// when the next request carries another.
+TEST(TovikImageSource, AClipCostsEachRowOfThePictureOnceHoweverManyBlocksAskIt) {
+  constexpr int width = 40, height = 30, left = 100, bottom = 200;
+  TV_Picture_Source source(width, height, [](int, int) { return red; });
+  source.place_at({left, bottom, 0});
+  const Comb_List long_sided(-60000, 10000, 3), small(110, 2, 5);
+  const auto serve_rows = [&](const Comb_List& clip) {
+    for (int y = 0; y < height; ++y) {
+      Request_Builder ask_for(source.record(), y, y, TV_Image_Layout_Words, 32);
+      clip.enter(ask_for.request);
+      const std::vector<std::uint8_t> row = ask(source, ask_for.request, 4 * width).rows.at(0);
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(row[4 * x + 3] != 0, clip.inside(left + x, bottom + y)) << x << "," << y;
+      }
+    }
+  };
+  serve_rows(long_sided);
+  const long long after_first = source.clip_edges_gathered();
+  EXPECT_LE(after_first, height * 20);
+  serve_rows(long_sided);
+  EXPECT_EQ(source.clip_edges_gathered(), after_first);
+  EXPECT_EQ(source.clip_sets_made(), 1);
+  serve_rows(small);
+  EXPECT_EQ(source.clip_sets_made(), 2);
+  EXPECT_TRUE(source.faults().empty());
+}
+
 TEST(TovikImageSource, MarksPixelsOutsideTheClipAndClearPixelsTransparent) {
   // Picture 4 x 1 placed at device (10, 20); the clip square covers device x 11..12.
   TV_Picture_Source source(4, 1, [](int column, int) { return column == 3 ? 0x00FFFFFFu : red; });

@@ -290,12 +290,15 @@ TEST(TovikContour, RowsKeptForAWindowGiveTheAnswersOfTheContour) {
        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
         {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}},
         {{-INFINITY, 20, 0}, {35, 25, 0}, {-3, 28, 0}}}},
+      {"teeth a dot apart, rows kept as bits, beside a long stretch inside up to the window's right",
+       {comb(0.5f, 20, 1, -5, 15), {{60, 2, 0}, {250, 2, 0}, {250, 25, 0}, {60, 25, 0}}}},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);
     expect_window_answers_as_without(shape.contours, window, TV_Contour_Set_Data::kept_rows_memory);
-    // Room for a few rows only: the kept rows are dropped and worked out again, with the same answers.
-    expect_window_answers_as_without(shape.contours, window, 1024);
+    // A wider window, of whole words of bits, with room for a few of its rows only: the kept rows
+    // are dropped and worked out again, with the same answers.
+    expect_window_answers_as_without(shape.contours, {-10, 213, 0, 30}, 1024);
   }
 
   TV_Contour_Set_Data set;
@@ -326,6 +329,42 @@ TEST(TovikContour, ARowOfTheWindowCostsItsOwnSidesOnceForAllItsPrimitives) {
   }
   EXPECT_EQ(set.edges_gathered(), after_first);
   EXPECT_LE(after_first, 61 * 13);
+}
+
+// Whatever the contour's shape, the window's rows take at most a bit a point of the window and a
+// place a row, and so are worked out once however many primitives ask them: here teeth a dot wide
+// a dot apart, whose every row changes at every point. Memory too small for that is never passed:
+// rows are dropped instead.
+TEST(TovikContour, KeptRowsTakeAtMostABitAPointOfTheWindowWhateverTheShape) {
+  const TV_Drawing_Window window{0, 999, 0, 99};  // 1,000 columns, 32 words of bits a row, and 100 rows
+  const std::size_t bit_a_point_and_a_place = 100 * (32 * 4 + 16);
+  const struct {
+    const char* name;
+    std::size_t memory, most;
+    bool worked_out_once;
+  } cases[] = {
+      {"room for every row", TV_Contour_Set_Data::kept_rows_memory, bit_a_point_and_a_place, true},
+      {"room for some rows", 8192, 8192, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TV_Contour_Set_Data kept, plain;
+    for (TV_Contour_Set_Data* set : {&kept, &plain}) set->add_contour(comb(0.5f, 500, 1, -1000, 1000));
+    kept.keep_rows_within(window, c.memory);
+    long long after_first = 0;
+    for (int primitive = 0; primitive < 2; ++primitive) {
+      for (int y = 0; y <= 99; ++y)
+        for (int x = 0; x <= 999; ++x) {
+          const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+          ASSERT_EQ(kept.point_inside(fx, fy, 0), plain.point_inside(fx, fy, 0)) << x << "," << y;
+        }
+      if (primitive == 0) after_first = kept.edges_gathered();
+    }
+    EXPECT_LE(kept.kept_rows_bytes(), c.most);
+    if (c.worked_out_once) {
+      EXPECT_EQ(kept.edges_gathered(), after_first);
+    }
+  }
 }
 
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.

@@ -118,6 +118,33 @@ TEST(PlothostHostClip, AContourSetThatCannotBeMadeIsAnAllocationFailure) {
   EXPECT_NE(clip.of(region, window), nullptr);
 }
 
+// The clip's rows on the page are worked out once for all the primitives it clips, on a page of
+// another window too: a thin line of each primitive asks a dot in every row, and only the first
+// costs the contour's sides, 13 of its 20,000 over the window's columns.
+TEST(PlothostHostClip, TheClipsRowsAreWorkedOutOnceForAllItsPrimitives) {
+  Contour comb;
+  for (int k = 0; k < 10000; ++k) {
+    const int a = -80000 + 16 * k;
+    comb.insert(comb.end(), {{a, -1000}, {a, 1000}, {a + 8, 1000}, {a + 8, -1000}});
+  }
+  comb.insert(comb.end(), {{comb.back().x, -1005}, {-80000, -1005}});
+  const auto region = std::make_shared<const ClipRegion>(comb);
+  plothost::HostClip clip;
+  for (const TV_Drawing_Window& window : {TV_Drawing_Window{0, 100, 0, 60}, TV_Drawing_Window{0, 100, 100, 160}}) {
+    long long before = 0, after_first = 0;
+    for (int primitive = 0; primitive < 20; ++primitive) {
+      const TV_Contour_Set_Data* set = clip.of(region, window);
+      if (primitive == 0) before = set->edges_gathered();
+      for (auto y = window.y_low; y <= window.y_high; ++y) {
+        set->point_inside(static_cast<float>((y + 3 * primitive) % 100), static_cast<float>(y), 0);
+      }
+      if (primitive == 0) after_first = set->edges_gathered();
+    }
+    EXPECT_LE(after_first - before, 61 * 13);
+    EXPECT_EQ(clip.of(region, window)->edges_gathered(), after_first);
+  }
+}
+
 // The file of 10,000 pairs of `clip add` and `dot` is checked and plotted within 256 MiB of
 // address space, the whole program with its plug-in and modules.
 TEST_F(PlothostClipAndDots, ClipAddCostsMemoryInProportionToTheFile) {

@@ -15,7 +15,8 @@ namespace plothost {
 class HostClip {
  public:
   // Null for no clip. The set stays valid until the next call. It keeps the rows of the window
-  // (the page the device draws on) once worked out, for every primitive it clips.
+  // (the page the device draws on) once worked out, for every primitive it clips, as long as
+  // the window stays the same.
   TV_Contour_Set_Data* of(const std::shared_ptr<const ClipRegion>& region, const TV_Drawing_Window& window);
 
  private:

@@ -170,19 +170,25 @@ class TV_Picture_Source {
   const std::vector<Event>& events() const { return events_; }
   // Blocks served and not yet released.
   int outstanding_blocks() const { return static_cast<int>(blocks_.size()); }
+  // How many contour sets the source has made from the requests' clip lists, and how many edges
+  // the last one has gathered so far (TV_Contour_Set_Data::edges_gathered): the work its clip costs.
+  int clip_sets_made() const { return clip_sets_made_; }
+  long long clip_edges_gathered() const;
   // Everything a requester did that the source cannot serve or accept: rows outside the picture,
   // an unknown layout, no palette, an unknown or repeated release, a wrong cookie.
   const std::vector<std::string>& faults() const { return faults_; }
 
  private:
   struct Served_Block;
+  struct Clip;
   static TV_Image_Block* get_block(TV_Image_Request* request, void* user, std::intptr_t* cookie);
   static void release_block(TV_Image_Block* block, void* user, std::intptr_t cookie);
   TV_Image_Block* serve(TV_Image_Request& request, std::intptr_t* cookie);
   void take_back(TV_Image_Block* block, std::intptr_t cookie);
   bool can_serve(const TV_Image_Request& request);
   void record_request(const TV_Image_Request& request);
-  void fill_block(Served_Block& block, const TV_Image_Request& request) const;
+  const Clip& clip_for(const TV_Image_Request& request);
+  void fill_block(Served_Block& block, const TV_Image_Request& request, const Clip& clip) const;
 
   int width_;
   int height_;
@@ -201,4 +207,6 @@ class TV_Picture_Source {
   std::vector<Event> events_;
   std::vector<std::string> faults_;
   std::map<int, std::unique_ptr<Served_Block>> blocks_;
+  std::unique_ptr<Clip> clip_;
+  int clip_sets_made_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tovik/tv_counted.h"
@@ -14,21 +15,28 @@
 // contours' edges an odd number of times; a point on an edge counts as inside (docs/rendering.md).
 class TV_Contour_Set_Data final : public TV_Counted {
  public:
-  TV_Contour_Set_Data() = default;
+  TV_Contour_Set_Data();
+  ~TV_Contour_Set_Data() override;
   // Adds one contour; fewer than three points enclose nothing but still count as a contour.
   void add_contour(const std::vector<TV_Point>& points);
 
   // The memory the rows kept for a window may take at most.
-  static constexpr std::size_t kept_rows_memory = std::size_t{16} << 20;
+  static constexpr std::size_t kept_rows_memory = std::size_t{64} << 20;
   // The whole points of the window (the page a device draws on) are answered from rows worked out
   // once each and kept, so that a clip shared by many primitives costs each row of the page once,
   // not once for every primitive that asks it. A kept row holds the stretches of its whole points
   // that lie inside, from the edges that meet the window's columns and a count of those that
-  // cross the row right of it; edges left of it play no part. When the kept rows would take more
-  // than `memory`, all are dropped and worked out again as they are asked. Every other point (one
-  // between whole numbers, or outside the window) is answered as before. A window that reaches
-  // beyond ±2^24, or one whose rows could not be kept within `memory`, keeps nothing.
+  // cross the row right of it; edges left of it play no part. A row whose stretches would take
+  // more room than a bit for each of its points keeps the bits instead, so the rows take at most a
+  // bit a point of the window and a few bytes a row, whatever the contour's shape. Only a window
+  // so large that this passes `memory` can fill it: then, when a new row would pass it, all are
+  // dropped and worked out again as they are asked. Every other point (one between whole numbers,
+  // or outside the window) is answered as before. A window that reaches beyond ±2^24, or one whose
+  // rows could not be kept within `memory`, keeps nothing. Handing the same window and memory
+  // again keeps the rows.
   void keep_rows_within(const TV_Drawing_Window& window, std::size_t memory = kept_rows_memory);
+  // The memory the rows kept for the window take, with what is set aside for them.
+  std::size_t kept_rows_bytes() const;
   // How many edges the rows worked out so far have gathered, each row all the edges that reach it
   // (for a row kept for the window, those that may meet its columns): the work the rows cost.
   long long edges_gathered() const { return edges_gathered_; }
@@ -134,46 +142,9 @@ class TV_Contour_Set_Data final : public TV_Counted {
     std::vector<std::uint32_t> kept_;
   };
 
-  // The rows of the window's whole points, each worked out once and kept (keep_rows_within).
-  class Window_Rows {
-   public:
-    // Drops what is kept; a window that cannot be kept turns keeping off.
-    void set(const TV_Drawing_Window& window, std::size_t memory);
-    // Drops what was worked out, for edges added since; the rows are made again when next asked.
-    void forget();
-    // The point is a whole point of the window, answered here.
-    bool holds(float x, float y) const {
-      return on_ && y >= y_low_ && y <= y_high_ && x >= x_low_ && x <= x_high_ && is_whole(x) && is_whole(y);
-    }
-    // The answer for a point it holds, with the stretch of whole points around it that share it.
-    bool inside(const std::vector<Contour_Edge>& edges, float x, float y, Same& same, long long& gathered);
-
-   private:
-    struct Place {  // a row's boundaries in boundaries_
-      std::uint32_t first = unknown, count = 0;
-    };
-    static constexpr std::uint32_t unknown = UINT32_MAX;
-    // Starts the rows afresh, all unknown, and parts the edges into those that may meet the
-    // window's columns, those right of them (only their rows are kept: they cross a row right of
-    // every point of the window) and those left (which never count).
-    void split(const std::vector<Contour_Edge>& edges);
-    // The boundaries of a row: its whole points from b0 up to b1, from b2 up to b3, ... lie inside.
-    void work_out(float y, Place& place, long long& gathered);
-    // Whether an odd number of the edges right of the window cross the row.
-    bool crossings_right_odd(float y) const;
-
-    bool on_ = false;
-    TV_Drawing_Window window_{};
-    float x_low_ = 0, x_high_ = 0, y_low_ = 0, y_high_ = 0;
-    std::size_t memory_ = 0;
-    bool split_ = false;
-    std::vector<Contour_Edge> near_;
-    Edge_Sweep near_sweep_;
-    std::vector<float> right_lows_, right_highs_;  // rows the edges right of the window reach, each sorted
-    std::vector<Place> rows_;                      // one for each row of the window
-    std::vector<std::int32_t> boundaries_;
-    std::size_t room_ = 0;                         // the boundaries that fit in the memory
-  };
+  // The rows of the window's whole points, each worked out once and kept (keep_rows_within);
+  // window_rows.h.
+  class Window_Rows;
 
   void find_edges(Row& row, float y) const;
   static bool inside_by_search(const Row& row, float x, float y, Same& same);
@@ -194,7 +165,7 @@ class TV_Contour_Set_Data final : public TV_Counted {
   mutable std::array<Row, 8> rows_;
   mutable std::array<Same, 8> same_;
   mutable Edge_Sweep sweep_;
-  mutable Window_Rows window_rows_;
+  mutable std::unique_ptr<Window_Rows> window_rows_;  // none while no window is kept
   mutable long long edges_gathered_ = 0;
 };
 

@@ -1,0 +1,213 @@
+#include "window_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+using namespace tv_contour_edge;
+
+namespace {
+constexpr std::int64_t reach = std::int64_t{1} << 24;
+constexpr std::uint32_t word_bits = 32;
+
+std::int64_t count_of(std::int64_t low, std::int64_t high) { return high - low + 1; }
+std::int64_t words_for(std::int64_t columns) { return (columns + word_bits - 1) / word_bits; }
+
+// Each bit of the result: whether an odd number of the bits of x at or below it are set.
+std::uint32_t odd_at_or_below(std::uint32_t x) {
+  for (std::uint32_t shift = 1; shift < word_bits; shift *= 2) x ^= x << shift;
+  return x;
+}
+
+// Each bit of the result: whether the answer changes at that column, from the column before it
+// (the column before the first one counting as outside).
+std::uint32_t changes(std::uint32_t x, std::uint32_t word_before) { return x ^ (x << 1 | word_before >> (word_bits - 1)); }
+}  // namespace
+
+bool TV_Contour_Set_Data::Window_Rows::fits_in(const TV_Drawing_Window& window, std::size_t memory) {
+  const bool within = window.x_low >= -reach && window.x_high <= reach && window.y_low >= -reach && window.y_high <= reach;
+  if (!within || window.x_high < window.x_low || window.y_high < window.y_low) return false;
+  const std::int64_t rows = count_of(window.y_low, window.y_high), columns = count_of(window.x_low, window.x_high);
+  return static_cast<double>(rows) * sizeof(Place) + static_cast<double>(words_for(columns)) * sizeof(std::uint32_t) <=
+         static_cast<double>(memory) / 2;
+}
+
+TV_Contour_Set_Data::Window_Rows::Window_Rows(const TV_Drawing_Window& window, std::size_t memory)
+    : window_(window),
+      memory_(memory),
+      x_low_(static_cast<float>(window.x_low)),
+      x_high_(static_cast<float>(window.x_high)),
+      y_low_(static_cast<float>(window.y_low)),
+      y_high_(static_cast<float>(window.y_high)),
+      columns_(static_cast<std::uint32_t>(count_of(window.x_low, window.x_high))),
+      row_words_(static_cast<std::uint32_t>(words_for(columns_))) {}
+
+bool TV_Contour_Set_Data::Window_Rows::keeps(const TV_Drawing_Window& window, std::size_t memory) const {
+  return memory == memory_ && window.x_low == window_.x_low && window.x_high == window_.x_high &&
+         window.y_low == window_.y_low && window.y_high == window_.y_high;
+}
+
+void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& edges) {
+  rows_.assign(static_cast<std::size_t>(count_of(window_.y_low, window_.y_high)), Place{});
+  // Room for the rows once and for all, so that they never grow past the memory; no more than
+  // every row as bits needs.
+  room_ = std::min((memory_ - rows_.size() * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
+  words_.clear();
+  words_.reserve(room_);
+  near_.clear();
+  right_lows_.clear();
+  right_highs_.clear();
+  for (const Contour_Edge& edge : edges) {
+    const TV_Point& a = edge.a;
+    const TV_Point& b = edge.b;
+    // Where an edge crosses a row lies within its columns but for a rounding far below this margin.
+    const double margin = 1 + 1e-9 * (std::abs(a.x) + std::abs(b.x));
+    const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+    if (finite && std::min(a.x, b.x) > window_.x_high + margin) {
+      right_lows_.push_back(std::min(a.y, b.y));
+      right_highs_.push_back(std::max(a.y, b.y));
+    } else if (!finite || std::max(a.x, b.x) >= window_.x_low - margin) {
+      near_.push_back(edge);
+    }
+  }
+  std::sort(right_lows_.begin(), right_lows_.end());
+  std::sort(right_highs_.begin(), right_highs_.end());
+  near_sweep_.forget();
+  split_ = true;
+}
+
+// A finite edge crosses the row when its lower end lies on or below it and its upper end above.
+bool TV_Contour_Set_Data::Window_Rows::crossings_right_odd(float y) const {
+  const auto on_or_below = [y](const std::vector<float>& rows) {
+    return std::upper_bound(rows.begin(), rows.end(), y) - rows.begin();
+  };
+  return (on_or_below(right_lows_) - on_or_below(right_highs_)) % 2 != 0;
+}
+
+// The rules of inside_by_search for whole points: a crossing c counts for the points x < c, that
+// is x < ceil(c); a point on an edge is inside; a crossing that is not a number never counts. The
+// row is made as bits: a crossing over the window's columns flips the answer of the columns from
+// ceil(c) on, marked where it lies and summed up along the row once every edge is in.
+void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
+  row_.assign(row_words_, 0);
+  on_edges_.assign(row_words_, 0);
+  const auto word = [](std::vector<std::uint32_t>& bits, std::int64_t column) -> std::uint32_t& {
+    return bits[static_cast<std::size_t>(column / word_bits)];
+  };
+  const auto bit = [](std::int64_t column) { return 1u << (column % word_bits); };
+  // Whether the points left of every flip, those at the window's left, are inside.
+  bool odd = crossings_right_odd(y);
+  const std::vector<std::uint32_t>& reaching = near_sweep_.reaching(near_, y);
+  gathered += static_cast<long long>(reaching.size());
+  for (std::uint32_t i : reaching) {
+    const Contour_Edge& edge = near_[i];
+    const double at = meets(edge, y);
+    // A crossing that is not a number passes neither test: it never counts.
+    if (crosses(edge, y) && at > window_.x_low) {
+      odd = !odd;
+      if (at <= window_.x_high) {
+        const std::int64_t column = static_cast<std::int64_t>(std::ceil(at)) - window_.x_low;
+        word(row_, column) ^= bit(column);
+      }
+    }
+    const auto [near_low, near_high] = near_columns(at, edge);
+    const double from = std::max(std::ceil(near_low), static_cast<double>(window_.x_low));
+    const double to = std::min(std::floor(near_high), static_cast<double>(window_.x_high));
+    for (auto x = static_cast<std::int64_t>(from); x <= to; ++x) {
+      if (on_segment(static_cast<double>(x), y, edge.a, edge.b)) word(on_edges_, x - window_.x_low) |= bit(x - window_.x_low);
+    }
+  }
+  std::uint32_t inside_before = odd ? ~0u : 0u;
+  for (std::uint32_t w = 0; w < row_words_; ++w) {
+    const std::uint32_t inside = odd_at_or_below(row_[w]) ^ inside_before;
+    inside_before = inside >> (word_bits - 1) != 0 ? ~0u : 0u;
+    row_[w] = inside | on_edges_[w];
+  }
+  if (columns_ % word_bits != 0) row_.back() &= (1u << (columns_ % word_bits)) - 1;  // no columns beyond the window
+}
+
+void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long& gathered) {
+  row_bits(y, gathered);
+  const auto changes_in = [&](std::uint32_t w) { return changes(row_[w], w == 0 ? 0 : row_[w - 1]); };
+  // A row inside up to the window's right changes at the column after it, in the last word's
+  // unused bits or, when it has none, past it.
+  const bool changes_past_last_word = columns_ % word_bits == 0 && row_.back() >> (word_bits - 1) != 0;
+  std::size_t bounds = changes_past_last_word ? 1 : 0;
+  for (std::uint32_t w = 0; w < row_words_; ++w) bounds += static_cast<std::size_t>(std::popcount(changes_in(w)));
+  const bool as_bits = bounds > row_words_;
+  const std::size_t count = as_bits ? row_words_ : bounds;
+  // Beyond the memory (only a window of more bits than it holds gets there), every kept row is dropped.
+  if (words_.size() + count > room_) {
+    words_.clear();
+    std::fill(rows_.begin(), rows_.end(), Place{});
+  }
+  place = {static_cast<std::uint32_t>(words_.size()), static_cast<std::uint32_t>(count), as_bits};
+  if (as_bits) {
+    words_.insert(words_.end(), row_.begin(), row_.end());
+    return;
+  }
+  for (std::uint32_t w = 0; w < row_words_; ++w) {
+    for (std::uint32_t change = changes_in(w); change != 0; change &= change - 1) {
+      words_.push_back(w * word_bits + static_cast<std::uint32_t>(std::countr_zero(change)));
+    }
+  }
+  if (changes_past_last_word) words_.push_back(columns_);
+}
+
+std::pair<std::uint32_t, std::uint32_t> TV_Contour_Set_Data::Window_Rows::stretch_of_boundaries(
+    const std::uint32_t* row, std::uint32_t count, std::uint32_t column, bool& inside) const {
+  const std::uint32_t* after = std::upper_bound(row, row + count, column);
+  inside = (after - row) % 2 != 0;
+  return {after == row ? 0 : *(after - 1), after == row + count ? columns_ : *after};
+}
+
+// Looked for only a few words either way: a row kept as bits changes often, and a stretch cut
+// short costs no more than a new look when a point beyond it is asked.
+std::pair<std::uint32_t, std::uint32_t> TV_Contour_Set_Data::Window_Rows::stretch_of_bits(const std::uint32_t* row,
+                                                                                          std::uint32_t column,
+                                                                                          bool inside) const {
+  constexpr std::uint32_t words_looked_at = 4;
+  const std::uint32_t same = inside ? ~0u : 0u, word = column / word_bits, bit = column % word_bits;
+  // Right: the first column after `column` whose bit differs.
+  std::uint32_t end = std::min(word + words_looked_at, row_words_) * word_bits;
+  for (std::uint32_t w = word; w < std::min(word + words_looked_at, row_words_); ++w) {
+    std::uint32_t differs = row[w] ^ same;
+    if (w == word) differs &= ~((2u << bit) - 1);  // only the bits above `column`
+    if (differs != 0) {
+      end = w * word_bits + static_cast<std::uint32_t>(std::countr_zero(differs));
+      break;
+    }
+  }
+  // Left: the column after the last one before `column` whose bit differs.
+  const std::uint32_t lowest = word >= words_looked_at ? word - words_looked_at + 1 : 0;
+  std::uint32_t first = lowest * word_bits;
+  for (std::uint32_t w = word + 1; w-- > lowest;) {
+    std::uint32_t differs = row[w] ^ same;
+    if (w == word) differs &= (1u << bit) - 1;  // only the bits below `column`
+    if (differs != 0) {
+      first = w * word_bits + word_bits - static_cast<std::uint32_t>(std::countl_zero(differs));
+      break;
+    }
+  }
+  return {first, std::min(end, columns_)};
+}
+
+bool TV_Contour_Set_Data::Window_Rows::inside(const std::vector<Contour_Edge>& edges, float x, float y, Same& same,
+                                             long long& gathered) {
+  if (!split_) split(edges);
+  Place& place = rows_[static_cast<std::size_t>(static_cast<std::int64_t>(y) - window_.y_low)];
+  if (place.first == unknown) work_out(y, place, gathered);
+  const std::uint32_t* row = words_.data() + place.first;
+  const auto column = static_cast<std::uint32_t>(static_cast<std::int64_t>(x) - window_.x_low);
+  bool inside = false;
+  std::pair<std::uint32_t, std::uint32_t> stretch;
+  if (place.bits) {
+    inside = (row[column / word_bits] >> (column % word_bits) & 1) != 0;
+    stretch = stretch_of_bits(row, column, inside);
+  } else {
+    stretch = stretch_of_boundaries(row, place.count, column, inside);
+  }
+  const std::int64_t low = window_.x_low + stretch.first, high = window_.x_low + stretch.second;
+  same = {y, static_cast<float>(low - 1), static_cast<float>(high), inside, true};
+  return inside;
+}
