@@ -97,6 +97,11 @@ TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
        "message box: \"DLL not found: Zarvo_qa100_en11_32_10Res.dll\" (caption \"" + gen10 + "\")\n"
        "plothost: alone/" + gen10 + ".tvk: its companion library " + gen10 +
            "Res.dll did not load from beside it or from its language folder en\n"},
+      // The loader would read "\\" as a folder separator and load pd/<variant>.tvk.
+      {"a name the loader reads otherwise",
+       [](const fs::path& d) { fs::copy(test_support::driver_folder(gen10), d / "pd"); }, "pd\\" + gen10 + ".tvk",
+       "plothost: cannot use the plug-in " + (dir_.path() / ("pd\\" + gen10 + ".tvk")).string() +
+           ": it holds \"\\\", a folder separator to the driver and its loader\n"},
   };
   const ChildrenAsAUser children;
   for (const auto& c : cases) {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "definition.h"
 #include "plugin.h"
+#include "resolved_path.h"
 
 namespace plothost {
 
@@ -45,6 +47,14 @@ std::string shown_path(const std::u16string& path) { return zwin::native_path(pa
 }  // namespace
 
 int run_info(const char* path) {
+  // A name that the loader reads otherwise is refused here as check and plot refuse it, so that
+  // info never reports on another file than the one named.
+  try {
+    refuse_read_otherwise("the plug-in", resolved_path(path));
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "plothost: %s\n", e.what());
+    return 1;
+  }
   print_message_boxes();
   std::u16string plugin_path = absolute_path(path);
   Plugin plugin(plugin_path);
