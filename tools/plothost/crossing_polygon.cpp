@@ -6,8 +6,9 @@
 // of dots the even-odd rule takes; a run that stays the same over consecutive rows becomes one
 // rectangle of whole dots. The rectangles do not overlap, so each dot is drawn once. Only the rows
 // and columns of the window are swept: the renderer draws nothing beyond it. A polygon of many
-// crossing sides makes rectangles by the million, so each is handed on as soon as it is closed,
-// and the sweep asks for the plot's cancel before every row, as the renderer's fill does.
+// crossing sides makes rectangles by the million, so each is handed on as soon as it is closed.
+// A row may meet a million sides, so the sweep asks for the plot's cancel before every row, as
+// the renderer's fill does, and inside a row every few thousand sides it goes through.
 #include "crossing_polygon.h"
 
 #include <algorithm>
@@ -59,6 +60,31 @@ struct RowSide {
 };
 
 bool left_of(const RowSide& a, const RowSide& b) { return a.x < b.x; }
+
+// The plot's cancel, asked at the start of every row and, within a row, once every so many sides
+// gone through: one question per few thousand sides costs nothing that shows, and a row of a
+// million sides still stops within a few milliseconds of a Ctrl-C.
+class CancelCheck {
+ public:
+  static constexpr std::size_t sides_between_questions = 4096;
+
+  explicit CancelCheck(const TriangleBatches& out) : out_(out) {}
+  // Whether the plot was cancelled, asked now.
+  bool now() {
+    since_question_ = 0;
+    return out_.cancelled();
+  }
+  // Whether the plot was cancelled, asked once the given number of sides more have been gone
+  // through since the last question.
+  bool after(std::size_t sides) {
+    since_question_ += sides;
+    return since_question_ >= sides_between_questions && now();
+  }
+
+ private:
+  const TriangleBatches& out_;
+  std::size_t since_question_ = 0;
+};
 
 // Dots from x `from` up to, not including, `to`.
 struct Run {
@@ -114,10 +140,13 @@ class Rectangles {
 
 // The runs of a row whose sides are in order: a dot lies inside when an odd number of sides
 // cross the row at or left of it, that is between the first and second side of a pair. Runs that
-// meet are one, and each is cut to the columns from `left` up to, not including, `right`.
-void runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs) {
+// meet are one, and each is cut to the columns from `left` up to, not including, `right`. False
+// when the plot was cancelled on the way.
+bool runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs,
+                 CancelCheck& cancel) {
   runs.clear();
   for (std::size_t i = 0; i + 1 < sides.size(); i += 2) {
+    if (cancel.after(2)) return false;
     const std::int64_t from = std::max<std::int64_t>(sides[i].x, left);
     const std::int64_t to = std::min<std::int64_t>(sides[i + 1].x, right);
     if (from >= to) continue;
@@ -127,31 +156,46 @@ void runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int6
       runs.push_back({from, to});
     }
   }
+  return true;
 }
 
-// Sides already in order but for the few that passed each other since the last row: an insertion
-// sort costs the sides plus the crossings.
-void keep_in_order(std::vector<RowSide>& sides) {
+// Sides in order but for those that passed each other since the row below. Where few did, moving
+// each back into place costs the sides plus the passings; but sides that pass one point reverse
+// their order from one row to the next, and moving them one by one costs the square of the sides.
+// So once the moves outnumber the sides, the row's crossings are sorted afresh instead: a row
+// never costs more than n log n. Either way the crossings end in the same order of x, and the
+// runs drawn depend on nothing else. False when the plot was cancelled on the way.
+bool keep_in_order(std::vector<RowSide>& sides, CancelCheck& cancel) {
+  std::size_t moves = 0;
   for (std::size_t i = 1; i < sides.size(); ++i) {
+    if (cancel.after(1)) return false;
     if (!left_of(sides[i], sides[i - 1])) continue;
+    if (moves > sides.size()) {
+      std::sort(sides.begin(), sides.end(), left_of);
+      return !cancel.after(sides.size());
+    }
     const RowSide moving = sides[i];
     std::size_t j = i;
     for (; j > 0 && left_of(moving, sides[j - 1]); --j) sides[j] = sides[j - 1];
     sides[j] = moving;
+    moves += i - j;
   }
+  return true;
 }
 
-// The sides moved on to row y: those that end below it leave, the others step up to it.
-void move_to_row(std::vector<RowSide>& sides, std::int64_t y) {
+// The sides moved on to row y: those that end below it leave, the others step up to it. False
+// when the plot was cancelled on the way.
+bool move_to_row(std::vector<RowSide>& sides, std::int64_t y, CancelCheck& cancel) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (cancel.after(1)) return false;
     if (sides[i].end_row <= y) continue;
     sides[i].step();
     if (kept != i) sides[kept] = sides[i];
     ++kept;
   }
   sides.erase(sides.begin() + static_cast<std::ptrdiff_t>(kept), sides.end());
-  keep_in_order(sides);
+  return keep_in_order(sides, cancel);
 }
 
 using Rising = std::pair<DevicePoint, DevicePoint>;  // a side that is not along a row: lower end, upper end
@@ -171,21 +215,23 @@ void cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window, Triangl
   end_row = std::min(end_row, window.y_high + 1);
 
   Rectangles rectangles(out);
+  CancelCheck cancel(out);
   std::vector<RowSide> crossing;
   std::vector<Run> runs;
   std::size_t next = 0;
   const std::int64_t first_row = rising.empty() ? end_row : std::max<std::int64_t>(window.y_low, rising[0].first.y);
   for (std::int64_t y = first_row; y < end_row; ++y) {
-    if (out.cancelled()) return;
+    if (cancel.now()) return;
     const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
     for (; next < rising.size() && rising[next].first.y <= y; ++next) {
+      if (cancel.after(1)) return;
       if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
     }
     std::sort(crossing.begin() + staying, crossing.end(), left_of);
     std::inplace_merge(crossing.begin(), crossing.begin() + staying, crossing.end(), left_of);
-    runs_of_row(crossing, window.x_low, window.x_high + 1, runs);
+    if (!runs_of_row(crossing, window.x_low, window.x_high + 1, runs, cancel)) return;
     rectangles.add_row(y, runs);
-    move_to_row(crossing, y + 1);
+    if (!move_to_row(crossing, y + 1, cancel)) return;
   }
   rectangles.close_all(end_row);
 }
