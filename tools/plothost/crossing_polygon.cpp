@@ -163,7 +163,7 @@ bool runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int6
 // each back into place costs the sides plus the passings; but sides that pass one point reverse
 // their order from one row to the next, and moving them one by one costs the square of the sides.
 // So once the moves outnumber the sides, the row's crossings are sorted afresh instead: a row
-// never costs more than n log n. Either way the crossings end in the same order of x, and the
+// never costs more than n log n in the n sides it meets. Either way the crossings end in the same order of x, and the
 // runs drawn depend on nothing else. False when the plot was cancelled on the way.
 bool keep_in_order(std::vector<RowSide>& sides, CancelCheck& cancel) {
   std::size_t moves = 0;
