@@ -12,6 +12,7 @@
 #include "crossing_polygon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -61,30 +62,13 @@ struct RowSide {
 
 bool left_of(const RowSide& a, const RowSide& b) { return a.x < b.x; }
 
-// The plot's cancel, asked at the start of every row and, within a row, once every so many sides
-// gone through: one question per few thousand sides costs nothing that shows, and a row of a
-// million sides still stops within a few milliseconds of a Ctrl-C.
-class CancelCheck {
- public:
-  static constexpr std::size_t sides_between_questions = 4096;
-
-  explicit CancelCheck(const TriangleBatches& out) : out_(out) {}
-  // Whether the plot was cancelled, asked now.
-  bool now() {
-    since_question_ = 0;
-    return out_.cancelled();
-  }
-  // Whether the plot was cancelled, asked once the given number of sides more have been gone
-  // through since the last question.
-  bool after(std::size_t sides) {
-    since_question_ += sides;
-    return since_question_ >= sides_between_questions && now();
-  }
-
- private:
-  const TriangleBatches& out_;
-  std::size_t since_question_ = 0;
-};
+// Whether the plot was cancelled, asked by a loop over a row's sides once every 4,096 sides it
+// goes through (`side` counts them): a question per few thousand sides costs nothing that shows,
+// and a row of millions of sides is still stopped soon after a Ctrl-C.
+bool cancelled_at(const TriangleBatches& out, std::size_t side) {
+  constexpr std::size_t sides_between_questions = 4096;
+  return side % sides_between_questions == 0 && side != 0 && out.cancelled();
+}
 
 // Dots from x `from` up to, not including, `to`.
 struct Run {
@@ -143,10 +127,10 @@ class Rectangles {
 // meet are one, and each is cut to the columns from `left` up to, not including, `right`. False
 // when the plot was cancelled on the way.
 bool runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs,
-                 CancelCheck& cancel) {
+                 const TriangleBatches& out) {
   runs.clear();
   for (std::size_t i = 0; i + 1 < sides.size(); i += 2) {
-    if (cancel.after(2)) return false;
+    if (cancelled_at(out, i)) return false;
     const std::int64_t from = std::max<std::int64_t>(sides[i].x, left);
     const std::int64_t to = std::min<std::int64_t>(sides[i + 1].x, right);
     if (from >= to) continue;
@@ -160,19 +144,23 @@ bool runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int6
 }
 
 // Sides in order but for those that passed each other since the row below. Where few did, moving
-// each back into place costs the sides plus the passings; but sides that pass one point reverse
-// their order from one row to the next, and moving them one by one costs the square of the sides.
-// So once the moves outnumber the sides, the row's crossings are sorted afresh instead: a row
-// never costs more than n log n in the n sides it meets. Either way the crossings end in the same order of x, and the
-// runs drawn depend on nothing else. False when the plot was cancelled on the way.
-bool keep_in_order(std::vector<RowSide>& sides, CancelCheck& cancel) {
+// each back into place costs the sides plus the passings, less than a sort; but sides that pass
+// one point reverse their order from one row to the next, and moving them one by one costs the
+// square of the sides. So once the moves pass n log n for the n sides, what a sort costs, the
+// rest are sorted and merged with those in place instead: a row never costs more than n log n.
+// Either way the crossings end in the same order of x, and the runs drawn depend on nothing
+// else. False when the plot was cancelled on the way.
+bool keep_in_order(std::vector<RowSide>& sides, const TriangleBatches& out) {
+  const std::size_t most_moves = sides.size() * std::bit_width(sides.size());
   std::size_t moves = 0;
   for (std::size_t i = 1; i < sides.size(); ++i) {
-    if (cancel.after(1)) return false;
+    if (cancelled_at(out, i)) return false;
     if (!left_of(sides[i], sides[i - 1])) continue;
-    if (moves > sides.size()) {
-      std::sort(sides.begin(), sides.end(), left_of);
-      return !cancel.after(sides.size());
+    if (moves > most_moves) {
+      const auto placed = sides.begin() + static_cast<std::ptrdiff_t>(i);
+      std::sort(placed, sides.end(), left_of);
+      std::inplace_merge(sides.begin(), placed, sides.end(), left_of);
+      return !out.cancelled();
     }
     const RowSide moving = sides[i];
     std::size_t j = i;
@@ -185,17 +173,17 @@ bool keep_in_order(std::vector<RowSide>& sides, CancelCheck& cancel) {
 
 // The sides moved on to row y: those that end below it leave, the others step up to it. False
 // when the plot was cancelled on the way.
-bool move_to_row(std::vector<RowSide>& sides, std::int64_t y, CancelCheck& cancel) {
+bool move_to_row(std::vector<RowSide>& sides, std::int64_t y, const TriangleBatches& out) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < sides.size(); ++i) {
-    if (cancel.after(1)) return false;
+    if (cancelled_at(out, i)) return false;
     if (sides[i].end_row <= y) continue;
     sides[i].step();
     if (kept != i) sides[kept] = sides[i];
     ++kept;
   }
   sides.erase(sides.begin() + static_cast<std::ptrdiff_t>(kept), sides.end());
-  return keep_in_order(sides, cancel);
+  return keep_in_order(sides, out);
 }
 
 using Rising = std::pair<DevicePoint, DevicePoint>;  // a side that is not along a row: lower end, upper end
@@ -215,23 +203,22 @@ void cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window, Triangl
   end_row = std::min(end_row, window.y_high + 1);
 
   Rectangles rectangles(out);
-  CancelCheck cancel(out);
   std::vector<RowSide> crossing;
   std::vector<Run> runs;
   std::size_t next = 0;
   const std::int64_t first_row = rising.empty() ? end_row : std::max<std::int64_t>(window.y_low, rising[0].first.y);
   for (std::int64_t y = first_row; y < end_row; ++y) {
-    if (cancel.now()) return;
+    if (out.cancelled()) return;
     const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
     for (; next < rising.size() && rising[next].first.y <= y; ++next) {
-      if (cancel.after(1)) return;
+      if (cancelled_at(out, next)) return;
       if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
     }
     std::sort(crossing.begin() + staying, crossing.end(), left_of);
     std::inplace_merge(crossing.begin(), crossing.begin() + staying, crossing.end(), left_of);
-    if (!runs_of_row(crossing, window.x_low, window.x_high + 1, runs, cancel)) return;
+    if (!runs_of_row(crossing, window.x_low, window.x_high + 1, runs, out)) return;
     rectangles.add_row(y, runs);
-    if (!move_to_row(crossing, y + 1, cancel)) return;
+    if (!move_to_row(crossing, y + 1, out)) return;
   }
   rectangles.close_all(end_row);
 }
