@@ -230,6 +230,20 @@ std::vector<Page> crossing_pages(int width, int height) {
   return {d.take()};
 }
 
+std::vector<Page> one_point_pages(int width, int height) {
+  Drawing d(width, height);
+  // Corners on the middle row, spread over x ±8,000,000 round the page's middle, each followed by
+  // its mirror image through the middle of the 3 rows above.
+  const int middle_x = width / 2, row = height / 2;
+  std::vector<DevicePoint> corners;
+  for (int i = 0; i < 400000; ++i) {
+    const int offset = -8000000 + 40 * i;
+    corners.insert(corners.end(), {{middle_x + offset, row}, {middle_x - offset, row + 3}});
+  }
+  d.polygon(pens[3], std::move(corners));
+  return {d.take()};
+}
+
 std::vector<Page> long_clip_pages(int width, int height) {
   Drawing d(width, height);
   // Teeth 320 dots wide and as far apart, their sides from y -900,000 to 1,000,000.

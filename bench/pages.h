@@ -21,6 +21,11 @@ std::vector<plothost::Page> photo_pages(int width, int height);
 // everywhere, and its even-odd fill is swept row by row into millions of rectangles.
 std::vector<plothost::Page> crossing_pages(int width, int height);
 
+// One polygon of 800,000 corners 3 rows tall across the middle of the page, whose sides all pass by
+// one point: every row meets all of them, and their order along it turns round from one row to
+// the next.
+std::vector<plothost::Page> one_point_pages(int width, int height);
+
 // 300 lines 2 dots wide at random across the page, under one clip contour of 100,002 points: 50,000
 // upright sides from far below the page to far above it, spread over 16 million dots around it and
 // joined below, so that every row of the page meets all of them.

@@ -67,6 +67,7 @@ const Case cases[] = {
     {"cad bitonal", "Monochrome", 1.0 / 8, bench::cad_pages, false, false},
     {"sample rgb", "True Color", 4, sample_pages, false, false},
     {"crossing", "True Color", 4, bench::crossing_pages, false, false},
+    {"one point", "True Color", 4, bench::one_point_pages, false, false},
     {"long clip", "True Color", 4, bench::long_clip_pages, false, false},
     {"comb clip", "True Color", 4, bench::comb_clip_pages, false, false},
     {"rgb blank", "True Color", 4, blank_page, false, false},

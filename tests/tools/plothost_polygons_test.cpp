@@ -208,6 +208,19 @@ Shape random_corners(int count, std::int32_t size) {
   return shape;
 }
 
+// A polygon three rows tall whose sides all pass by one point: a corner on row 0 at each x spread
+// evenly over -spread to spread, each followed by its mirror image on row 3. Along a row the
+// sides' order turns round from one row to the next.
+Shape fan_through_one_point(int corners, std::int32_t spread) {
+  Shape shape;
+  const int pairs = corners / 2;
+  for (int i = 0; i < pairs; ++i) {
+    const auto x = static_cast<std::int32_t>(-spread + std::int64_t{2} * spread * i / pairs);
+    shape.insert(shape.end(), {{x, 0}, {7 - x, 3}});
+  }
+  return shape;
+}
+
 // A square of the given corners with a square hole halfway in, reached by a bridge along a row from
 // the middle of its left side; the hole runs round the other way.
 Shape bridged_square(std::int32_t size) {
@@ -254,6 +267,7 @@ TEST(PlothostPolygons, PolygonsWhoseSidesCrossDrawTheirEvenOddDotsOnce) {
       {"a pentagon gone round twice",
        {{0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}, {0, 0}, {20, 0}, {26, 18}, {10, 30}, {-6, 18}}},
       {"400 corners at random", random_corners(400, 120)},
+      {"sides through one point, their order turned round between rows", fan_through_one_point(300, 150)},
   };
   expect_each_drawn_exactly_either_way_round(cases);
 }
@@ -381,6 +395,19 @@ TEST(PlothostPolygons, ACancelStopsTheSweepBetweenRowsThatCloseNoRectangle) {
   EXPECT_LT(asked, 10);
 }
 
+// A polygon three rows tall whose 20,000 sides all cross each row: a cancel that says yes at the
+// tenth question, more than the rows, is heard only by a sweep that asks inside a row too. It
+// stops there at once, with nothing drawn and no question after the yes.
+TEST(PlothostPolygons, ACancelStopsTheSweepInsideARowOfManySides) {
+  const Shape fan = fan_through_one_point(20000, 8000000);
+  ASSERT_FALSE(triangles_of(fan, everywhere).empty());
+  int asked = 0, drawn = 0;
+  TriangleBatches out([&](std::span<const Triangle> batch) { drawn += static_cast<int>(batch.size()); },
+                      [&] { return ++asked == 10; });
+  triangulate(fan, everywhere, out);
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(asked, 10);
+}
 
 // 20,000 corners at random over an A4 page at 360 dpi make about 4 million triangles, 200 MB held
 // together. Drawn as the sweep makes them, the plot fits the page image and a few MiB more: the
@@ -405,6 +432,24 @@ TEST(PlothostPolygons, APolygonOfManyCrossingSidesIsPlottedInTheMemoryOfThePage)
       tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "c.prn", "--interrupt-at-query", "5"}, dir.path(), setup);
   EXPECT_EQ(cancelled.status, 130) << cancelled;
   EXPECT_NE(cancelled.err.find("plot cancelled"), std::string::npos) << cancelled;
+}
+
+// 400,000 corners on 3 rows of an A4 page at 360 dpi, whose sides all pass by one point: every row
+// meets every side, and their order along it turns round from one row to the next. A row sorts
+// its crossings, so the plot takes a fraction of a second; moving the sides back into order one by
+// one took 80 s. The alarm only stops a sweep gone back to that.
+TEST(PlothostPolygons, APolygonWhoseSidesAllPassOnePointIsPlottedAtOnce) {
+  test_support::TempDir dir;
+  test_support::write_file(dir / "a4.conf", "media_source = P0\nmedia_size = A4_Roll_Paper_Portrait\nresolution = 360\n");
+  std::string polygon = "page\npolygon";
+  for (const DevicePoint p : fan_through_one_point(400000, 8000000))
+    polygon += " " + std::to_string(p.x + 1443) + " " + std::to_string(p.y);
+  test_support::write_file(dir / "p.pages", polygon + "\n");
+  tools_test::ChildSetup setup;
+  setup.alarm_seconds = 30;
+  const tools_test::ProcessResult plotted =
+      tools_test::run_plothost({"plot", "a4.conf", "p.pages", "-o", "out.prn"}, dir.path(), setup);
+  EXPECT_EQ(plotted.status, 0) << plotted;
 }
 
 }  // namespace

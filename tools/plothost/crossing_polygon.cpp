@@ -6,11 +6,13 @@
 // of dots the even-odd rule takes; a run that stays the same over consecutive rows becomes one
 // rectangle of whole dots. The rectangles do not overlap, so each dot is drawn once. Only the rows
 // and columns of the window are swept: the renderer draws nothing beyond it. A polygon of many
-// crossing sides makes rectangles by the million, so each is handed on as soon as it is closed,
-// and the sweep asks for the plot's cancel before every row, as the renderer's fill does.
+// crossing sides makes rectangles by the million, so each is handed on as soon as it is closed.
+// A row may meet a million sides, so the sweep asks for the plot's cancel before every row, as
+// the renderer's fill does, and inside a row every few thousand sides it goes through.
 #include "crossing_polygon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -59,6 +61,14 @@ struct RowSide {
 };
 
 bool left_of(const RowSide& a, const RowSide& b) { return a.x < b.x; }
+
+// Whether the plot was cancelled, asked by a loop over a row's sides once every 4,096 sides it
+// goes through (`side` counts them): a question per few thousand sides costs nothing that shows,
+// and a row of millions of sides is still stopped soon after a Ctrl-C.
+bool cancelled_at(const TriangleBatches& out, std::size_t side) {
+  constexpr std::size_t sides_between_questions = 4096;
+  return side % sides_between_questions == 0 && side != 0 && out.cancelled();
+}
 
 // Dots from x `from` up to, not including, `to`.
 struct Run {
@@ -114,10 +124,13 @@ class Rectangles {
 
 // The runs of a row whose sides are in order: a dot lies inside when an odd number of sides
 // cross the row at or left of it, that is between the first and second side of a pair. Runs that
-// meet are one, and each is cut to the columns from `left` up to, not including, `right`.
-void runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs) {
+// meet are one, and each is cut to the columns from `left` up to, not including, `right`. False
+// when the plot was cancelled on the way.
+bool runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int64_t right, std::vector<Run>& runs,
+                 const TriangleBatches& out) {
   runs.clear();
   for (std::size_t i = 0; i + 1 < sides.size(); i += 2) {
+    if (cancelled_at(out, i)) return false;
     const std::int64_t from = std::max<std::int64_t>(sides[i].x, left);
     const std::int64_t to = std::min<std::int64_t>(sides[i + 1].x, right);
     if (from >= to) continue;
@@ -127,31 +140,50 @@ void runs_of_row(const std::vector<RowSide>& sides, std::int64_t left, std::int6
       runs.push_back({from, to});
     }
   }
+  return true;
 }
 
-// Sides already in order but for the few that passed each other since the last row: an insertion
-// sort costs the sides plus the crossings.
-void keep_in_order(std::vector<RowSide>& sides) {
+// Sides in order but for those that passed each other since the row below. Where few did, moving
+// each back into place costs the sides plus the passings, less than a sort; but sides that pass
+// one point reverse their order from one row to the next, and moving them one by one costs the
+// square of the sides. So once the moves pass n log n for the n sides, what a sort costs, the
+// rest are sorted and merged with those in place instead: a row never costs more than n log n.
+// Either way the crossings end in the same order of x, and the runs drawn depend on nothing
+// else. False when the plot was cancelled on the way.
+bool keep_in_order(std::vector<RowSide>& sides, const TriangleBatches& out) {
+  const std::size_t most_moves = sides.size() * std::bit_width(sides.size());
+  std::size_t moves = 0;
   for (std::size_t i = 1; i < sides.size(); ++i) {
+    if (cancelled_at(out, i)) return false;
     if (!left_of(sides[i], sides[i - 1])) continue;
+    if (moves > most_moves) {
+      const auto placed = sides.begin() + static_cast<std::ptrdiff_t>(i);
+      std::sort(placed, sides.end(), left_of);
+      std::inplace_merge(sides.begin(), placed, sides.end(), left_of);
+      return !out.cancelled();
+    }
     const RowSide moving = sides[i];
     std::size_t j = i;
     for (; j > 0 && left_of(moving, sides[j - 1]); --j) sides[j] = sides[j - 1];
     sides[j] = moving;
+    moves += i - j;
   }
+  return true;
 }
 
-// The sides moved on to row y: those that end below it leave, the others step up to it.
-void move_to_row(std::vector<RowSide>& sides, std::int64_t y) {
+// The sides moved on to row y: those that end below it leave, the others step up to it. False
+// when the plot was cancelled on the way.
+bool move_to_row(std::vector<RowSide>& sides, std::int64_t y, const TriangleBatches& out) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (cancelled_at(out, i)) return false;
     if (sides[i].end_row <= y) continue;
     sides[i].step();
     if (kept != i) sides[kept] = sides[i];
     ++kept;
   }
   sides.erase(sides.begin() + static_cast<std::ptrdiff_t>(kept), sides.end());
-  keep_in_order(sides);
+  return keep_in_order(sides, out);
 }
 
 using Rising = std::pair<DevicePoint, DevicePoint>;  // a side that is not along a row: lower end, upper end
@@ -179,13 +211,14 @@ void cut_ring_by_rows(const Ring& ring, const TV_Drawing_Window& window, Triangl
     if (out.cancelled()) return;
     const auto staying = static_cast<std::ptrdiff_t>(crossing.size());
     for (; next < rising.size() && rising[next].first.y <= y; ++next) {
+      if (cancelled_at(out, next)) return;
       if (rising[next].second.y > y) crossing.emplace_back(rising[next].first, rising[next].second, y);
     }
     std::sort(crossing.begin() + staying, crossing.end(), left_of);
     std::inplace_merge(crossing.begin(), crossing.begin() + staying, crossing.end(), left_of);
-    runs_of_row(crossing, window.x_low, window.x_high + 1, runs);
+    if (!runs_of_row(crossing, window.x_low, window.x_high + 1, runs, out)) return;
     rectangles.add_row(y, runs);
-    move_to_row(crossing, y + 1);
+    if (!move_to_row(crossing, y + 1, out)) return;
   }
   rectangles.close_all(end_row);
 }

@@ -57,8 +57,9 @@ class TriangleBatches {
 // dots under the host's fill rule, each once (beyond it the renderer draws nothing). A simple
 // polygon is cut into triangles between its own corners, in time n log n for n corners. One whose
 // sides touch or cross is swept up the rows of the window into rectangles of whole dots, which stay
-// within the window, in time n log n plus the sides that cross each row plus their crossings; a
-// rectangle holds a run of dots that stays the same over consecutive rows (triangulate.cpp). The
+// within the window, in time n log n plus, for each row, the sides that cross it and their
+// crossings since the row below, at most m log m for a row that m sides cross; a rectangle holds a
+// run of dots that stays the same over consecutive rows (triangulate.cpp). The
 // triangles go to `out` as they are made, and the cutting stops when the plot is cancelled.
 void triangulate(const std::vector<DevicePoint>& polygon, const TV_Drawing_Window& window, TriangleBatches& out);
 
