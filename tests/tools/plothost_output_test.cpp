@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "decode_command.h"
 #include "image_file.h"
 #include "output_file.h"
 #include "kplx/decode.h"
@@ -764,6 +765,25 @@ TEST(PlothostPendingFile, IsPutInPlaceInTheFolderItWasMadeIn) {
   file.commit();
   EXPECT_EQ(test_support::read_file(dir / "moved/out.prn"), "printer data");
   EXPECT_TRUE(fs::is_empty(dir / "a"));
+}
+
+// A page's picture too goes into the file made, not to what its path leads to by the time it is
+// written: nothing is left in the folder now at that path.
+TEST(PlothostPendingFile, APagePictureIsWrittenIntoTheFileMade) {
+  TempDir dir;
+  fs::create_directory(dir / "a");
+  plothost::PendingFile file((dir / "a/page.png").string());
+  fs::rename(dir / "a", dir / "moved");
+  fs::create_directory(dir / "a");
+  kplx::decode::Picture picture;
+  picture.width = 3;
+  picture.height = 2;
+  picture.rgba.assign(3 * 2 * 4, 0x80);
+  plothost::write_page_picture(file, picture);
+  EXPECT_TRUE(fs::is_empty(dir / "a"));
+  const plothost::RasterImage written = plothost::read_image((dir / "moved/page.png").string());
+  EXPECT_EQ(written.width, 3);
+  EXPECT_EQ(written.height, 2);
 }
 
 // A folder of the output's path that another process made between two of the program's is not

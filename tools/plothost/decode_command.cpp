@@ -92,8 +92,8 @@ std::string picture_path(const std::string& stream_file, int job, int page) {
   return (p.parent_path() / name).string();
 }
 
-void write_page_picture(const std::string& path, const kplx::decode::Picture& picture) {
-  PendingFile file(path);
+void write_page_picture(PendingFile& file, const kplx::decode::Picture& picture) {
+  const std::string& path = file.path();
   if (picture.width == 0 || picture.height == 0) throw std::runtime_error(path + ": the page has no picture");
   const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
   auto row = [&](int y, std::uint8_t* out) {
@@ -102,7 +102,7 @@ void write_page_picture(const std::string& path, const kplx::decode::Picture& pi
       if (out[i + 3] == 0) out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 255;
   };
   try {
-    write_png_rows(file.temporary(), picture.width, picture.height, row, scale_text(picture));
+    write_png_rows(file.descriptor(), file.temporary(), picture.width, picture.height, row, scale_text(picture));
   } catch (const std::system_error& e) {
     throw std::runtime_error("cannot write " + path + ": " + e.code().message());  // named as the user asked for it
   }
@@ -119,7 +119,8 @@ DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& pat
     std::string file = path(job, page.number);
     if (!file.empty()) {
       try {
-        write_page_picture(file, page.picture);
+        PendingFile pending(file);
+        write_page_picture(pending, page.picture);
         std::string scale = scale_text(page.picture);
         out.written.push_back("picture " + file + (scale.empty() ? "" : " (" + scale + ")"));
       } catch (const std::runtime_error& e) {

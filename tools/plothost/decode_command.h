@@ -10,6 +10,8 @@
 
 namespace plothost {
 
+class PendingFile;
+
 // Prints the records of a job (number from 1) as the module saw them, with the stream's own field
 // labels.
 void print_job(std::FILE* out, int number, const kplx::decode::Job& job);
@@ -24,7 +26,8 @@ inline constexpr std::int64_t page_picture_pixels = std::int64_t{1} << 25;
 
 // Writes a page picture as PNG, white where no band reached (what stays blank on paper); a scaled
 // picture says its scale in the file's comment.
-void write_page_picture(const std::string& path, const kplx::decode::Picture& picture);
+// It is written through the file made (not by its path) and put in place.
+void write_page_picture(PendingFile& file, const kplx::decode::Picture& picture);
 
 // Where the picture of a page (job and page from 1) goes; empty for no picture.
 using PicturePath = std::function<std::string(int job, int page)>;

@@ -1,7 +1,9 @@
 #include "image_file.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -517,9 +519,10 @@ void write_png(const std::string& path, int width, int height, const std::vector
   });
 }
 
-void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
-                    const std::string& comment) {
-  File file(std::fopen(path.c_str(), "wb"));
+namespace {
+
+void write_png_stream(File file, const std::string& path, int width, int height, const PngRowMaker& make_row,
+                      const std::string& comment) {
   if (!file) throw std::system_error(errno, std::generic_category(), "cannot write " + path);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
   std::string reason;
@@ -530,6 +533,24 @@ void write_png_rows(const std::string& path, int width, int height, const PngRow
   // A write the system refused (a full disk, a file-size limit) is said with the system's reason.
   if (output.write_error != 0) throw std::system_error(output.write_error, std::generic_category(), "cannot write " + path);
   if (!written) throw std::runtime_error(path + ": cannot be written (" + reason + ")");
+}
+
+}  // namespace
+
+void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
+                    const std::string& comment) {
+  write_png_stream(File(std::fopen(path.c_str(), "wb")), path, width, height, make_row, comment);
+}
+
+void write_png_rows(int fd, const std::string& name, int width, int height, const PngRowMaker& make_row,
+                    const std::string& comment) {
+  // The stream closes a copy of the descriptor, never the caller's.
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  File file(copy >= 0 ? ::fdopen(copy, "wb") : nullptr);
+  if (copy >= 0 && !file) ::close(copy);
+  if (file && (::ftruncate(copy, 0) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0))
+    throw std::system_error(errno, std::generic_category(), "cannot write " + name);
+  write_png_stream(std::move(file), name, width, height, make_row, comment);
 }
 
 }  // namespace plothost

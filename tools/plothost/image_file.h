@@ -88,6 +88,10 @@ using PngRowMaker = std::function<void(int y, std::uint8_t* rgba)>;
 // system's reason when the file cannot be made or written, else std::runtime_error.
 void write_png_rows(const std::string& path, int width, int height, const PngRowMaker& make_row,
                     const std::string& comment = {});
+// The same, to a file open for writing, from its start (fd stays open); name is the file's name in
+// messages.
+void write_png_rows(int fd, const std::string& name, int width, int height, const PngRowMaker& make_row,
+                    const std::string& comment = {});
 
 // Whether the pixel (column) of a row is transparent.
 bool is_transparent(const RasterImage& image, const std::uint8_t* row, int column);

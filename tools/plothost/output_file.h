@@ -30,6 +30,10 @@ class PendingFile {
 
   // Where to write meanwhile.
   const std::string& temporary() const { return temporary_; }
+  // The temporary file made, open for reading and writing: what is written through it is what
+  // commit puts in place, wherever its path leads meanwhile. Our own writers use it; the driver,
+  // which takes a path, is checked afterwards by size().
+  int descriptor() const { return file_; }
   const std::string& path() const { return path_; }
   // The bytes the temporary file made holds now (the file itself, not what its name leads to);
   // throws std::runtime_error when the system cannot tell.
