@@ -6,10 +6,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input_files.h"
@@ -126,6 +130,41 @@ TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
     EXPECT_EQ(listing.failure, c.failure);
     EXPECT_EQ(listing.libraries, c.libraries);
   }
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool ended(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end, 4, ") Z ") == 0;
+}
+
+// A stop signal ends the program from a handler that cannot wait for the loader: a loader held up
+// (by a FIFO put where a library should be) ends with the program, not running on alone.
+TEST(LibraryListing, TheLoaderEndsWithTheProgram) {
+  const test_support::TempDir dir;
+  const fs::path loader = dir / "loader.sh", started = dir / "started";
+  test_support::write_file(loader, "#!/bin/sh\necho $$ > " + (dir / "pid").string() + "\nmv " +
+                                       (dir / "pid").string() + " " + started.string() + "\nexec sleep 30\n");
+  fs::permissions(loader, fs::perms::owner_all);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::alarm(20);  // SIGALRM ends it, as any stop signal would, should the test not
+    plothost::list_libraries(dependent_library().string(), {loader.string(), std::chrono::seconds(20)});
+    ::_exit(0);
+  }
+  while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t listing = std::stoi(test_support::read_file(started));
+  ::kill(program, SIGTERM);
+  int status = 0;
+  ::waitpid(program, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  for (int tries = 0; tries < 1000 && !ended(listing); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended(listing));
+  if (!ended(listing)) ::kill(listing, SIGKILL);
 }
 
 TEST(LibraryListing, TheLoaderListsFromTheCLibraryOf2_33On) {

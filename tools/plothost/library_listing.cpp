@@ -4,6 +4,7 @@
 #include <gnu/libc-version.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,14 +78,17 @@ struct ChildPipes {
 };
 
 // Starts the program with its stdout and stderr into the pipes and core dumps off: a loader that
-// crashes leaves no core file in the user's folder. Between fork and exec the child only makes
-// system calls. Gives the child, or -1 with errno.
+// crashes leaves no core file in the user's folder. It is killed when this program ends: a stop
+// signal ends this program from a handler that does not wait for the child, and a loader held up
+// (by a FIFO where a library should be) would run on alone. Between fork and exec the child only
+// makes system calls. Gives the child, or -1 with errno.
 pid_t start_child(const std::vector<char*>& argv, const ChildPipes& pipes) {
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child != 0) return child;
   const rlimit no_core{0, 0};
-  if (::setrlimit(RLIMIT_CORE, &no_core) == 0 && ::dup2(pipes.write_end[0], STDOUT_FILENO) >= 0 &&
-      ::dup2(pipes.write_end[1], STDERR_FILENO) >= 0)
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent && ::setrlimit(RLIMIT_CORE, &no_core) == 0 &&
+      ::dup2(pipes.write_end[0], STDOUT_FILENO) >= 0 && ::dup2(pipes.write_end[1], STDERR_FILENO) >= 0)
     ::execv(argv[0], argv.data());
   ::_exit(127);
 }
