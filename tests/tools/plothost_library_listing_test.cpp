@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -47,6 +48,24 @@ TEST(LibraryListing, EveryLibraryTheLoaderListsIsAnInput) {
     const std::string path = dependency(name).string();
     EXPECT_EQ(inputs.named(path), "the library " + path + " that the plug-in runs");
   }
+}
+
+// A library that the loader finds through a relative folder of LD_LIBRARY_PATH, listed by a path
+// from the current folder, is an input all the same.
+TEST(LibraryListing, ALibraryFoundFromTheCurrentFolderIsAnInput) {
+  const test_support::TempDir dir;
+  const fs::path library = dir / "libraries" / "named_dependency.dll";
+  fs::create_directory(library.parent_path());
+  test_support::copy_into(dependency("named_dependency.dll"), library);
+  const std::string relative = fs::relative(library.parent_path()).string();
+  ASSERT_FALSE(relative.starts_with("/"));
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", relative.c_str(), 1);
+  plothost::InputFiles inputs;
+  inputs.add_running_files(dependent_library().string());
+  before ? ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(inputs.named(library.string()), "the library " + relative + "/named_dependency.dll that the plug-in runs");
 }
 
 // Whoever started the program may have left SIGCHLD ignored, which has the system reap a child at

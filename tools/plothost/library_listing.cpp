@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t read_size = 4096;
 
 // What the loader said of one line of its listing; the system's own code (linux-vdso.so.1) is a
-// name without a path and is passed over.
+// name without a path and is passed over. A library found through a relative folder (of
+// LD_LIBRARY_PATH, say) is listed by its path from the current folder, where the loader ran.
 struct ListedLine {
   std::string library;    // the path of a library found
   std::string not_found;  // the name of a library not found
@@ -46,7 +47,7 @@ ListedLine listed_line(std::string line) {
     place = line.substr(arrow + 4);
   }
   if (place == "not found") return {{}, name};
-  return {place.starts_with("/") ? place : std::string(), {}};
+  return {place.find('/') != std::string::npos ? place : std::string(), {}};
 }
 
 // The two pipes a child writes its stdout and stderr into; both ends close on exec.
