@@ -50,22 +50,30 @@ TEST(LibraryListing, EveryLibraryTheLoaderListsIsAnInput) {
   }
 }
 
-// A library that the loader finds through a relative folder of LD_LIBRARY_PATH, listed by a path
-// from the current folder, is an input all the same.
-TEST(LibraryListing, ALibraryFoundFromTheCurrentFolderIsAnInput) {
+// A library that the loader finds through a folder of LD_LIBRARY_PATH is an input whatever the
+// folder's name: a relative one, listed by a path from the current folder, and one whose name
+// holds a line break, which the listing prints as it is.
+TEST(LibraryListing, ALibraryFoundThroughAnyFolderIsAnInput) {
   const test_support::TempDir dir;
-  const fs::path library = dir / "libraries" / "named_dependency.dll";
-  fs::create_directory(library.parent_path());
-  test_support::copy_into(dependency("named_dependency.dll"), library);
-  const std::string relative = fs::relative(library.parent_path()).string();
-  ASSERT_FALSE(relative.starts_with("/"));
   const char* before = std::getenv("LD_LIBRARY_PATH");
   const std::string kept = before ? before : "";
-  ::setenv("LD_LIBRARY_PATH", relative.c_str(), 1);
-  plothost::InputFiles inputs;
-  inputs.add_running_files(dependent_library().string());
+  const struct {
+    const char* name;
+    bool relative;
+  } folders[] = {{"relative", true}, {"line\nbreak", false}, {"line\n\tbreak and tab", false}};
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.name);
+    const fs::path place = dir / folder.name;
+    fs::create_directory(place);
+    test_support::copy_into(dependency("named_dependency.dll"), place / "named_dependency.dll");
+    const std::string listed = folder.relative ? fs::relative(place).string() : place.string();
+    ::setenv("LD_LIBRARY_PATH", listed.c_str(), 1);
+    plothost::InputFiles inputs;
+    inputs.add_running_files(dependent_library().string());
+    EXPECT_EQ(inputs.named((place / "named_dependency.dll").string()),
+              "the library " + listed + "/named_dependency.dll that the plug-in runs");
+  }
   before ? ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : ::unsetenv("LD_LIBRARY_PATH");
-  EXPECT_EQ(inputs.named(library.string()), "the library " + relative + "/named_dependency.dll that the plug-in runs");
 }
 
 // Whoever started the program may have left SIGCHLD ignored, which has the system reap a child at
