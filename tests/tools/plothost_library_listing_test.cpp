@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -24,7 +25,7 @@
 namespace plothost {
 // The outcome's name in a failed check.
 void PrintTo(LibraryListing::Outcome outcome, std::ostream* out) {
-  static const char* const names[] = {"listed", "not_a_library", "failed", "unsupported"};
+  static const char* const names[] = {"listed", "not_a_library", "failed", "stopped", "unsupported"};
   *out << names[static_cast<int>(outcome)];
 }
 }  // namespace plothost
@@ -132,9 +133,9 @@ TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
   } cases[] = {
       {"runs with core dumps off", "echo \"\t/core-limit-$(ulimit -c) (0x1)\"", LibraryListing::Outcome::listed, "",
        {"/core-limit-0"}},
-      {"killed by a signal", "kill -BUS $$", LibraryListing::Outcome::failed, "it was killed by signal 7 (Bus error)", {}},
-      {"held up", "exec sleep 30", LibraryListing::Outcome::failed, "it did not finish within 300 ms", {}},
-      {"held up with its output closed", "exec >&- 2>&-; sleep 30", LibraryListing::Outcome::failed,
+      {"killed by a signal", "kill -BUS $$", LibraryListing::Outcome::stopped, "it was killed by signal 7 (Bus error)", {}},
+      {"held up", "exec sleep 30", LibraryListing::Outcome::stopped, "it did not finish within 300 ms", {}},
+      {"held up with its output closed", "exec >&- 2>&-; sleep 30", LibraryListing::Outcome::stopped,
        "it did not finish within 300 ms", {}},
       {"fails with words",
        "echo 'ld.so: error while loading shared libraries: libq.so: cannot open shared object file' >&2; exit 127",
@@ -248,6 +249,51 @@ TEST(PlothostLibraryListing, ALibraryNotFoundIsNamed) {
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.err, c.err);
     EXPECT_FALSE(fs::exists(dir / "out.prn"));
+  }
+}
+
+// A library the plug-in needs that the system's loader cannot take is never mapped into info or
+// check themselves, which load the plug-in: one cut short would kill them, a FIFO hold them up. Its
+// libraries are listed first, in a child, and one the loader names is said in its words.
+TEST(PlothostLibraryListing, ALibraryThatDoesNotLoadIsSaid) {
+  const test_support::TempDir dir;
+  const std::string plugin = (dir / "copied.tvk").string();
+  test_support::copy_into(dependent_library(), plugin);
+  fs::create_directory(dir / "dependencies");
+  const fs::path needed = dir / "dependencies" / "named_dependency.dll";
+  test_support::write_file(dir / "c.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  test_support::write_file(dir / "p.pages", "page\n");
+  const std::string library = test_support::read_file(dependency("named_dependency.dll"));
+  const std::string stopped = "the system's loader did not list the libraries it needs: ";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"cut short", [&] { test_support::write_file(needed, library.substr(0, library.size() / 2)); },
+       stopped + "it was killed by signal 7 (Bus error)"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(needed.c_str(), 0600), 0); }, stopped + "it did not finish within 5 seconds"},
+      {"not a library", [&] { test_support::write_file(needed, "junk"); },
+       "the system's loader does not load it: " + needed.string() + ": file too short"},
+  };
+  tools_test::ChildSetup setup;
+  setup.alarm_seconds = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(needed);
+    c.make();
+    const struct {
+      std::vector<std::string> args;
+      std::string err;
+    } commands[] = {
+        {{"info", plugin}, "plothost: " + plugin + ": " + c.reason + "\n"},
+        {{"check", "c.conf", "p.pages", "--plugin", plugin}, "plothost: cannot load the plug-in " + plugin + ": " + c.reason + "\n"},
+    };
+    for (const auto& command : commands) {
+      const tools_test::ProcessResult result = tools_test::run_plothost(command.args, dir.path(), setup);
+      EXPECT_EQ(result.status, 1) << command.args.front() << ": " << result;
+      EXPECT_EQ(result.err, command.err);
+    }
   }
 }
 

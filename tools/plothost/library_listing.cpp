@@ -229,7 +229,8 @@ LibraryListing list_libraries(const std::string& path, const ListingLoader& load
             "the system's loader (glibc " + version + ") cannot list a library's libraries"};
   if (loader.program.empty()) return failed("this program names no loader of its own");
   const ChildRun run = run_child({loader.program, "--list", path}, loader.time_limit);
-  if (!run.failure.empty() || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return failed(failure_of(run));
+  if (!run.failure.empty() || WIFSIGNALED(run.status)) return {LibraryListing::Outcome::stopped, {}, failure_of(run)};
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return failed(failure_of(run));
   LibraryListing listing{LibraryListing::Outcome::listed, {}, {}};
   for (const std::string& entry : listed_entries(run.out)) {
     const ListedEntry listed = read_entry(entry);
