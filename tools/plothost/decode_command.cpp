@@ -168,7 +168,7 @@ int run_decode(const std::string& file, bool pictures) {
     // sees the first job while the rest is read.
     const auto print = [](int number, const kplx::decode::Job& job) {
       print_job(stdout, number, job);
-      std::fflush(stdout);
+      flush_standard_output();
     };
     // Without pictures the bands are only read and checked: making a page's picture costs far more
     // than reading its bands.
