@@ -1,5 +1,6 @@
 // plothost's command line as a process: help, version and misfits, inputs that cannot be read, and
 // check refusing what plot refuses about the configuration, at the same place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,29 @@ TEST_F(PlothostCommandLine, CheckRefusesWhatPlotRefuses) {
 
 // A configuration that fits: check says what the files hold, counted as a reader counts, and
 // writes nothing; the plug-in and its language folder come from the command line as for plot.
+// What a command prints is its result: a standard output that cannot take it (a full disk) fails
+// the command, which says so. A plot's result is its output file, written all the same.
+TEST_F(PlothostCommandLine, AResultThatCannotBePrintedIsAFailure) {
+  ASSERT_EQ(run({"plot", "c.conf", "p.pages", "-o", "job.prn"}).status, 0);
+  const std::string plugin = test_support::driver_plugin("zarvo_qa100_en11_32_10").string();
+  const std::vector<std::string> printing[] = {
+      {"decode", "job.prn"}, {"info", plugin}, {"check", "c.conf", "p.pages"}, {"--help"}, {"--version"}};
+  const std::string full = "plothost: cannot write the standard output: No space left on device\n";
+  for (const auto& args : printing) {
+    SCOPED_TRACE(args.front());
+    tools_test::ChildSetup setup;
+    setup.output = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const ProcessResult result = run_plothost(args, dir_.path(), setup);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, full);
+  }
+  tools_test::ChildSetup setup;
+  setup.output = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const ProcessResult plot = run_plothost({"plot", "c.conf", "p.pages", "-o", "again.prn"}, dir_.path(), setup);
+  EXPECT_EQ(plot.status, 0) << plot;
+  EXPECT_TRUE(test_support::fs::exists(dir_ / "again.prn"));
+}
+
 TEST_F(PlothostCommandLine, CheckSaysWhatFitsAndWritesNothing) {
   const std::string french = test_support::driver_plugin("zarvo_qa100_fr13_32_11").string();
   const std::string french_page = std::string(small_page) + "color = \"Couleurs vraies\"\n";

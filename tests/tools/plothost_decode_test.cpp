@@ -215,6 +215,33 @@ TEST(PlothostDecode, PicturesOfAPipeOrALinkLieInTheCurrentFolder) {
   }
 }
 
+// A picture never takes the name of the file being decoded, which would be lost: here the name a
+// link's or /dev/stdin's pictures take in the current folder, that of the file itself.
+TEST(PlothostDecode, APictureNeverReplacesTheFileDecoded) {
+  const std::string job = one_page_stream();
+  const struct {
+    const char* name;
+    std::string file;
+    const char* picture;
+    bool from_stdin;
+  } cases[] = {
+      {"a link to it", "link", "link-1-1.png", false},
+      {"/dev/stdin from it", "/dev/stdin", "stdin-1-1.png", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_file(dir / c.picture, job);
+    test_support::fs::create_symlink(c.picture, dir / "link");
+    tools_test::ChildSetup setup;
+    if (c.from_stdin) setup.input = ::open((dir / c.picture).c_str(), O_RDONLY | O_CLOEXEC);
+    const auto result = run_plothost({"decode", c.file, "--png"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, std::string("plothost: cannot write ") + c.picture + ": it is the file being decoded\n");
+    EXPECT_TRUE(test_support::read_file(dir / c.picture) == job) << "the file decoded was replaced";
+  }
+}
+
 // A place that takes no picture is refused before the file is decoded, with nothing printed: here a
 // name one picture's temporary file cannot have.
 TEST(PlothostDecode, APlaceThatTakesNoPictureIsRefusedBeforeDecoding) {

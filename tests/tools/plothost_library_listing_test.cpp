@@ -6,10 +6,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input_files.h"
@@ -19,7 +25,7 @@
 namespace plothost {
 // The outcome's name in a failed check.
 void PrintTo(LibraryListing::Outcome outcome, std::ostream* out) {
-  static const char* const names[] = {"listed", "not_a_library", "failed", "unsupported"};
+  static const char* const names[] = {"listed", "not_a_library", "failed", "stopped", "unsupported"};
   *out << names[static_cast<int>(outcome)];
 }
 }  // namespace plothost
@@ -43,6 +49,32 @@ TEST(LibraryListing, EveryLibraryTheLoaderListsIsAnInput) {
     const std::string path = dependency(name).string();
     EXPECT_EQ(inputs.named(path), "the library " + path + " that the plug-in runs");
   }
+}
+
+// A library that the loader finds through a folder of LD_LIBRARY_PATH is an input whatever the
+// folder's name: a relative one, listed by a path from the current folder, and one whose name
+// holds a line break, which the listing prints as it is.
+TEST(LibraryListing, ALibraryFoundThroughAnyFolderIsAnInput) {
+  const test_support::TempDir dir;
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* name;
+    bool relative;
+  } folders[] = {{"relative", true}, {"line\nbreak", false}, {"line\n\tbreak and tab", false}};
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.name);
+    const fs::path place = dir / folder.name;
+    fs::create_directory(place);
+    test_support::copy_into(dependency("named_dependency.dll"), place / "named_dependency.dll");
+    const std::string listed = folder.relative ? fs::relative(place).string() : place.string();
+    ::setenv("LD_LIBRARY_PATH", listed.c_str(), 1);
+    plothost::InputFiles inputs;
+    inputs.add_running_files(dependent_library().string());
+    EXPECT_EQ(inputs.named((place / "named_dependency.dll").string()),
+              "the library " + listed + "/named_dependency.dll that the plug-in runs");
+  }
+  before ? ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : ::unsetenv("LD_LIBRARY_PATH");
 }
 
 // Whoever started the program may have left SIGCHLD ignored, which has the system reap a child at
@@ -101,9 +133,9 @@ TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
   } cases[] = {
       {"runs with core dumps off", "echo \"\t/core-limit-$(ulimit -c) (0x1)\"", LibraryListing::Outcome::listed, "",
        {"/core-limit-0"}},
-      {"killed by a signal", "kill -BUS $$", LibraryListing::Outcome::failed, "it was killed by signal 7 (Bus error)", {}},
-      {"held up", "exec sleep 30", LibraryListing::Outcome::failed, "it did not finish within 300 ms", {}},
-      {"held up with its output closed", "exec >&- 2>&-; sleep 30", LibraryListing::Outcome::failed,
+      {"killed by a signal", "kill -BUS $$", LibraryListing::Outcome::stopped, "it was killed by signal 7 (Bus error)", {}},
+      {"held up", "exec sleep 30", LibraryListing::Outcome::stopped, "it did not finish within 300 ms", {}},
+      {"held up with its output closed", "exec >&- 2>&-; sleep 30", LibraryListing::Outcome::stopped,
        "it did not finish within 300 ms", {}},
       {"fails with words",
        "echo 'ld.so: error while loading shared libraries: libq.so: cannot open shared object file' >&2; exit 127",
@@ -126,6 +158,41 @@ TEST(LibraryListing, ALoaderThatDoesNotListIsSaid) {
     EXPECT_EQ(listing.failure, c.failure);
     EXPECT_EQ(listing.libraries, c.libraries);
   }
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool ended(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end, 4, ") Z ") == 0;
+}
+
+// A stop signal ends the program from a handler that cannot wait for the loader: a loader held up
+// (by a FIFO put where a library should be) ends with the program, not running on alone.
+TEST(LibraryListing, TheLoaderEndsWithTheProgram) {
+  const test_support::TempDir dir;
+  const fs::path loader = dir / "loader.sh", started = dir / "started";
+  test_support::write_file(loader, "#!/bin/sh\necho $$ > " + (dir / "pid").string() + "\nmv " +
+                                       (dir / "pid").string() + " " + started.string() + "\nexec sleep 30\n");
+  fs::permissions(loader, fs::perms::owner_all);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::alarm(20);  // SIGALRM ends it, as any stop signal would, should the test not
+    plothost::list_libraries(dependent_library().string(), {loader.string(), std::chrono::seconds(20)});
+    ::_exit(0);
+  }
+  while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t listing = std::stoi(test_support::read_file(started));
+  ::kill(program, SIGTERM);
+  int status = 0;
+  ::waitpid(program, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  for (int tries = 0; tries < 1000 && !ended(listing); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended(listing));
+  if (!ended(listing)) ::kill(listing, SIGKILL);
 }
 
 TEST(LibraryListing, TheLoaderListsFromTheCLibraryOf2_33On) {
@@ -182,6 +249,51 @@ TEST(PlothostLibraryListing, ALibraryNotFoundIsNamed) {
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.err, c.err);
     EXPECT_FALSE(fs::exists(dir / "out.prn"));
+  }
+}
+
+// A library the plug-in needs that the system's loader cannot take is never mapped into info or
+// check themselves, which load the plug-in: one cut short would kill them, a FIFO hold them up. Its
+// libraries are listed first, in a child, and one the loader names is said in its words.
+TEST(PlothostLibraryListing, ALibraryThatDoesNotLoadIsSaid) {
+  const test_support::TempDir dir;
+  const std::string plugin = (dir / "copied.tvk").string();
+  test_support::copy_into(dependent_library(), plugin);
+  fs::create_directory(dir / "dependencies");
+  const fs::path needed = dir / "dependencies" / "named_dependency.dll";
+  test_support::write_file(dir / "c.conf", "media_size = A4_Roll_Paper_Portrait\n");
+  test_support::write_file(dir / "p.pages", "page\n");
+  const std::string library = test_support::read_file(dependency("named_dependency.dll"));
+  const std::string stopped = "the system's loader did not list the libraries it needs: ";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"cut short", [&] { test_support::write_file(needed, library.substr(0, library.size() / 2)); },
+       stopped + "it was killed by signal 7 (Bus error)"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(needed.c_str(), 0600), 0); }, stopped + "it did not finish within 5 seconds"},
+      {"not a library", [&] { test_support::write_file(needed, "junk"); },
+       "the system's loader does not load it: " + needed.string() + ": file too short"},
+  };
+  tools_test::ChildSetup setup;
+  setup.alarm_seconds = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(needed);
+    c.make();
+    const struct {
+      std::vector<std::string> args;
+      std::string err;
+    } commands[] = {
+        {{"info", plugin}, "plothost: " + plugin + ": " + c.reason + "\n"},
+        {{"check", "c.conf", "p.pages", "--plugin", plugin}, "plothost: cannot load the plug-in " + plugin + ": " + c.reason + "\n"},
+    };
+    for (const auto& command : commands) {
+      const tools_test::ProcessResult result = tools_test::run_plothost(command.args, dir.path(), setup);
+      EXPECT_EQ(result.status, 1) << command.args.front() << ": " << result;
+      EXPECT_EQ(result.err, command.err);
+    }
   }
 }
 

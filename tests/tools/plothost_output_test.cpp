@@ -19,6 +19,7 @@
 #include "decode_command.h"
 #include "image_file.h"
 #include "output_file.h"
+#include "plot_command.h"
 #include "kplx/decode.h"
 #include "run_process.h"
 #include "test_support/held_pipe.h"
@@ -784,6 +785,25 @@ TEST(PlothostPendingFile, APagePictureIsWrittenIntoTheFileMade) {
   const plothost::RasterImage written = plothost::read_image((dir / "moved/page.png").string());
   EXPECT_EQ(written.width, 3);
   EXPECT_EQ(written.height, 2);
+}
+
+// A plot's pictures are made from the output written, not from what its name leads to: with its
+// folder moved away once it is in place, and another file put under its name, they are still of
+// the printer data written.
+TEST(PlothostPendingFile, APlotsPicturesAreOfTheFileWritten) {
+  TempDir dir;
+  test_support::write_file(dir / "c.conf", "media_source = P0\nmedia_size = UserDefined\nuser_size = 20, 10\n");
+  test_support::write_file(dir / "p.pages", "page\n  dot 1 1\n");
+  ASSERT_EQ(tools_test::run_plothost({"plot", "c.conf", "p.pages", "-o", "job.prn"}, dir.path()).status, 0);
+  fs::create_directory(dir / "a");
+  plothost::PendingFile file((dir / "a/out.prn").string());
+  file.write(test_support::read_file(dir / "job.prn"));
+  file.commit();
+  fs::rename(dir / "a", dir / "moved");
+  fs::create_directory(dir / "a");
+  test_support::write_file(dir / "a/out.prn", "not printer data");
+  EXPECT_NO_THROW(plothost::write_pictures(file, false));
+  EXPECT_TRUE(fs::exists(dir / "a/out-1-1.png"));
 }
 
 // A folder of the output's path that another process made between two of the program's is not

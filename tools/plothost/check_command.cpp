@@ -15,6 +15,7 @@ namespace {
 // the configuration names, keeping the names selected in config. False when the driver threw a
 // host exception (printed while its texts are still loaded).
 bool fits_the_driver(PlotConfig& config, const std::string& plugin_path) {
+  require_loadable_libraries(plugin_path);
   Plugin plugin(zwin::from_utf8(plugin_path));
   require_loaded(plugin, plugin_path);
   try {

@@ -1,12 +1,16 @@
 #include "decode_command.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 
+#include "file_identity.h"
 #include "image_file.h"
 #include "output_file.h"
 #include "text_input.h"
@@ -56,6 +60,15 @@ std::string pictures_named_after(const std::string& file) {
   std::error_code error;
   const bool plain_file = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error));
   return plain_file ? file : std::filesystem::path(file).filename().string();
+}
+
+// Throws when the picture's name is the file being decoded, which the picture would replace: the
+// pictures of a link or of /dev/stdin take the name the link leads to or stdin comes from.
+void refuse_decoded_file(const InputFile& in, const std::string& picture) {
+  struct stat decoded {};
+  const std::optional<FileIdentity> named = file_identity(picture);
+  if (named && ::fstat(in.fd(), &decoded) == 0 && named->same_file(file_identity(decoded)))
+    throw std::runtime_error("cannot write " + picture + ": it is the file being decoded");
 }
 
 // Decodes the printer data of an input, from a file by position and from anything else from the
@@ -119,6 +132,7 @@ DecodedPictures decode_with_pictures(const InputFile& in, const PicturePath& pat
     std::string file = path(job, page.number);
     if (!file.empty()) {
       try {
+        refuse_decoded_file(in, file);
         PendingFile pending(file);
         write_page_picture(pending, page.picture);
         std::string scale = scale_text(page.picture);
@@ -154,7 +168,7 @@ int run_decode(const std::string& file, bool pictures) {
     // sees the first job while the rest is read.
     const auto print = [](int number, const kplx::decode::Job& job) {
       print_job(stdout, number, job);
-      std::fflush(stdout);
+      flush_standard_output();
     };
     // Without pictures the bands are only read and checked: making a page's picture costs far more
     // than reading its bands.

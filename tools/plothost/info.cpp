@@ -49,10 +49,15 @@ std::string shown_path(const std::u16string& path) { return zwin::native_path(pa
 int run_info(const char* path) {
   // A name that the loader reads otherwise is refused here as check and plot refuse it, so that
   // info never reports on another file than the one named.
+  const std::string resolved = resolved_path(path);
   try {
-    refuse_read_otherwise("the plug-in", resolved_path(path));
+    refuse_read_otherwise("the plug-in", resolved);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "plothost: %s\n", e.what());
+    return 1;
+  }
+  if (const std::string reason = unloadable_libraries(resolved); !reason.empty()) {
+    std::fprintf(stderr, "plothost: %s: %s\n", path, reason.c_str());
     return 1;
   }
   print_message_boxes();

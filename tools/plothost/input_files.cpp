@@ -38,6 +38,7 @@ void InputFiles::add_running_files(const std::string& plugin) {
                    listing.failure.c_str(), plugin.c_str());
       return;
     case LibraryListing::Outcome::failed:
+    case LibraryListing::Outcome::stopped:
       throw std::runtime_error("cannot list the libraries that the plug-in " + plugin +
                                " runs, which a plot must not write over: " + listing.failure);
   }

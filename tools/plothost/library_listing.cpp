@@ -4,6 +4,7 @@
 #include <gnu/libc-version.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,25 +28,49 @@ using Clock = std::chrono::steady_clock;
 // The bytes taken from a child's output at one read.
 constexpr std::size_t read_size = 4096;
 
-// What the loader said of one line of its listing; the system's own code (linux-vdso.so.1) is a
-// name without a path and is passed over.
-struct ListedLine {
+// What the loader said of one entry of its listing; the system's own code (linux-vdso.so.1) is a
+// name without a path and is passed over. A library found through a relative folder (of
+// LD_LIBRARY_PATH, say) is listed by its path from the current folder, where the loader ran.
+struct ListedEntry {
   std::string library;    // the path of a library found
   std::string not_found;  // the name of a library not found
 };
 
-// A line is "\tNAME => PATH (0xADDRESS)" for a library found by its name, "\tPATH (0xADDRESS)" for
+// An entry is "\tNAME => PATH (0xADDRESS)" for a library found by its name, "\tPATH (0xADDRESS)" for
 // one needed by its path (the loader itself among them), "\tNAME => not found" for one not found.
-ListedLine listed_line(std::string line) {
-  line.erase(0, line.find_first_not_of(" \t"));
-  if (const std::size_t address = line.rfind(" (0x"); address != std::string::npos) line.resize(address);
-  std::string name = line, place = line;
-  if (const std::size_t arrow = line.find(" => "); arrow != std::string::npos) {
-    name = line.substr(0, arrow);
-    place = line.substr(arrow + 4);
+ListedEntry read_entry(std::string entry) {
+  entry.erase(0, entry.find_first_not_of(" \t"));
+  if (const std::size_t address = entry.rfind(" (0x"); address != std::string::npos) entry.resize(address);
+  std::string name = entry, place = entry;
+  if (const std::size_t arrow = entry.find(" => "); arrow != std::string::npos) {
+    name = entry.substr(0, arrow);
+    place = entry.substr(arrow + 4);
   }
   if (place == "not found") return {{}, name};
-  return {place.starts_with("/") ? place : std::string(), {}};
+  return {place.find('/') != std::string::npos ? place : std::string(), {}};
+}
+
+// Whether the text ends an entry of the listing: with the address " (0xHEX)" of a library found or
+// with "=> not found". A path may hold line breaks, which the loader prints as they are, so a
+// line that ends neither way goes on in the next.
+bool ends_entry(const std::string& text) {
+  if (text.ends_with(" => not found")) return true;
+  const std::size_t address = text.rfind(" (0x");
+  return address != std::string::npos && text.back() == ')' &&
+         text.find_first_not_of("0123456789abcdef", address + 4) == text.size() - 1;
+}
+
+// The entries of a listing as the loader printed them, line breaks within a path kept.
+std::vector<std::string> listed_entries(const std::string& listing) {
+  std::vector<std::string> entries;
+  std::string entry;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    entry += entry.empty() ? line : "\n" + line;
+    if (ends_entry(entry)) entries.push_back(std::exchange(entry, {}));
+  }
+  if (!entry.empty()) entries.push_back(entry);
+  return entries;
 }
 
 // The two pipes a child writes its stdout and stderr into; both ends close on exec.
@@ -77,14 +102,17 @@ struct ChildPipes {
 };
 
 // Starts the program with its stdout and stderr into the pipes and core dumps off: a loader that
-// crashes leaves no core file in the user's folder. Between fork and exec the child only makes
-// system calls. Gives the child, or -1 with errno.
+// crashes leaves no core file in the user's folder. It is killed when this program ends: a stop
+// signal ends this program from a handler that does not wait for the child, and a loader held up
+// (by a FIFO where a library should be) would run on alone. Between fork and exec the child only
+// makes system calls. Gives the child, or -1 with errno.
 pid_t start_child(const std::vector<char*>& argv, const ChildPipes& pipes) {
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child != 0) return child;
   const rlimit no_core{0, 0};
-  if (::setrlimit(RLIMIT_CORE, &no_core) == 0 && ::dup2(pipes.write_end[0], STDOUT_FILENO) >= 0 &&
-      ::dup2(pipes.write_end[1], STDERR_FILENO) >= 0)
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent && ::setrlimit(RLIMIT_CORE, &no_core) == 0 &&
+      ::dup2(pipes.write_end[0], STDOUT_FILENO) >= 0 && ::dup2(pipes.write_end[1], STDERR_FILENO) >= 0)
     ::execv(argv[0], argv.data());
   ::_exit(127);
 }
@@ -201,11 +229,11 @@ LibraryListing list_libraries(const std::string& path, const ListingLoader& load
             "the system's loader (glibc " + version + ") cannot list a library's libraries"};
   if (loader.program.empty()) return failed("this program names no loader of its own");
   const ChildRun run = run_child({loader.program, "--list", path}, loader.time_limit);
-  if (!run.failure.empty() || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return failed(failure_of(run));
+  if (!run.failure.empty() || WIFSIGNALED(run.status)) return {LibraryListing::Outcome::stopped, {}, failure_of(run)};
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return failed(failure_of(run));
   LibraryListing listing{LibraryListing::Outcome::listed, {}, {}};
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    const ListedLine listed = listed_line(line);
+  for (const std::string& entry : listed_entries(run.out)) {
+    const ListedEntry listed = read_entry(entry);
     if (!listed.not_found.empty()) return failed(listed.not_found + " is not found");
     if (!listed.library.empty()) listing.libraries.push_back(listed.library);
   }

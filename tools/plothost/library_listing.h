@@ -13,7 +13,8 @@ struct LibraryListing {
   enum class Outcome {
     listed,         // libraries holds every library the loader listed (by path)
     not_a_library,  // the platform loader's check refuses the file: it is not listed at all
-    failed,         // the loader did not list it: failure says why
+    failed,         // the loader did not list it: failure says why, in its words or by its exit status
+    stopped,        // the loader was killed, held up past the time limit or not started: failure says how
     unsupported,    // the system's loader cannot list (glibc before 2.33)
   };
   Outcome outcome = Outcome::failed;

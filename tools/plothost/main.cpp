@@ -152,12 +152,28 @@ int with_plot_options(const std::string& name, const Args& args, std::string& fa
   return run(options);
 }
 
-const std::pair<const char*, Command> commands[] = {
-    {"info", info},
-    {"decode", decode},
-    {"check", with_plot_options<plothost::run_check>},
-    {"plot", with_plot_options<plothost::run_plot>},
+// A command's result is what it prints, but for plot, whose result is its output file.
+struct CommandEntry {
+  const char* name;
+  Command run;
+  bool prints_result;
 };
+
+const CommandEntry commands[] = {
+    {"info", info, true},
+    {"decode", decode, true},
+    {"check", with_plot_options<plothost::run_check>, true},
+    {"plot", with_plot_options<plothost::run_plot>, false},
+};
+
+// A result printed only in part (stdout on a full disk) is a failure, said on stderr: the status
+// of a command whose result is what it printed, given the status it ended with.
+int printed(int status) {
+  const int error = plothost::standard_output_error();
+  if (error == 0) return status;
+  std::fprintf(stderr, "plothost: cannot write the standard output: %s\n", std::strerror(error));
+  return status == 0 ? 1 : status;
+}
 
 int run_command(int argc, char** argv) {
   const Args args(argv + 1, argv + argc);
@@ -179,22 +195,22 @@ int run_command(int argc, char** argv) {
       command_usage(stdout, *command);
     else
       usage(stdout);
-    return 0;
+    return printed(0);
   }
   if (given({"--version"})) {
     std::printf("plothost %s\n", PLOTHOST_VERSION);
-    return 0;
+    return printed(0);
   }
   if (args.empty()) {
     usage(stderr);
     return misfit;
   }
   const std::string& name = args[0];
-  auto command = std::find_if(std::begin(commands), std::end(commands), [&name](const auto& c) { return name == c.first; });
+  auto command = std::find_if(std::begin(commands), std::end(commands), [&name](const auto& c) { return name == c.name; });
   std::string fault = "unknown command '" + name + "'";
   if (command != std::end(commands)) {
-    const int status = command->second(name, Args(args.begin() + 1, args.end()), fault);
-    if (status != misfit) return status;
+    const int status = command->run(name, Args(args.begin() + 1, args.end()), fault);
+    if (status != misfit) return command->prints_result ? printed(status) : status;
   }
   std::fprintf(stderr, "plothost: %s\n", fault.c_str());
   usage(stderr);

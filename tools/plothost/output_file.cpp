@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -162,6 +163,19 @@ std::uintmax_t PendingFile::size() const {
   struct stat info {};
   if (::fstat(file_, &info) != 0) throw std::runtime_error(failure("cannot look at", temporary_));
   return static_cast<std::uintmax_t>(info.st_size);
+}
+
+namespace {
+int standard_output_failure = 0;
+}  // namespace
+
+void flush_standard_output() {
+  if (std::fflush(stdout) != 0 && standard_output_failure == 0) standard_output_failure = errno ? errno : EIO;
+}
+
+int standard_output_error() {
+  flush_standard_output();
+  return standard_output_failure ? standard_output_failure : std::ferror(stdout) ? EIO : 0;
 }
 
 bool write_all(int fd, const char* bytes, std::size_t size, WriteCall write) {

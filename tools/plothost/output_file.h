@@ -56,6 +56,12 @@ class PendingFile {
   bool committed_ = false;
 };
 
+// Sends on what was printed on stdout; the system's reason of the first send that failed is kept.
+void flush_standard_output();
+// 0 when all that was printed on stdout reached it, once sent on; else the system's reason (EIO
+// where the system gave none).
+int standard_output_error();
+
 // The write call write_all makes; tests hand it another.
 using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 

@@ -110,9 +110,13 @@ void refuse_picture_names(const std::string& output, bool sample, int jobs, cons
 
 std::string default_modules() { return (fs::path(executable_folder()) / ".." / "drv").string(); }
 
-// The pictures of the pages: the sample's, or every page's as decode --png names it.
-void write_pictures(const std::string& output, bool sample) {
-  const InputFile in(output);
+}  // namespace
+
+// Decoded from the file written, not from what its name leads to by now: its folder may have
+// been moved while the plot ran, and another file put under its name.
+void write_pictures(const PendingFile& file, bool sample) {
+  const std::string& output = file.path();
+  const InputFile in(output, file.descriptor());
   DecodedPictures decoded = decode_with_pictures(in, [&](int job, int page) {
     if (sample) return job == 1 && page == 1 ? sample_picture(output) : std::string();
     return picture_path(output, job, page);
@@ -122,6 +126,8 @@ void write_pictures(const std::string& output, bool sample) {
   for (const std::string& line : decoded.written) std::printf("%s\n", line.c_str());
   if (decoded.written.empty()) throw std::runtime_error(output + ": the printer data hold no page");
 }
+
+namespace {
 
 // The bytes of printer data the driver handed the host's output stream.
 long long bytes_to_the_stream() {
@@ -286,7 +292,7 @@ int run_plot(const PlotOptions& options) {
   }
   if (!pictures) return 0;
   signal_at_pictures(options.picture_signals);
-  write_pictures(output, sample);
+  write_pictures(file, sample);
   return 0;
 }
 

@@ -34,4 +34,9 @@ std::string plugin_path(const PlotOptions& options, const PlotConfig& config);
 // stopped at once by a second Ctrl-C or another stop signal.
 int run_plot(const PlotOptions& options);
 
+class PendingFile;
+// The pictures of a plot's pages, once its output file is in place: the sample's one picture
+// beside it with the extension .png, or every page's as decode --png names it.
+void write_pictures(const PendingFile& file, bool sample);
+
 }  // namespace plothost

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "library_listing.h"
 #include "tvreg/tvreg.h"
 #include "win/control.h"
 
@@ -114,6 +115,10 @@ std::string load_failure(const std::string& path, DWORD error) {
     case ERROR_PROC_NOT_FOUND:
       return "not a plug-in (a library without the driver's class factory)";
     case ERROR_BAD_EXE_FORMAT: {
+      // With the system loader's words, the plug-in passed the loader's check, and they name the
+      // file at fault: the plug-in or a library it needs.
+      const std::string words = zwin::load_failure_words();
+      if (!words.empty()) return "the system's loader does not load it: " + words;
       std::error_code ignored;
       return fs::is_directory(path, ignored) ? "is a folder" : "not a plug-in (damaged or not a library)";
     }
@@ -129,6 +134,17 @@ std::string load_failure(const std::string& path, DWORD error) {
 
 void require_loaded(const Plugin& plugin, const std::string& path) {
   if (!plugin.loaded()) throw std::runtime_error("cannot load the plug-in " + path + ": " + load_failure(path, plugin.load_error()));
+}
+
+std::string unloadable_libraries(const std::string& path) {
+  const LibraryListing listing = list_libraries(path);
+  if (listing.outcome != LibraryListing::Outcome::stopped) return {};
+  return "the system's loader did not list the libraries it needs: " + listing.failure;
+}
+
+void require_loadable_libraries(const std::string& path) {
+  if (const std::string reason = unloadable_libraries(path); !reason.empty())
+    throw std::runtime_error("cannot load the plug-in " + path + ": " + reason);
 }
 
 }  // namespace plothost

@@ -50,4 +50,12 @@ std::string load_failure(const std::string& path, DWORD error);
 // Throws, in the words of load_failure, when the plug-in named path did not load.
 void require_loaded(const Plugin& plugin, const std::string& path);
 
+// Why the plug-in at path (absolute) must not be loaded into this program: the system's loader,
+// listing in a child the libraries it needs, was killed or held up by one of them (one cut short,
+// a FIFO), as loading it here would be. Empty when it may be loaded: a library that the loader
+// says it cannot take is named in its words when the plug-in is loaded.
+std::string unloadable_libraries(const std::string& path);
+// Throws, as require_loaded does, when unloadable_libraries gives a reason.
+void require_loadable_libraries(const std::string& path);
+
 }  // namespace plothost

@@ -115,6 +115,18 @@ InputFile::InputFile(const std::string& file, InputKind kind) : file_(file) {
   }
 }
 
+InputFile::InputFile(const std::string& file, int fd) : file_(file) {
+  struct stat info {};
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    const InputError error = unreadable();
+    if (fd_ >= 0) ::close(fd_);
+    throw error;
+  }
+  regular_ = S_ISREG(info.st_mode);
+  size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }

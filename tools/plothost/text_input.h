@@ -55,6 +55,9 @@ enum class InputKind { any, regular_file };
 class InputFile {
  public:
   explicit InputFile(const std::string& file, InputKind kind = InputKind::any);
+  // The file open at fd, read through a copy of the descriptor, named file in messages: a file
+  // this program has open is read as it is, wherever its name leads by now.
+  InputFile(const std::string& file, int fd);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
