@@ -16,7 +16,11 @@ file(RELATIVE_PATH ZARVO_INSTALL_LIBRARY_DIR ${CMAKE_BINARY_DIR} ${CMAKE_LIBRARY
 #   zarvo_install(<target> <destination>)
 function(zarvo_install target destination)
   file(RELATIVE_PATH to_libraries /${destination} /${ZARVO_INSTALL_LIBRARY_DIR})
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
+  # The build uses the same run path: the build folder is laid out as the install. A run path that
+  # the install rewrites in place would be padded at build time with empty entries, and an empty
+  # entry is the current folder: a program run from the build would load a library of that name
+  # from wherever the user stands.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}" BUILD_WITH_INSTALL_RPATH TRUE)
   install(TARGETS ${target} RUNTIME DESTINATION ${destination} LIBRARY DESTINATION ${destination})
 endfunction()
 

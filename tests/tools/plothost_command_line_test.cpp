@@ -167,6 +167,17 @@ TEST_F(PlothostCommandLine, AResultThatCannotBePrintedIsAFailure) {
   EXPECT_TRUE(test_support::fs::exists(dir_ / "again.prn"));
 }
 
+// The program and the plug-ins find their libraries by run paths of their own; none of them names
+// the folder the user stands in, so a library there of a name the program needs is not loaded (here
+// another library under the PNG library's name, whose functions the pictures need).
+TEST_F(PlothostCommandLine, ALibraryInTheCurrentFolderIsNotLoaded) {
+  test_support::copy_into(test_support::build_path("lib/liblumarix.so"), dir_ / PNG_LIBRARY_SONAME);
+  const ProcessResult result = run({"plot", "c.conf", "p.pages", "-o", "job.prn", "--png"});
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(test_support::fs::exists(dir_ / "job-1-1.png"));
+}
+
 TEST_F(PlothostCommandLine, CheckSaysWhatFitsAndWritesNothing) {
   const std::string french = test_support::driver_plugin("zarvo_qa100_fr13_32_11").string();
   const std::string french_page = std::string(small_page) + "color = \"Couleurs vraies\"\n";

@@ -25,6 +25,10 @@ ProcessResult run_plothost(const std::vector<std::string>& args, const test_supp
   argv.push_back(nullptr);
   std::vector<std::string> changes = setup.environment;
   if (!setup.temp_folder.empty()) changes.insert(changes.begin(), "TMPDIR=" + setup.temp_folder);
+  // The built libraries find each other by run paths relative to their folders, as installed: a
+  // plug-in copied into a test's folder finds the stand-in libraries on the library path, as an
+  // installed tree's libraries would be found there. An entry given replaces it.
+  changes.insert(changes.begin(), "LD_LIBRARY_PATH=" + test_support::build_path("lib").string());
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) variables.push_back(*v);
   for (const std::string& change : changes) {
