@@ -22,6 +22,21 @@ std::uint32_t odd_at_or_below(std::uint32_t x) {
 // Each bit of the result: whether the answer changes at that column, from the column before it
 // (the column before the first one counting as outside).
 std::uint32_t changes(std::uint32_t x, std::uint32_t word_before) { return x ^ (x << 1 | word_before >> (word_bits - 1)); }
+// Sets the bits of the columns of the stretches, [first, last] each: each bit once, however many
+// stretches lie over it.
+void set_stretches(std::vector<std::uint32_t>& bits, std::vector<std::pair<std::int64_t, std::int64_t>>& stretches) {
+  std::sort(stretches.begin(), stretches.end());
+  std::int64_t next = 0;  // the first column not set yet
+  for (auto [first, last] : stretches) {
+    for (std::int64_t column = std::max(first, next); column <= last;) {
+      const std::int64_t in_word = column % word_bits, count = std::min<std::int64_t>(word_bits - in_word, last - column + 1);
+      const std::uint32_t ones = count == word_bits ? ~0u : ((1u << count) - 1);
+      bits[static_cast<std::size_t>(column / word_bits)] |= ones << in_word;
+      column += count;
+    }
+    next = std::max(next, last + 1);
+  }
+}
 }  // namespace
 
 bool TV_Contour_Set_Data::Window_Rows::fits_in(const TV_Drawing_Window& window, std::size_t memory) {
@@ -91,6 +106,7 @@ bool TV_Contour_Set_Data::Window_Rows::crossings_right_odd(float y) const {
 void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
   row_.assign(row_words_, 0);
   on_edges_.assign(row_words_, 0);
+  along_row_.clear();
   const auto word = [](std::vector<std::uint32_t>& bits, std::int64_t column) -> std::uint32_t& {
     return bits[static_cast<std::size_t>(column / word_bits)];
   };
@@ -113,10 +129,17 @@ void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
     const auto [near_low, near_high] = near_columns(at, edge);
     const double from = std::max(std::ceil(near_low), static_cast<double>(window_.x_low));
     const double to = std::min(std::floor(near_high), static_cast<double>(window_.x_high));
+    // A finite edge along the row holds every whole point of its columns: kept as a stretch, as
+    // many such edges may lie over the same columns.
+    if (edge.dy == 0 && std::isfinite(edge.a.x) && std::isfinite(edge.b.x)) {
+      if (from <= to) along_row_.push_back({static_cast<std::int64_t>(from) - window_.x_low, static_cast<std::int64_t>(to) - window_.x_low});
+      continue;
+    }
     for (auto x = static_cast<std::int64_t>(from); x <= to; ++x) {
       if (on_segment(static_cast<double>(x), y, edge.a, edge.b)) word(on_edges_, x - window_.x_low) |= bit(x - window_.x_low);
     }
   }
+  set_stretches(on_edges_, along_row_);
   std::uint32_t inside_before = odd ? ~0u : 0u;
   for (std::uint32_t w = 0; w < row_words_; ++w) {
     const std::uint32_t inside = odd_at_or_below(row_[w]) ^ inside_before;

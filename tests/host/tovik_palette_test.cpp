@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tovik/tv_renderer_options.h"
 #include "tovik/tv_rendition.h"
@@ -290,6 +293,9 @@ TEST(TovikContour, RowsKeptForAWindowGiveTheAnswersOfTheContour) {
        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
         {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}},
         {{-INFINITY, 20, 0}, {35, 25, 0}, {-3, 28, 0}}}},
+      {"edges along a row over the same columns, within, beyond and across the window",
+       {{{-5, 3, 0}, {100, 3, 0}, {7, 3, 0}, {70, 3, 0}, {33, 3, 0}, {33, 9, 0}, {-5, 9, 0}},
+        {{36, 12, 0}, {38, 12, 0}, {2, 12, 0}, {39, 12, 0}, {39, 14, 0}, {36, 14, 0}}}},
       {"teeth a dot apart, rows kept as bits, beside a long stretch inside up to the window's right",
        {comb(0.5f, 20, 1, -5, 15), {{60, 2, 0}, {250, 2, 0}, {250, 25, 0}, {60, 25, 0}}}},
   };
@@ -368,6 +374,30 @@ TEST(TovikContour, KeptRowsTakeAtMostABitAPointOfTheWindowWhateverTheShape) {
 }
 
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.
+// Many edges along one row over the whole width of a window of the big page, asked at a few points.
+bool answers_of_edges_along_a_row() {
+  const TV_Drawing_Window window{0, 16837, 0, 20};
+  std::vector<TV_Point> zigzag = {{0, 0, 0}, {0, 10, 0}};
+  for (int k = 0; k < 500000; ++k) zigzag.insert(zigzag.end(), {{16837, 10, 0}, {0, 10, 0}});
+  zigzag.insert(zigzag.end(), {{16837, 10, 0}, {16837, 0, 0}});
+  TV_Contour_Set_Data set;
+  set.add_contour(zigzag);
+  set.keep_rows_within(window);
+  return set.point_inside(500, 10, 0) && set.point_inside(16837, 10, 0) && set.point_inside(500, 5, 0) &&
+         !set.point_inside(500, 15, 0);
+}
+
+// The row costs its edges, not the points on them. Taken point by point, it cost 17 billion
+// tests of a point on an edge, a minute, and a Ctrl-C waited for it; the alarm only stops that.
+TEST(TovikContour, EdgesAlongARowCostTheRowTheirNumberNotTheirPoints) {
+  EXPECT_EXIT(
+      {
+        ::alarm(20);
+        std::_Exit(answers_of_edges_along_a_row() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
   TV_Contour_Set_Data set;
   set.add_contour({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
