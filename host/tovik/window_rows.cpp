@@ -63,16 +63,13 @@ bool TV_Contour_Set_Data::Window_Rows::keeps(const TV_Drawing_Window& window, st
 }
 
 void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& edges) {
-  rows_.assign(static_cast<std::size_t>(count_of(window_.y_low, window_.y_high)), Place{});
-  // Room for the rows once and for all, so that they never grow past the memory; no more than
-  // every row as bits needs.
-  room_ = std::min((memory_ - rows_.size() * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
-  words_.clear();
-  words_.reserve(room_);
   near_.clear();
   right_lows_.clear();
   right_highs_.clear();
+  float lowest = INFINITY, highest = -INFINITY;
   for (const Contour_Edge& edge : edges) {
+    lowest = std::min(lowest, edge.low_y);
+    highest = std::max(highest, edge.high_y);
     const TV_Point& a = edge.a;
     const TV_Point& b = edge.b;
     // Where an edge crosses a row lies within its columns but for a rounding far below this margin.
@@ -87,6 +84,17 @@ void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& ed
   }
   std::sort(right_lows_.begin(), right_lows_.end());
   std::sort(right_highs_.begin(), right_highs_.end());
+  // Places only for the rows that edges reach: a small contour on a large window costs its own
+  // rows, not the window's.
+  const double from = std::max(std::ceil(static_cast<double>(lowest)), static_cast<double>(window_.y_low));
+  const double to = std::min(std::floor(static_cast<double>(highest)), static_cast<double>(window_.y_high));
+  first_row_ = from <= to ? static_cast<std::int64_t>(from) : window_.y_low;
+  rows_.assign(from <= to ? static_cast<std::size_t>(to - from + 1) : 0, Place{});
+  // The words of the rows never grow past the memory, nor past every reached row as bits; they
+  // are taken as rows are kept.
+  const auto window_rows = static_cast<std::size_t>(count_of(window_.y_low, window_.y_high));
+  room_ = std::min((memory_ - window_rows * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
+  words_.clear();
   near_sweep_.forget();
   split_ = true;
 }
@@ -164,6 +172,9 @@ void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long
     words_.clear();
     std::fill(rows_.begin(), rows_.end(), Place{});
   }
+  if (words_.size() + count > words_.capacity()) {
+    words_.reserve(std::min(room_, std::max(words_.size() + count, 2 * words_.capacity())));
+  }
   place = {static_cast<std::uint32_t>(words_.size()), static_cast<std::uint32_t>(count), as_bits};
   if (as_bits) {
     words_.insert(words_.end(), row_.begin(), row_.end());
@@ -218,8 +229,14 @@ std::pair<std::uint32_t, std::uint32_t> TV_Contour_Set_Data::Window_Rows::stretc
 bool TV_Contour_Set_Data::Window_Rows::inside(const std::vector<Contour_Edge>& edges, float x, float y, Same& same,
                                              long long& gathered) {
   if (!split_) split(edges);
-  Place& place = rows_[static_cast<std::size_t>(static_cast<std::int64_t>(y) - window_.y_low)];
-  if (place.first == unknown) work_out(y, place, gathered);
+  // A row that no edge reaches is outside all along, as its bits would say.
+  static constexpr Place reached_by_none{0, 0, false};
+  const std::int64_t reached = static_cast<std::int64_t>(y) - first_row_;
+  const bool kept = reached >= 0 && reached < static_cast<std::int64_t>(rows_.size());
+  if (kept && rows_[static_cast<std::size_t>(reached)].first == unknown) {
+    work_out(y, rows_[static_cast<std::size_t>(reached)], gathered);
+  }
+  const Place& place = kept ? rows_[static_cast<std::size_t>(reached)] : reached_by_none;
   const std::uint32_t* row = words_.data() + place.first;
   const auto column = static_cast<std::uint32_t>(static_cast<std::int64_t>(x) - window_.x_low);
   bool inside = false;

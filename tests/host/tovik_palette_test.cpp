@@ -374,6 +374,23 @@ TEST(TovikContour, KeptRowsTakeAtMostABitAPointOfTheWindowWhateverTheShape) {
 }
 
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.
+// A small contour on the big page's window keeps room for the rows it reaches only, so that a
+// page of many small clips, each made for a primitive or two, costs each clip its own rows and
+// not the page's: 290 KB of places and 50 MB set aside for every clip, made anew each time. The
+// rows it does not reach are outside all along.
+TEST(TovikContour, ASmallContourOnALargeWindowKeepsItsOwnRowsOnly) {
+  const TV_Drawing_Window page{0, 16837, 0, 23838};  // 527 words of bits a row
+  TV_Contour_Set_Data set;
+  set.add_contour({{100, 200, 0}, {110, 200, 0}, {110, 210, 0}, {100, 210, 0}});
+  set.keep_rows_within(page);
+  for (const int y : {0, 199, 200, 205, 210, 211, 23838})
+    for (const int x : {0, 99, 100, 105, 110, 111, 16837}) {
+      const bool within = y >= 200 && y <= 210 && x >= 100 && x <= 110;
+      EXPECT_EQ(set.point_inside(static_cast<float>(x), static_cast<float>(y), 0), within) << x << "," << y;
+    }
+  EXPECT_LE(set.kept_rows_bytes(), 11 * (16 + 527 * 4));
+}
+
 // Many edges along one row over the whole width of a window of the big page, asked at a few points.
 bool answers_of_edges_along_a_row() {
   const TV_Drawing_Window window{0, 16837, 0, 20};
