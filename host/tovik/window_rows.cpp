@@ -90,11 +90,12 @@ void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& ed
   const double to = std::min(std::floor(static_cast<double>(highest)), static_cast<double>(window_.y_high));
   first_row_ = from <= to ? static_cast<std::int64_t>(from) : window_.y_low;
   rows_.assign(from <= to ? static_cast<std::size_t>(to - from + 1) : 0, Place{});
-  // The words of the rows never grow past the memory, nor past every reached row as bits; they
-  // are taken as rows are kept.
+  // Room for the words of the rows once and for all, so that they never grow past the memory; no
+  // more than every reached row as bits needs.
   const auto window_rows = static_cast<std::size_t>(count_of(window_.y_low, window_.y_high));
   room_ = std::min((memory_ - window_rows * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
   words_.clear();
+  words_.reserve(room_);
   near_sweep_.forget();
   split_ = true;
 }
@@ -171,9 +172,6 @@ void TV_Contour_Set_Data::Window_Rows::work_out(float y, Place& place, long long
   if (words_.size() + count > room_) {
     words_.clear();
     std::fill(rows_.begin(), rows_.end(), Place{});
-  }
-  if (words_.size() + count > words_.capacity()) {
-    words_.reserve(std::min(room_, std::max(words_.size() + count, 2 * words_.capacity())));
   }
   place = {static_cast<std::uint32_t>(words_.size()), static_cast<std::uint32_t>(count), as_bits};
   if (as_bits) {
