@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -194,16 +195,27 @@ void TV_Picture_Source::release_block(TV_Image_Block* block, void* user, std::in
 }
 
 void TV_Picture_Source::record_request(const TV_Image_Request& request) {
-  Recorded_Request copy{request, {}, {}, {}, record_.busy};
+  Recorded_Request copy{request, {}, {}, record_.busy};
   if (request.palette && request.colour_bits <= 8) {
     copy.palette.assign(request.palette, request.palette + 3 * palette_entries(request));
   }
-  const std::int64_t points = clip_point_total(request);
-  if (points > 0) {
-    copy.clip_points.assign(request.clip_points, request.clip_points + 2 * points);
-    copy.clip_contour_points.assign(request.clip_contour_points, request.clip_contour_points + request.clip_contours);
-  }
+  copy.clip = recorded_clip_list(request);
   requests_.push_back(std::move(copy));
+}
+
+std::shared_ptr<const TV_Picture_Source::Clip_List> TV_Picture_Source::recorded_clip_list(
+    const TV_Image_Request& request) const {
+  const std::int64_t total = clip_point_total(request);
+  if (total <= 0) return nullptr;
+  const std::span<const std::int32_t> points(request.clip_points, static_cast<std::size_t>(2 * total));
+  const std::span<const std::int32_t> contour_points(request.clip_contour_points,
+                                                     static_cast<std::size_t>(request.clip_contours));
+  if (!requests_.empty() && requests_.back().clip && std::ranges::equal(requests_.back().clip->points, points) &&
+      std::ranges::equal(requests_.back().clip->contour_points, contour_points)) {
+    return requests_.back().clip;
+  }
+  return std::make_shared<const Clip_List>(Clip_List{{points.begin(), points.end()},
+                                                     {contour_points.begin(), contour_points.end()}});
 }
 
 bool TV_Picture_Source::can_serve(const TV_Image_Request& request) {

@@ -22,6 +22,21 @@ std::uint32_t odd_at_or_below(std::uint32_t x) {
 // Each bit of the result: whether the answer changes at that column, from the column before it
 // (the column before the first one counting as outside).
 std::uint32_t changes(std::uint32_t x, std::uint32_t word_before) { return x ^ (x << 1 | word_before >> (word_bits - 1)); }
+// Sets the bits of the columns of the stretches, [first, last] each: each bit once, however many
+// stretches lie over it.
+void set_stretches(std::vector<std::uint32_t>& bits, std::vector<std::pair<std::int64_t, std::int64_t>>& stretches) {
+  std::sort(stretches.begin(), stretches.end());
+  std::int64_t next = 0;  // the first column not set yet
+  for (auto [first, last] : stretches) {
+    for (std::int64_t column = std::max(first, next); column <= last;) {
+      const std::int64_t in_word = column % word_bits, count = std::min<std::int64_t>(word_bits - in_word, last - column + 1);
+      const std::uint32_t ones = count == word_bits ? ~0u : ((1u << count) - 1);
+      bits[static_cast<std::size_t>(column / word_bits)] |= ones << in_word;
+      column += count;
+    }
+    next = std::max(next, last + 1);
+  }
+}
 }  // namespace
 
 bool TV_Contour_Set_Data::Window_Rows::fits_in(const TV_Drawing_Window& window, std::size_t memory) {
@@ -48,16 +63,13 @@ bool TV_Contour_Set_Data::Window_Rows::keeps(const TV_Drawing_Window& window, st
 }
 
 void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& edges) {
-  rows_.assign(static_cast<std::size_t>(count_of(window_.y_low, window_.y_high)), Place{});
-  // Room for the rows once and for all, so that they never grow past the memory; no more than
-  // every row as bits needs.
-  room_ = std::min((memory_ - rows_.size() * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
-  words_.clear();
-  words_.reserve(room_);
   near_.clear();
   right_lows_.clear();
   right_highs_.clear();
+  float lowest = INFINITY, highest = -INFINITY;
   for (const Contour_Edge& edge : edges) {
+    lowest = std::min(lowest, edge.low_y);
+    highest = std::max(highest, edge.high_y);
     const TV_Point& a = edge.a;
     const TV_Point& b = edge.b;
     // Where an edge crosses a row lies within its columns but for a rounding far below this margin.
@@ -72,6 +84,18 @@ void TV_Contour_Set_Data::Window_Rows::split(const std::vector<Contour_Edge>& ed
   }
   std::sort(right_lows_.begin(), right_lows_.end());
   std::sort(right_highs_.begin(), right_highs_.end());
+  // Places only for the rows that edges reach: a small contour on a large window costs its own
+  // rows, not the window's.
+  const double from = std::max(std::ceil(static_cast<double>(lowest)), static_cast<double>(window_.y_low));
+  const double to = std::min(std::floor(static_cast<double>(highest)), static_cast<double>(window_.y_high));
+  first_row_ = from <= to ? static_cast<std::int64_t>(from) : window_.y_low;
+  rows_.assign(from <= to ? static_cast<std::size_t>(to - from + 1) : 0, Place{});
+  // Room for the words of the rows once and for all, so that they never grow past the memory; no
+  // more than every reached row as bits needs.
+  const auto window_rows = static_cast<std::size_t>(count_of(window_.y_low, window_.y_high));
+  room_ = std::min((memory_ - window_rows * sizeof(Place)) / sizeof(std::uint32_t), rows_.size() * row_words_);
+  words_.clear();
+  words_.reserve(room_);
   near_sweep_.forget();
   split_ = true;
 }
@@ -91,6 +115,7 @@ bool TV_Contour_Set_Data::Window_Rows::crossings_right_odd(float y) const {
 void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
   row_.assign(row_words_, 0);
   on_edges_.assign(row_words_, 0);
+  along_row_.clear();
   const auto word = [](std::vector<std::uint32_t>& bits, std::int64_t column) -> std::uint32_t& {
     return bits[static_cast<std::size_t>(column / word_bits)];
   };
@@ -113,10 +138,17 @@ void TV_Contour_Set_Data::Window_Rows::row_bits(float y, long long& gathered) {
     const auto [near_low, near_high] = near_columns(at, edge);
     const double from = std::max(std::ceil(near_low), static_cast<double>(window_.x_low));
     const double to = std::min(std::floor(near_high), static_cast<double>(window_.x_high));
+    // A finite edge along the row holds every whole point of its columns: kept as a stretch, as
+    // many such edges may lie over the same columns.
+    if (edge.dy == 0 && std::isfinite(edge.a.x) && std::isfinite(edge.b.x)) {
+      if (from <= to) along_row_.push_back({static_cast<std::int64_t>(from) - window_.x_low, static_cast<std::int64_t>(to) - window_.x_low});
+      continue;
+    }
     for (auto x = static_cast<std::int64_t>(from); x <= to; ++x) {
       if (on_segment(static_cast<double>(x), y, edge.a, edge.b)) word(on_edges_, x - window_.x_low) |= bit(x - window_.x_low);
     }
   }
+  set_stretches(on_edges_, along_row_);
   std::uint32_t inside_before = odd ? ~0u : 0u;
   for (std::uint32_t w = 0; w < row_words_; ++w) {
     const std::uint32_t inside = odd_at_or_below(row_[w]) ^ inside_before;
@@ -195,8 +227,14 @@ std::pair<std::uint32_t, std::uint32_t> TV_Contour_Set_Data::Window_Rows::stretc
 bool TV_Contour_Set_Data::Window_Rows::inside(const std::vector<Contour_Edge>& edges, float x, float y, Same& same,
                                              long long& gathered) {
   if (!split_) split(edges);
-  Place& place = rows_[static_cast<std::size_t>(static_cast<std::int64_t>(y) - window_.y_low)];
-  if (place.first == unknown) work_out(y, place, gathered);
+  // A row that no edge reaches is outside all along, as its bits would say.
+  static constexpr Place reached_by_none{0, 0, false};
+  const std::int64_t reached = static_cast<std::int64_t>(y) - first_row_;
+  const bool kept = reached >= 0 && reached < static_cast<std::int64_t>(rows_.size());
+  if (kept && rows_[static_cast<std::size_t>(reached)].first == unknown) {
+    work_out(y, rows_[static_cast<std::size_t>(reached)], gathered);
+  }
+  const Place& place = kept ? rows_[static_cast<std::size_t>(reached)] : reached_by_none;
   const std::uint32_t* row = words_.data() + place.first;
   const auto column = static_cast<std::uint32_t>(static_cast<std::int64_t>(x) - window_.x_low);
   bool inside = false;

@@ -104,7 +104,9 @@ class TV_Contour_Set_Data::Window_Rows {
   Edge_Sweep near_sweep_;
   std::vector<float> right_lows_, right_highs_;  // rows the edges right of the window reach, each sorted
   std::vector<std::uint32_t> row_, on_edges_;    // the row being worked out
-  std::vector<Place> rows_;                      // one for each row of the window
+  std::vector<std::pair<std::int64_t, std::int64_t>> along_row_;  // its columns on edges along it, [first, last]
+  std::vector<Place> rows_;                      // one for each row of the window that an edge reaches
+  std::int64_t first_row_ = 0;                   // the row of rows_[0]
   std::vector<std::uint32_t> words_;
   std::size_t room_ = 0;                         // the words that fit in the memory
 };

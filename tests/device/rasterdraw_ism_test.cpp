@@ -296,9 +296,10 @@ TEST_F(Ism_Test, EntersTheClipContourAsRoundedPoints) {
   const long live = TV_Allocation_Control::live_objects();
   draw(device, source, {0, 0, 0}, rendition);
   const auto& recorded = source.requests().at(0);
-  EXPECT_EQ(recorded.clip_points, (std::vector<std::int32_t>{3, -2, 0, 3, 7, 2, 0, 0, 1, 0}));
+  ASSERT_NE(recorded.clip, nullptr);
+  EXPECT_EQ(recorded.clip->points, (std::vector<std::int32_t>{3, -2, 0, 3, 7, 2, 0, 0, 1, 0}));
   EXPECT_EQ(recorded.request.clip_contours, 2);
-  EXPECT_EQ(recorded.clip_contour_points, (std::vector<std::int32_t>{3, 2}));
+  EXPECT_EQ(recorded.clip->contour_points, (std::vector<std::int32_t>{3, 2}));
   EXPECT_EQ(recorded.request.clip_contour_points, clip->contour_point_counts());
   EXPECT_EQ(TV_Allocation_Control::live_objects(), live);  // clip list and working row given back
 }

@@ -174,6 +174,13 @@ TEST(TovikImageSource, AClipCostsEachRowOfThePictureOnceHoweverManyBlocksAskIt) 
   serve_rows(small);
   EXPECT_EQ(source.clip_sets_made(), 2);
   EXPECT_TRUE(source.faults().empty());
+  // The requests' record keeps one copy of each list however many requests carry it.
+  const auto& recorded = source.requests();
+  ASSERT_EQ(recorded.size(), 3u * height);
+  for (std::size_t i = 1; i < recorded.size(); ++i) {
+    ASSERT_NE(recorded[i].clip, nullptr);
+    EXPECT_EQ(recorded[i].clip == recorded[i - 1].clip, i != 2 * height) << i;
+  }
 }
 
 TEST(TovikImageSource, MarksPixelsOutsideTheClipAndClearPixelsTransparent) {
@@ -199,8 +206,9 @@ TEST(TovikImageSource, MarksPixelsOutsideTheClipAndClearPixelsTransparent) {
     }
   }
   ASSERT_EQ(source.requests().size(), 2u);
-  EXPECT_EQ(source.requests()[0].clip_points, std::vector<std::int32_t>(std::begin(clip_points), std::end(clip_points)));
-  EXPECT_EQ(source.requests()[0].clip_contour_points, std::vector<std::int32_t>{4});
+  ASSERT_NE(source.requests()[0].clip, nullptr);
+  EXPECT_EQ(source.requests()[0].clip->points, std::vector<std::int32_t>(std::begin(clip_points), std::end(clip_points)));
+  EXPECT_EQ(source.requests()[0].clip->contour_points, std::vector<std::int32_t>{4});
   EXPECT_TRUE(source.faults().empty());
 }
 

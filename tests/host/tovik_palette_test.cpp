@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tovik/tv_renderer_options.h"
 #include "tovik/tv_rendition.h"
@@ -290,6 +293,9 @@ TEST(TovikContour, RowsKeptForAWindowGiveTheAnswersOfTheContour) {
        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
         {{30, INFINITY, 0}, {40, 0, 0}, {50, 0, 0}},
         {{-INFINITY, 20, 0}, {35, 25, 0}, {-3, 28, 0}}}},
+      {"edges along a row over the same columns, within, beyond and across the window",
+       {{{-5, 3, 0}, {100, 3, 0}, {7, 3, 0}, {70, 3, 0}, {33, 3, 0}, {33, 9, 0}, {-5, 9, 0}},
+        {{36, 12, 0}, {38, 12, 0}, {2, 12, 0}, {39, 12, 0}, {39, 14, 0}, {36, 14, 0}}}},
       {"teeth a dot apart, rows kept as bits, beside a long stretch inside up to the window's right",
        {comb(0.5f, 20, 1, -5, 15), {{60, 2, 0}, {250, 2, 0}, {250, 25, 0}, {60, 25, 0}}}},
   };
@@ -368,6 +374,47 @@ TEST(TovikContour, KeptRowsTakeAtMostABitAPointOfTheWindowWhateverTheShape) {
 }
 
 // A row that is not a number, or beyond every contour, holds no edge and no point inside.
+// A small contour on the big page's window keeps room for the rows it reaches only, so that a
+// page of many small clips, each made for a primitive or two, costs each clip its own rows and
+// not the page's: 290 KB of places and 50 MB set aside for every clip, made anew each time. The
+// rows it does not reach are outside all along.
+TEST(TovikContour, ASmallContourOnALargeWindowKeepsItsOwnRowsOnly) {
+  const TV_Drawing_Window page{0, 16837, 0, 23838};  // 527 words of bits a row
+  TV_Contour_Set_Data set;
+  set.add_contour({{100, 200, 0}, {110, 200, 0}, {110, 210, 0}, {100, 210, 0}});
+  set.keep_rows_within(page);
+  for (const int y : {0, 199, 200, 205, 210, 211, 23838})
+    for (const int x : {0, 99, 100, 105, 110, 111, 16837}) {
+      const bool within = y >= 200 && y <= 210 && x >= 100 && x <= 110;
+      EXPECT_EQ(set.point_inside(static_cast<float>(x), static_cast<float>(y), 0), within) << x << "," << y;
+    }
+  EXPECT_LE(set.kept_rows_bytes(), 11 * (16 + 527 * 4));
+}
+
+// Many edges along one row over the whole width of a window of the big page, asked at a few points.
+bool answers_of_edges_along_a_row() {
+  const TV_Drawing_Window window{0, 16837, 0, 20};
+  std::vector<TV_Point> zigzag = {{0, 0, 0}, {0, 10, 0}};
+  for (int k = 0; k < 500000; ++k) zigzag.insert(zigzag.end(), {{16837, 10, 0}, {0, 10, 0}});
+  zigzag.insert(zigzag.end(), {{16837, 10, 0}, {16837, 0, 0}});
+  TV_Contour_Set_Data set;
+  set.add_contour(zigzag);
+  set.keep_rows_within(window);
+  return set.point_inside(500, 10, 0) && set.point_inside(16837, 10, 0) && set.point_inside(500, 5, 0) &&
+         !set.point_inside(500, 15, 0);
+}
+
+// The row costs its edges, not the points on them. Taken point by point, it cost 17 billion
+// tests of a point on an edge, a minute, and a Ctrl-C waited for it; the alarm only stops that.
+TEST(TovikContour, EdgesAlongARowCostTheRowTheirNumberNotTheirPoints) {
+  EXPECT_EXIT(
+      {
+        ::alarm(20);
+        std::_Exit(answers_of_edges_along_a_row() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
   TV_Contour_Set_Data set;
   set.add_contour({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});

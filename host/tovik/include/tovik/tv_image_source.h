@@ -151,13 +151,20 @@ class TV_Picture_Source {
   // Called at every get before the block is made (a test can cancel the plot here).
   void on_get(std::function<void(const TV_Image_Request&)> hook) { on_get_ = std::move(hook); }
 
+  // A request's clip list: the points, 2 a point, and the points of each contour.
+  struct Clip_List {
+    std::vector<std::int32_t> points;
+    std::vector<std::int32_t> contour_points;
+  };
   // What a request asked for, copied when get was called (the pointers of a request live only as
   // long as the requester's call).
   struct Recorded_Request {
     TV_Image_Request request;
     std::vector<std::uint8_t> palette;        // 3 bytes an entry, 1 << colour_bits entries (up to 256)
-    std::vector<std::int32_t> clip_points;    // 2 an point
-    std::vector<std::int32_t> clip_contour_points;
+    // Null without clip points. Requests that carry the same list as the one before share its
+    // copy: a picture served in many blocks under a clip of many points keeps one copy, not one
+    // for every block.
+    std::shared_ptr<const Clip_List> clip;
     std::uint8_t busy = 0;                    // the record's busy flag during the get
   };
   struct Event {
@@ -187,6 +194,7 @@ class TV_Picture_Source {
   void take_back(TV_Image_Block* block, std::intptr_t cookie);
   bool can_serve(const TV_Image_Request& request);
   void record_request(const TV_Image_Request& request);
+  std::shared_ptr<const Clip_List> recorded_clip_list(const TV_Image_Request& request) const;
   const Clip& clip_for(const TV_Image_Request& request);
   void fill_block(Served_Block& block, const TV_Image_Request& request, const Clip& clip) const;
 
