@@ -58,21 +58,31 @@ TEST(LibraryListing, ALibraryFoundThroughAnyFolderIsAnInput) {
   const test_support::TempDir dir;
   const char* before = std::getenv("LD_LIBRARY_PATH");
   const std::string kept = before ? before : "";
+  const fs::path current = fs::current_path();
+  enum class Listed { by_path, relative, current_folder };  // how LD_LIBRARY_PATH names the folder
   const struct {
     const char* name;
-    bool relative;
-  } folders[] = {{"relative", true}, {"line\nbreak", false}, {"line\n\tbreak and tab", false}};
+    Listed listed;
+  } folders[] = {{"relative", Listed::relative},
+                 {"line\nbreak", Listed::by_path},
+                 {"line\n\tbreak and tab", Listed::by_path},
+                 {"current folder", Listed::current_folder}};
   for (const auto& folder : folders) {
     SCOPED_TRACE(folder.name);
     const fs::path place = dir / folder.name;
     fs::create_directory(place);
     test_support::copy_into(dependency("named_dependency.dll"), place / "named_dependency.dll");
-    const std::string listed = folder.relative ? fs::relative(place).string() : place.string();
-    ::setenv("LD_LIBRARY_PATH", listed.c_str(), 1);
+    // An empty entry is the current folder, where the loader then finds the library by its name.
+    if (folder.listed == Listed::current_folder) fs::current_path(place);
+    const std::string listed = folder.listed == Listed::relative ? fs::relative(place).string()
+                               : folder.listed == Listed::by_path ? place.string()
+                                                                  : "";
+    ::setenv("LD_LIBRARY_PATH", listed.empty() ? ":" : listed.c_str(), 1);
     plothost::InputFiles inputs;
     inputs.add_running_files(dependent_library().string());
+    fs::current_path(current);
     EXPECT_EQ(inputs.named((place / "named_dependency.dll").string()),
-              "the library " + listed + "/named_dependency.dll that the plug-in runs");
+              "the library " + (listed.empty() ? "" : listed + "/") + "named_dependency.dll that the plug-in runs");
   }
   before ? ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1) : ::unsetenv("LD_LIBRARY_PATH");
 }

@@ -28,9 +28,11 @@ using Clock = std::chrono::steady_clock;
 // The bytes taken from a child's output at one read.
 constexpr std::size_t read_size = 4096;
 
-// What the loader said of one entry of its listing; the system's own code (linux-vdso.so.1) is a
-// name without a path and is passed over. A library found through a relative folder (of
-// LD_LIBRARY_PATH, say) is listed by its path from the current folder, where the loader ran.
+// What the loader said of one entry of its listing. A library found through a relative folder (of
+// LD_LIBRARY_PATH, say) is listed by its path from the current folder, where the loader ran, and
+// one found in the current folder itself (an empty entry of LD_LIBRARY_PATH) by its bare name, as
+// the system's own code is (linux-vdso.so.1): every name is kept, and one that names no file there
+// is no input.
 struct ListedEntry {
   std::string library;    // the path of a library found
   std::string not_found;  // the name of a library not found
@@ -47,7 +49,7 @@ ListedEntry read_entry(std::string entry) {
     place = entry.substr(arrow + 4);
   }
   if (place == "not found") return {{}, name};
-  return {place.find('/') != std::string::npos ? place : std::string(), {}};
+  return {place, {}};
 }
 
 // Whether the text ends an entry of the listing: with the address " (0xHEX)" of a library found or
