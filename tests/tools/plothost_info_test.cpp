@@ -102,6 +102,15 @@ TEST_F(PlothostLoadFailure, InfoSaysInWordsWhyThePluginDoesNotLoad) {
        [](const fs::path& d) { fs::copy(test_support::driver_folder(gen10), d / "pd"); }, "pd\\" + gen10 + ".tvk",
        "plothost: cannot use the plug-in " + (dir_.path() / ("pd\\" + gen10 + ".tvk")).string() +
            ": it holds \"\\\", a folder separator to the driver and its loader\n"},
+      // A link to such a name: the file loaded is the one the link leads to, and so the name checked.
+      {"a link to a name the loader reads otherwise",
+       [](const fs::path& d) {
+         test_support::copy_into(test_support::driver_plugin(gen10), d / ("x\\" + gen10 + ".tvk"));
+         fs::create_symlink("x\\" + gen10 + ".tvk", d / "link.tvk");
+       },
+       "link.tvk",
+       "plothost: cannot use the plug-in " + (dir_.path() / ("x\\" + gen10 + ".tvk")).string() +
+           ": it holds \"\\\", a folder separator to the driver and its loader\n"},
   };
   const ChildrenAsAUser children;
   for (const auto& c : cases) {

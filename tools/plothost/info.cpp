@@ -48,8 +48,9 @@ std::string shown_path(const std::u16string& path) { return zwin::native_path(pa
 
 int run_info(const char* path) {
   // A name that the loader reads otherwise is refused here as check and plot refuse it, so that
-  // info never reports on another file than the one named.
-  const std::string resolved = resolved_path(path);
+  // info never reports on another file than the one named: the name it will load, its links
+  // followed, is the name checked and listed.
+  const std::string resolved = absolute_path(path);
   try {
     refuse_read_otherwise("the plug-in", resolved);
   } catch (const std::runtime_error& e) {
@@ -61,7 +62,7 @@ int run_info(const char* path) {
     return 1;
   }
   print_message_boxes();
-  std::u16string plugin_path = absolute_path(path);
+  const std::u16string plugin_path = zwin::from_utf8(resolved);
   Plugin plugin(plugin_path);
   if (!plugin.loaded()) {
     std::fprintf(stderr, "plothost: %s: %s\n", path, load_failure(path, plugin.load_error()).c_str());

@@ -13,15 +13,16 @@
 #include <system_error>
 
 #include "library_listing.h"
+#include "resolved_path.h"
 #include "tvreg/tvreg.h"
 #include "win/control.h"
 
 namespace plothost {
 
-std::u16string absolute_path(const char* path) {
+std::string absolute_path(const char* path) {
   char resolved[PATH_MAX];
-  if (::realpath(path, resolved)) return zwin::from_utf8(resolved);
-  return zwin::from_utf8(path);
+  if (::realpath(path, resolved)) return resolved;
+  return resolved_path(path);
 }
 
 namespace {

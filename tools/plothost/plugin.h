@@ -6,8 +6,9 @@
 
 namespace plothost {
 
-// The absolute Windows-form path of a file named on the command line.
-std::u16string absolute_path(const char* path);
+// The path of a file named on the command line with every link resolved, the file that will be
+// loaded; one that does not resolve with its folder resolved (resolved_path).
+std::string absolute_path(const char* path);
 
 // Prints every message box the driver shows to stderr as it appears.
 void print_message_boxes();
