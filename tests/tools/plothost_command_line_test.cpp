@@ -142,8 +142,6 @@ TEST_F(PlothostCommandLine, CheckRefusesWhatPlotRefuses) {
   EXPECT_EQ(names(), (std::vector<std::string>{"c.conf", "folder", "p.pages"}));
 }
 
-// A configuration that fits: check says what the files hold, counted as a reader counts, and
-// writes nothing; the plug-in and its language folder come from the command line as for plot.
 // What a command prints is its result: a standard output that cannot take it (a full disk) fails
 // the command, which says so. A plot's result is its output file, written all the same.
 TEST_F(PlothostCommandLine, AResultThatCannotBePrintedIsAFailure) {
@@ -178,6 +176,8 @@ TEST_F(PlothostCommandLine, ALibraryInTheCurrentFolderIsNotLoaded) {
   EXPECT_TRUE(test_support::fs::exists(dir_ / "job-1-1.png"));
 }
 
+// A configuration that fits: check says what the files hold, counted as a reader counts, and
+// writes nothing; the plug-in and its language folder come from the command line as for plot.
 TEST_F(PlothostCommandLine, CheckSaysWhatFitsAndWritesNothing) {
   const std::string french = test_support::driver_plugin("zarvo_qa100_fr13_32_11").string();
   const std::string french_page = std::string(small_page) + "color = \"Couleurs vraies\"\n";

@@ -586,6 +586,8 @@ TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   }
   fs::create_symlink("p.pages", dir_ / "link.pages");
   fs::create_hard_link(dir_ / "drivers/fr/p.DRC", dir_ / "hard.prn");
+  // An input that the plot names by its absolute path.
+  const auto at = [&](const char* what, const char* name) { return std::string(what) + " " + (dir_ / name).string(); };
   const struct {
     const char* output;  // by -o; empty: named.conf's plot_file_name
     std::string input;
@@ -594,18 +596,18 @@ TEST_F(PlothostOutput, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
       {"new/../c.conf", "the configuration c.conf"},
       {"", "the page file p.pages"},
       {"new/sub/../../dot.pbm", "the picture dot.pbm"},
-      {"new/../drivers/p.tvk", "the plug-in " + (dir_ / "drivers/p.tvk").string()},
-      {"new/../drivers/pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/pRes.dll").string()},
-      {"drivers/new/../fr/p.DRC", "the plug-in's DRC file " + (dir_ / "drivers/fr/p.DRC").string()},
-      {"new/../modules/Z_KPLX01.DLL", "the module set's file " + (dir_ / "modules/Z_KPLX01.DLL").string()},
+      {"new/../drivers/p.tvk", at("the plug-in", "drivers/p.tvk")},
+      {"new/../drivers/pRes.dll", at("the plug-in's companion library", "drivers/pRes.dll")},
+      {"drivers/new/../fr/p.DRC", at("the plug-in's DRC file", "drivers/fr/p.DRC")},
+      {"new/../modules/Z_KPLX01.DLL", at("the module set's file", "modules/Z_KPLX01.DLL")},
       {"p.pages", "the page file p.pages"},
       {"link.pages", "the page file p.pages"},
       {"modules/../dot.pbm", "the picture dot.pbm"},
-      {"drivers//p.tvk", "the plug-in " + (dir_ / "drivers/p.tvk").string()},
-      {"drivers/pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/pRes.dll").string()},
-      {"drivers/fr/./pRes.dll", "the plug-in's companion library " + (dir_ / "drivers/fr/pRes.dll").string()},
-      {"hard.prn", "the plug-in's DRC file " + (dir_ / "drivers/fr/p.DRC").string()},
-      {"modules/Z_KPLX01.DLL", "the module set's file " + (dir_ / "modules/Z_KPLX01.DLL").string()},
+      {"drivers//p.tvk", at("the plug-in", "drivers/p.tvk")},
+      {"drivers/pRes.dll", at("the plug-in's companion library", "drivers/pRes.dll")},
+      {"drivers/fr/./pRes.dll", at("the plug-in's companion library", "drivers/fr/pRes.dll")},
+      {"hard.prn", at("the plug-in's DRC file", "drivers/fr/p.DRC")},
+      {"modules/Z_KPLX01.DLL", at("the module set's file", "modules/Z_KPLX01.DLL")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
