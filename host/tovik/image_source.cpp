@@ -109,23 +109,27 @@ TV_Drawing_Window picture_window(const TV_Image_Placement& at, std::int64_t widt
   return {whole(std::floor(low[0])), whole(std::ceil(high[0])), whole(std::floor(low[1])), whole(std::ceil(high[1]))};
 }
 
+// The same clip list: both none, or the same points and contours (most often the same copy, as
+// requests in a row that carry the same list share one).
+bool same_clip_list(const TV_Picture_Source::Clip_List* a, const TV_Picture_Source::Clip_List* b) {
+  if (a == b) return true;
+  return a && b && a->points == b->points && a->contour_points == b->contour_points;
+}
+
 }  // namespace
 
 // The clip contours of the requests, made from the first request's clip list and kept while the
 // requests carry the same list, with the rows of the picture's window kept: a picture served in
 // many blocks costs each of its rows once, as a primitive drawn under a clip does.
 struct TV_Picture_Source::Clip {
-  std::vector<std::int32_t> points, contour_points;  // the clip list the contours were made from
+  std::shared_ptr<const Clip_List> list;  // the recorded clip list the contours were made from
   TV_Contour_Set_Data contours;
 
-  // A request without a clip list makes an empty clip, which lets every pixel through.
-  explicit Clip(const TV_Image_Request& request) {
-    const std::int64_t total = clip_point_total(request);
-    if (total <= 0) return;
-    points.assign(request.clip_points, request.clip_points + 2 * total);
-    contour_points.assign(request.clip_contour_points, request.clip_contour_points + request.clip_contours);
-    const std::int32_t* p = request.clip_points;
-    for (const std::int32_t count : contour_points) {
+  // No clip list makes an empty clip, which lets every pixel through.
+  explicit Clip(std::shared_ptr<const Clip_List> made_from) : list(std::move(made_from)) {
+    if (!list) return;
+    const std::int32_t* p = list->points.data();
+    for (const std::int32_t count : list->contour_points) {
       std::vector<TV_Point> contour;
       for (std::int32_t i = 0; i < count; ++i, p += 2) {
         contour.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f});
@@ -133,15 +137,8 @@ struct TV_Picture_Source::Clip {
       contours.add_contour(contour);
     }
   }
-  bool made_from(const TV_Image_Request& request) const {
-    const std::int64_t total = clip_point_total(request);
-    if (total <= 0) return points.empty();
-    return std::equal(points.begin(), points.end(), request.clip_points, request.clip_points + 2 * total) &&
-           std::equal(contour_points.begin(), contour_points.end(), request.clip_contour_points,
-                      request.clip_contour_points + request.clip_contours);
-  }
   bool lets_through(const TV_Image_Placement& at, std::int64_t dx, std::int64_t dy) const {
-    if (points.empty()) return true;
+    if (!list) return true;
     const auto [x, y] = device_point(at, dx, dy);
     return contours.point_inside(static_cast<float>(x), static_cast<float>(y), 0.0f);
   }
@@ -194,13 +191,14 @@ void TV_Picture_Source::release_block(TV_Image_Block* block, void* user, std::in
   if (user) static_cast<TV_Picture_Source*>(user)->take_back(block, cookie);
 }
 
-void TV_Picture_Source::record_request(const TV_Image_Request& request) {
+std::shared_ptr<const TV_Picture_Source::Clip_List> TV_Picture_Source::record_request(const TV_Image_Request& request) {
   Recorded_Request copy{request, {}, {}, record_.busy};
   if (request.palette && request.colour_bits <= 8) {
     copy.palette.assign(request.palette, request.palette + 3 * palette_entries(request));
   }
   copy.clip = recorded_clip_list(request);
   requests_.push_back(std::move(copy));
+  return requests_.back().clip;
 }
 
 std::shared_ptr<const TV_Picture_Source::Clip_List> TV_Picture_Source::recorded_clip_list(
@@ -246,7 +244,7 @@ bool TV_Picture_Source::can_serve(const TV_Image_Request& request) {
 
 TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_t* cookie) {
   const int number = ++gets_;
-  record_request(request);
+  const std::shared_ptr<const Clip_List> clip_list = record_request(request);
   if (on_get_) on_get_(request);
   if (number == fail_get_ || !can_serve(request)) {
     events_.push_back({Event::Get, 0, cookie ? *cookie : 0, record_.busy});
@@ -254,7 +252,7 @@ TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_
   }
   auto served = std::make_unique<Served_Block>();
   served->number = number;
-  fill_block(*served, request, clip_for(request));
+  fill_block(*served, request, clip_for(clip_list, request.placement));
   if (number == status_get_) {
     served->block.status[0] = status_[0];
     served->block.status[1] = status_[1];
@@ -272,12 +270,13 @@ TV_Image_Block* TV_Picture_Source::serve(TV_Image_Request& request, std::intptr_
   return block;
 }
 
-const TV_Picture_Source::Clip& TV_Picture_Source::clip_for(const TV_Image_Request& request) {
-  if (!clip_ || !clip_->made_from(request)) {
-    clip_ = std::make_unique<Clip>(request);
+const TV_Picture_Source::Clip& TV_Picture_Source::clip_for(const std::shared_ptr<const Clip_List>& list,
+                                                           const TV_Image_Placement& placement) {
+  if (!clip_ || !same_clip_list(clip_->list.get(), list.get())) {
+    clip_ = std::make_unique<Clip>(list);
     ++clip_sets_made_;
   }
-  clip_->contours.keep_rows_within(picture_window(request.placement, width_, height_));
+  clip_->contours.keep_rows_within(picture_window(placement, width_, height_));
   return *clip_;
 }
 

@@ -156,7 +156,7 @@ class Decoder {
     PictureMaker* maker = nullptr;
     if (options_.make_pictures && !(maker = picture_for(*page, band, reader))) return;
     // A band whose bytes the stream does not hold is cut short, whatever its rows then lacked.
-    if (const std::string fault = rows(reader, band, maker); !fault.empty()) {
+    if (const std::string fault = band_rows_fault(reader, band, maker); !fault.empty()) {
       if (reader.whole()) fail(fault);
       return;
     }
@@ -179,7 +179,7 @@ class Decoder {
 
   // Reads the band's rows from their runs into the CRC-32 and the picture, when there is one, then
   // the band's CRC-32. Empty when the runs fill the rows and the CRC-32 matches, else the fault.
-  static std::string rows(Cursor& reader, Band& band, PictureMaker* maker) {
+  static std::string band_rows_fault(Cursor& reader, Band& band, PictureMaker* maker) {
     const int width = band.source.right - band.source.left;
     const int rows = band.source.bottom - band.source.top;
     RowTaker taker(maker);

@@ -373,7 +373,6 @@ TEST(TovikContour, KeptRowsTakeAtMostABitAPointOfTheWindowWhateverTheShape) {
   }
 }
 
-// A row that is not a number, or beyond every contour, holds no edge and no point inside.
 // A small contour on the big page's window keeps room for the rows it reaches only, so that a
 // page of many small clips, each made for a primitive or two, costs each clip its own rows and
 // not the page's: 290 KB of places and 50 MB set aside for every clip, made anew each time. The
@@ -415,6 +414,7 @@ TEST(TovikContour, EdgesAlongARowCostTheRowTheirNumberNotTheirPoints) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A row that is not a number, or beyond every contour, holds no edge and no point inside.
 TEST(TovikContour, RowsThatNoEdgeReachesHoldNothing) {
   TV_Contour_Set_Data set;
   set.add_contour({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});

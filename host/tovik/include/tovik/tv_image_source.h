@@ -193,9 +193,10 @@ class TV_Picture_Source {
   TV_Image_Block* serve(TV_Image_Request& request, std::intptr_t* cookie);
   void take_back(TV_Image_Block* block, std::intptr_t cookie);
   bool can_serve(const TV_Image_Request& request);
-  void record_request(const TV_Image_Request& request);
+  // Records the request; its clip list as recorded, null without one.
+  std::shared_ptr<const Clip_List> record_request(const TV_Image_Request& request);
   std::shared_ptr<const Clip_List> recorded_clip_list(const TV_Image_Request& request) const;
-  const Clip& clip_for(const TV_Image_Request& request);
+  const Clip& clip_for(const std::shared_ptr<const Clip_List>& list, const TV_Image_Placement& placement);
   void fill_block(Served_Block& block, const TV_Image_Request& request, const Clip& clip) const;
 
   int width_;
